@@ -1,0 +1,106 @@
+#include "app/command_line.h"
+
+#include <cmath>
+
+#include "engine/core/number_text.h"
+
+namespace app {
+
+namespace {
+
+struct Flag {
+  const char* name;
+  const char* value;  // nullptr for a switch
+  const char* help;
+};
+
+const Flag kFlags[] = {
+    {"--help", nullptr, "show this text and exit"},
+    {"--version", nullptr, "print the version and exit"},
+    {"--headless", nullptr, "run without a window or sound device, as fast as possible"},
+    {"--seconds", "N", "quit after N seconds of game time"},
+    {"--seed", "S", "seed of the random numbers (a whole number); same seed, same match"},
+    {"--frame-time", "T", "headless frame length in seconds (default 0.016667)"},
+    {"--data-dir", "DIR", "where the save and the log live (default $XDG_DATA_HOME/emberwake)"},
+    {"--assets", "DIR", "the assets folder (default: next to the executable)"},
+};
+
+}  // namespace
+
+std::string UsageText() {
+  std::string text = "usage: emberwake [options]\n\noptions:\n";
+  for (const Flag& f : kFlags) {
+    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+    if (left.size() < 22) left.resize(22, ' ');
+    text += left + " " + f.help + "\n";
+  }
+  return text;
+}
+
+ParseResult Parse(const std::vector<std::string>& args) {
+  ParseResult result;
+  Options& o = result.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    const Flag* flag = nullptr;
+    for (const Flag& f : kFlags) {
+      if (name == f.name) flag = &f;
+    }
+    if (!flag) {
+      result.error = "unknown option '" + args[i] + "'";
+      return result;
+    }
+    std::string value;
+    if (flag->value) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        result.error = name + " needs a value (" + flag->value + ")";
+        return result;
+      }
+    } else if (inlineValue) {
+      result.error = name + " takes no value";
+      return result;
+    }
+    const auto bad = [&](const char* what) {
+      result.error = name + ": '" + value + "' is not " + what;
+      return result;
+    };
+    if (name == "--help") {
+      o.help = true;
+    } else if (name == "--version") {
+      o.version = true;
+    } else if (name == "--headless") {
+      o.headless = true;
+    } else if (name == "--seconds") {
+      const auto v = engine::ParseDouble(value);
+      if (!v || !std::isfinite(*v) || *v < 0) return bad("a number of seconds (0 or more)");
+      o.seconds = *v;
+    } else if (name == "--seed") {
+      const auto v = engine::ParseInt(value);
+      if (!v || *v < 0) return bad("a whole number (0 or more)");
+      o.seed = static_cast<uint64_t>(*v);
+      o.seedGiven = true;
+    } else if (name == "--frame-time") {
+      const auto v = engine::ParseDouble(value);
+      if (!v || !std::isfinite(*v) || *v <= 0 || *v > 0.1) return bad("a frame length above 0 and at most 0.1 s");
+      o.frameTime = static_cast<float>(*v);
+    } else if (name == "--data-dir") {
+      if (value.empty()) return bad("a folder");
+      o.dataDir = value;
+    } else if (name == "--assets") {
+      if (value.empty()) return bad("a folder");
+      o.assetsDir = value;
+    }
+  }
+  return result;
+}
+
+}  // namespace app

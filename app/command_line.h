@@ -1,0 +1,32 @@
+#pragma once
+// The runner's command line. Every flag has a default; Parse never exits or throws: it reports
+// unknown flags and bad values through `error` (the runner prints usage and exits with status 2).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::optional<double> seconds;  // quit after this much game time
+  uint64_t seed = 0;
+  bool seedGiven = false;         // without --seed the seed comes from the clock
+  float frameTime = 1.0f / 60.0f;  // headless frame length in seconds
+  std::string dataDir;            // empty: the default data folder
+  std::string assetsDir;          // empty: found next to the executable
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line was good
+};
+
+ParseResult Parse(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

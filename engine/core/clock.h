@@ -1,0 +1,51 @@
+#pragma once
+// The game clock. "Now" is game time: it advances by the frame time scaled by the time scale, so a
+// time scale of 0 stops it (and with it routines' waits, delayed calls and physics steps) while
+// frames go on being drawn and reading input.
+
+#include <cstdint>
+
+namespace engine {
+
+class Clock {
+ public:
+  // Length of one physics step in seconds of game time.
+  static constexpr float kPhysicsStep = 0.02f;
+  // A frame never advances game time by more than this; a long stall (a dragged or minimised
+  // window) would otherwise run dozens of physics steps at once.
+  static constexpr float kMaxFrameTime = 0.1f;
+
+  // Game time in seconds. Inside physics-step handlers it is the time of that step.
+  float Now() const { return static_cast<float>(inPhysicsStep_ ? physicsTime_ : now_); }
+  double NowPrecise() const { return inPhysicsStep_ ? physicsTime_ : now_; }
+  // Game time advanced by this frame (scaled); physics-step handlers use kPhysicsStep instead.
+  float FrameTime() const { return frameTime_; }
+  float UnscaledFrameTime() const { return unscaledFrameTime_; }
+  // Real seconds since the clock started, unaffected by the time scale.
+  double RealTime() const { return realTime_; }
+  float TimeScale() const { return timeScale_; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+  // Number of the current frame, counted from 1 once the first frame has begun.
+  int64_t FrameCount() const { return frameCount_; }
+  int64_t PhysicsStepCount() const { return physicsStepCount_; }
+  bool InPhysicsStep() const { return inPhysicsStep_; }
+
+  // --- driven by World ---
+  void BeginFrame(float unscaledSeconds);
+  // True while another physics step fits into the game time advanced so far; advances physics time.
+  bool BeginPhysicsStep();
+  void EndPhysicsStep() { inPhysicsStep_ = false; }
+
+ private:
+  double now_ = 0.0;
+  double physicsTime_ = 0.0;
+  double realTime_ = 0.0;
+  float frameTime_ = 0.0f;
+  float unscaledFrameTime_ = 0.0f;
+  float timeScale_ = 1.0f;
+  int64_t frameCount_ = 0;
+  int64_t physicsStepCount_ = 0;
+  bool inPhysicsStep_ = false;
+};
+
+}  // namespace engine

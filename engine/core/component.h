@@ -1,0 +1,119 @@
+#pragma once
+// Component: the unit of behaviour attached to a scene object. The World calls its handlers at fixed
+// moments of the frame:
+//
+//   OnCreate       inside the instantiation (or scene load) that makes it, once the whole object
+//                  tree is built; deferred until the object is first active
+//   OnEnable       after OnCreate, and whenever it becomes active and enabled again
+//   OnStart        once, before its first physics step or frame handler
+//   OnPhysicsStep  every physics step (0.02 s of game time)
+//   OnContact, OnTriggerEnter, OnTriggerExit   after the physics step that saw them
+//   OnFrame        every frame while active and enabled
+//   OnLateFrame    every frame after animation, while active and enabled
+//   OnDisable      when it stops being active and enabled, and before removal
+//   OnRemove       when it is destroyed (end of frame), before every Ref to it reads as none
+//
+// Routines and delayed calls it starts belong to it and end with it.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class World;
+struct Contact;
+
+class Component : public Referable {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject& Object() const { return *object_; }
+  World& GetWorld() const;
+  // Game time in seconds and this frame's (scaled) frame time.
+  float Now() const;
+  float FrameTime() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+  bool IsStarted() const { return started_; }
+  bool IsCreated() const { return created_; }
+  // Removal was asked for; it takes effect at the end of the frame.
+  bool IsRemoving() const { return removing_; }
+
+  // --- handlers ---
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnContact(const Contact&) {}
+  virtual void OnTriggerEnter(Component& /*otherCollider*/) {}
+  virtual void OnTriggerExit(Component& /*otherCollider*/) {}
+  virtual void OnFrame() {}
+  virtual void OnLateFrame() {}
+  virtual void OnDisable() {}
+  virtual void OnRemove() {}
+
+  // --- routines ---
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+  bool IsRoutineRunning(RoutineId id) const;
+
+  // --- delayed calls of a member operation, cancelled with this component ---
+  template <class T>
+  DelayedCallId CallLater(void (T::*operation)(), float delaySeconds) {
+    T* self = static_cast<T*>(this);
+    return ScheduleCall(delaySeconds, [self, operation] { (self->*operation)(); }, OperationKey(operation));
+  }
+  template <class T>
+  void CancelCalls(void (T::*operation)()) {
+    CancelCallsWithKey(OperationKey(operation));
+  }
+  void CancelCall(DelayedCallId id);
+  void CancelAllCalls();
+  size_t PendingCallCount() const;
+
+  // --- named operations: animation events and data-driven bindings call these by name ---
+  void RegisterOperation(std::string name, std::function<void()> operation);
+  // Calls the operation if this component registered one under `name`; returns whether it did.
+  bool CallOperation(std::string_view name);
+
+ private:
+  friend class World;
+  friend class GameObject;
+
+  DelayedCallId ScheduleCall(float delaySeconds, std::function<void()> call, const void* key);
+  void CancelCallsWithKey(const void* key);
+  // A stable key per member operation, used to cancel the calls of one operation.
+  template <class T>
+  static const void* OperationKey(void (T::*operation)()) {
+    // A deque keeps the addresses of earlier entries when it grows.
+    static std::deque<void (T::*)()> keys;
+    for (auto& k : keys) {
+      if (k == operation) return &k;
+    }
+    keys.push_back(operation);
+    return &keys.back();
+  }
+
+  GameObject* object_ = nullptr;
+  std::vector<std::pair<std::string, std::function<void()>>> operations_;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool removing_ = false;
+  bool wasActiveAndEnabled_ = false;  // last state reported through OnEnable/OnDisable
+  bool destroyed_ = false;            // handlers have run for the last time; memory goes soon
+};
+
+}  // namespace engine

@@ -1,0 +1,401 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+World::World(uint64_t seed) : random_(seed), routines_(clock_) {}
+
+World::~World() {
+  shuttingDown_ = true;
+  // Every object gets its OnDisable/OnRemove, while the systems they talk to still exist.
+  std::vector<GameObject*> trees;
+  for (auto& root : roots_) trees.push_back(root.get());
+  DestroyTrees(trees);
+  DestroyPending();
+  while (!systems_.empty()) systems_.pop_back();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+void World::RunFrame(float unscaledSeconds) {
+  clock_.BeginFrame(unscaledSeconds);
+
+  for (auto& s : systems_) s->OnInput();
+
+  bool startsRun = false;
+  while (clock_.BeginPhysicsStep()) {
+    if (!startsRun) {
+      RunPendingStarts();
+      startsRun = true;
+    }
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnPhysicsStep();
+    }
+    for (auto& s : systems_) s->OnPhysicsStep(Clock::kPhysicsStep);
+    clock_.EndPhysicsStep();
+  }
+
+  RunPendingStarts();
+  {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnFrame();
+    }
+  }
+
+  routines_.Update();
+  if (!timedRemovals_.empty()) {
+    const double now = clock_.NowPrecise() + 1e-6;
+    std::vector<Ref<GameObject>> due;
+    std::erase_if(timedRemovals_, [&](const TimedRemoval& r) {
+      if (!r.object) return true;
+      if (r.due > now) return false;
+      due.push_back(r.object);
+      return true;
+    });
+    for (auto& object : due) {
+      if (object) Remove(*object);
+    }
+  }
+
+  for (auto& s : systems_) s->OnAnimate();
+
+  {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnLateFrame();
+    }
+  }
+
+  for (auto& s : systems_) s->OnRender();
+
+  EndFrame();
+}
+
+void World::RunPendingStarts() {
+  if (pendingStart_.empty()) return;
+  // Components made by a start handler wait for the next pass; inactive ones stay pending.
+  std::vector<Component*> batch;
+  batch.swap(pendingStart_);
+  std::vector<Component*> stillPending;
+  for (size_t i = 0; i < batch.size(); ++i) {
+    Component* c = batch[i];
+    if (c->destroyed_ || c->started_) continue;
+    if (!c->IsActiveAndEnabled()) {
+      stillPending.push_back(c);
+      continue;
+    }
+    c->started_ = true;
+    c->OnStart();
+  }
+  // Anything added while the batch ran goes after what was already waiting.
+  stillPending.insert(stillPending.end(), pendingStart_.begin(), pendingStart_.end());
+  pendingStart_.swap(stillPending);
+}
+
+void World::EndFrame() {
+  DestroyPending();
+  if (pendingLoad_) {
+    std::shared_ptr<SceneLoad> load = std::move(pendingLoad_);
+    SwitchScene(load->SceneName());
+    load->done_ = true;
+  }
+  for (auto& s : systems_) s->OnEndFrame();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& ref = *object;
+  ++objectCount_;
+  if (buildDepth_ > 0) {
+    ref.inBatch_ = true;
+    buildObjects_.push_back(&ref);
+  } else {
+    ref.created_ = true;
+  }
+  AdoptAt(std::move(object), parent);
+  ref.RefreshActiveInHierarchy(parent ? parent->ActiveInHierarchy() : true);
+  return ref;
+}
+
+void World::BeginBuild() { ++buildDepth_; }
+
+void World::EndBuild() {
+  if (buildDepth_ <= 0 || --buildDepth_ > 0) return;
+  std::vector<GameObject*> built;
+  built.swap(buildObjects_);
+  std::vector<Ref<GameObject>> refs;
+  refs.reserve(built.size());
+  for (GameObject* o : built) {
+    o->inBatch_ = false;
+    o->created_ = true;
+    refs.emplace_back(o);
+  }
+  // Parents are always made before their children, so creation order is a valid tree order.
+  for (auto& ref : refs) {
+    GameObject* o = ref.Get();
+    if (!o || o->removing_) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (!c.created_ && o->ActiveInHierarchy()) Awaken(c);
+    }
+  }
+}
+
+GameObject& World::Instantiate(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
+                               GameObject* parent) {
+  BeginBuild();
+  GameObject& root = CreateObject(tmpl.Name(), parent);
+  tmpl.BuildInto(root);
+  root.transform.SetPosition(position);
+  root.transform.SetRotation(rotation);
+  EndBuild();
+  return root;
+}
+
+GameObject& World::Instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
+  BeginBuild();
+  GameObject& root = CreateObject(tmpl.Name(), parent);
+  tmpl.BuildInto(root);
+  EndBuild();
+  return root;
+}
+
+void World::OnAttached(Component& component) {
+  components_.push_back(&component);
+  GameObject& o = component.Object();
+  if (o.created_ && !o.inBatch_ && o.ActiveInHierarchy()) Awaken(component);
+}
+
+void World::Awaken(Component& c) {
+  if (c.created_ || c.destroyed_) return;
+  c.created_ = true;
+  pendingStart_.push_back(&c);
+  c.OnCreate();
+  RefreshState(c);
+}
+
+void World::RefreshState(Component& c) {
+  if (c.destroyed_) return;
+  if (!c.created_) {
+    if (c.Object().created_ && !c.Object().inBatch_ && c.Object().ActiveInHierarchy()) Awaken(c);
+    return;
+  }
+  const bool now = c.IsActiveAndEnabled();
+  if (now == c.wasActiveAndEnabled_) return;
+  c.wasActiveAndEnabled_ = now;
+  if (now) {
+    c.OnEnable();
+  } else {
+    c.OnDisable();
+  }
+}
+
+void World::RefreshStates(GameObject& root) {
+  std::vector<Ref<Component>> all;
+  root.ForEachInHierarchy([&](GameObject& o) {
+    for (auto& c : o.components_) all.emplace_back(c.get());
+  });
+  for (auto& ref : all) {
+    if (Component* c = ref.Get()) RefreshState(*c);
+  }
+}
+
+void World::Remove(GameObject& object, float delaySeconds) {
+  if (delaySeconds > 0.0f) {
+    timedRemovals_.push_back(TimedRemoval{Ref<GameObject>(object), clock_.NowPrecise() + delaySeconds});
+    return;
+  }
+  if (object.removing_) return;
+  object.ForEachInHierarchy([](GameObject& o) {
+    o.removing_ = true;
+    for (auto& c : o.components_) c->removing_ = true;
+  });
+  pendingRemovals_.emplace_back(object);
+}
+
+void World::Remove(Component& component) {
+  if (component.removing_) return;
+  component.removing_ = true;
+  pendingComponentRemovals_.emplace_back(component);
+}
+
+void World::KeepAcrossScenes(GameObject& object) {
+  GameObject* top = &object;
+  while (top->Parent()) top = top->Parent();
+  top->keepAcrossScenes_ = true;
+}
+
+GameObject* World::FindFrom(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name) const {
+  for (const auto& o : list) {
+    if (!o->ActiveInHierarchy()) continue;
+    if (o->Name() == name) return o.get();
+    if (GameObject* found = FindFrom(o->Children(), name)) return found;
+  }
+  return nullptr;
+}
+
+GameObject* World::FindObject(std::string_view name) const { return FindFrom(roots_, name); }
+
+std::unique_ptr<GameObject> World::Detach(GameObject& object) {
+  auto& list = object.parent_ ? object.parent_->children_ : roots_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  list.erase(it);
+  object.parent_ = nullptr;
+  return owned;
+}
+
+void World::AdoptAt(std::unique_ptr<GameObject> object, GameObject* parent) {
+  object->parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(std::move(object));
+}
+
+void World::DestroyPending() {
+  // Handlers may remove more objects; go on until nothing is left.
+  while (!pendingRemovals_.empty() || !pendingComponentRemovals_.empty()) {
+    std::vector<Ref<Component>> components;
+    components.swap(pendingComponentRemovals_);
+    std::vector<Component*> doomed;
+    for (auto& ref : components) {
+      Component* c = ref.Get();
+      if (!c || c->destroyed_) continue;
+      if (c->wasActiveAndEnabled_) {
+        c->wasActiveAndEnabled_ = false;
+        c->OnDisable();
+      }
+      if (c->created_) c->OnRemove();
+      doomed.push_back(c);
+    }
+    for (Component* c : doomed) {
+      c->destroyed_ = true;
+      routines_.ForgetOwner(*c);
+      c->Kill();
+      componentsDirty_ = true;
+    }
+    if (componentsDirty_) {
+      std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+      std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+      componentsDirty_ = false;
+    }
+    for (Component* c : doomed) {
+      auto& list = c->object_->components_;
+      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+
+    std::vector<Ref<GameObject>> objects;
+    objects.swap(pendingRemovals_);
+    std::vector<GameObject*> trees;
+    for (auto& ref : objects) {
+      if (GameObject* o = ref.Get()) trees.push_back(o);
+    }
+    DestroyTrees(trees);
+  }
+}
+
+void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
+  if (treesIn.empty()) return;
+  // A tree inside another one in the list goes with its ancestor.
+  std::vector<GameObject*> trees;
+  for (GameObject* t : treesIn) {
+    bool nested = false;
+    for (GameObject* other : treesIn) {
+      if (other != t && t->IsChildOf(*other)) nested = true;
+    }
+    if (!nested) trees.push_back(t);
+  }
+  std::vector<GameObject*> objects;
+  for (GameObject* t : trees) {
+    t->ForEachInHierarchy([&](GameObject& o) {
+      o.removing_ = true;
+      objects.push_back(&o);
+    });
+  }
+  std::vector<Component*> comps;
+  for (GameObject* o : objects) {
+    for (auto& c : o->components_) {
+      if (!c->destroyed_) comps.push_back(c.get());
+    }
+  }
+  for (Component* c : comps) {
+    c->removing_ = true;
+    if (c->wasActiveAndEnabled_) {
+      c->wasActiveAndEnabled_ = false;
+      c->OnDisable();
+    }
+  }
+  for (Component* c : comps) {
+    if (c->created_) c->OnRemove();
+  }
+  for (Component* c : comps) {
+    c->destroyed_ = true;
+    routines_.ForgetOwner(*c);
+    c->Kill();
+  }
+  for (GameObject* o : objects) o->Kill();
+  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(buildObjects_, [](GameObject* o) { return !o->IsAlive(); });
+  objectCount_ -= objects.size();
+  for (GameObject* t : trees) {
+    std::unique_ptr<GameObject> owned = Detach(*t);
+    owned.reset();
+  }
+}
+
+void World::DestroyNow(GameObject& object) { DestroyTrees({&object}); }
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void World::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+
+bool World::HasScene(std::string_view name) const { return scenes_.count(std::string(name)) > 0; }
+
+std::shared_ptr<SceneLoad> World::LoadSceneAsync(const std::string& name) {
+  if (!HasScene(name)) {
+    log::Error("scene: no scene named \"" + name + "\" is registered");
+    return nullptr;
+  }
+  if (pendingLoad_) pendingLoad_->done_ = true;  // superseded by this request
+  pendingLoad_ = std::make_shared<SceneLoad>(name);
+  return pendingLoad_;
+}
+
+bool World::LoadScene(const std::string& name) {
+  if (!HasScene(name)) {
+    log::Error("scene: no scene named \"" + name + "\" is registered");
+    return false;
+  }
+  DestroyPending();
+  SwitchScene(name);
+  return true;
+}
+
+void World::SwitchScene(const std::string& name) {
+  std::vector<GameObject*> leaving;
+  for (auto& root : roots_) {
+    if (!root->keepAcrossScenes_) leaving.push_back(root.get());
+  }
+  DestroyTrees(leaving);
+  DestroyPending();
+  for (auto& s : systems_) s->OnSceneUnloaded();
+  activeScene_ = name;
+  const SceneBuilder builder = scenes_.at(name);  // a copy: the builder may register scenes
+  BeginBuild();
+  builder(*this);
+  EndBuild();
+}
+
+}  // namespace engine

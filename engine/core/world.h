@@ -1,0 +1,191 @@
+#pragma once
+// World: the engine's running state. It owns the scene objects, the clock, the random number
+// engine, the routine scheduler and the engine systems (physics, navigation, animation, rendering,
+// audio, input, platform services), and it runs the frame:
+//
+//   1. input                 systems' OnInput
+//   2. physics steps         while a whole step (0.02 s of game time) is due: every component's
+//                            OnPhysicsStep, then systems' OnPhysicsStep (step the simulation,
+//                            deliver contact and trigger handlers)
+//   3. starts and frames     OnStart of components not yet started, then every OnFrame
+//   4. routines and calls    routines whose waits are over, delayed calls that are due
+//   5. animation             systems' OnAnimate
+//   6. late frame            every OnLateFrame
+//   7. render                systems' OnRender
+//   8. end of frame          objects and components removed during the frame are destroyed;
+//                            a pending scene switch happens
+//
+// Everything runs on the calling thread; nothing here locks.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+class World;
+
+// An engine system plugged into the frame. Each hook runs at its step of the frame, for every
+// system in the order they were added.
+class WorldSystem {
+ public:
+  explicit WorldSystem(World& world) : world_(world) {}
+  virtual ~WorldSystem() = default;
+  WorldSystem(const WorldSystem&) = delete;
+  WorldSystem& operator=(const WorldSystem&) = delete;
+
+  virtual void OnInput() {}
+  virtual void OnPhysicsStep(float /*stepSeconds*/) {}
+  virtual void OnAnimate() {}
+  virtual void OnRender() {}
+  virtual void OnEndFrame() {}
+  // The old scene's objects are gone and the new scene is about to be built.
+  virtual void OnSceneUnloaded() {}
+
+ protected:
+  World& world_;
+};
+
+class World {
+ public:
+  explicit World(uint64_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Clock& GetClock() { return clock_; }
+  const Clock& GetClock() const { return clock_; }
+  Random& GetRandom() { return random_; }
+  RoutineScheduler& Routines() { return routines_; }
+  float Now() const { return clock_.Now(); }
+  float FrameTime() const { return clock_.FrameTime(); }
+
+  // --- frame ---
+  // Runs one frame that advances real time by `unscaledSeconds` (the clock clamps and scales it).
+  void RunFrame(float unscaledSeconds);
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  // --- objects ---
+  // A new empty object under `parent` (nullptr: the top of the scene).
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // Builds the template at a world position and rotation.
+  GameObject& Instantiate(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
+                          GameObject* parent = nullptr);
+  // Builds the template under `parent`, keeping the local transform the template gave it.
+  GameObject& Instantiate(const ObjectTemplate& tmpl, GameObject* parent = nullptr);
+  // Removes the object (with its children) at the end of this frame, or after `delaySeconds` of
+  // game time. A timed removal belongs to the World, not to the caller.
+  void Remove(GameObject& object, float delaySeconds = 0.0f);
+  // Removes one component at the end of this frame.
+  void Remove(Component& component);
+  // The object's whole tree (from its top-level ancestor) survives scene changes.
+  void KeepAcrossScenes(GameObject& object);
+
+  const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
+  // The first active object with this name, searching every tree depth first.
+  GameObject* FindObject(std::string_view name) const;
+  // The first live component of type T (on an active object unless includeInactive).
+  template <class T>
+  T* FindComponent(bool includeInactive = false) const {
+    for (Component* c : components_) {
+      if (!c || c->destroyed_) continue;
+      if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->Object().ActiveInHierarchy())) return t;
+    }
+    return nullptr;
+  }
+  size_t ObjectCount() const { return objectCount_; }
+  size_t ComponentCount() const { return components_.size(); }
+
+  // Creation handlers of objects made between BeginBuild and the matching EndBuild wait until
+  // EndBuild, so that they see the whole tree. Instantiate and scene loads use this.
+  void BeginBuild();
+  void EndBuild();
+
+  // --- scenes ---
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  // Replaces the current scene at the end of this frame. Unknown names are logged and give nullptr.
+  std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+  // Replaces the current scene now (start-up, tests). Returns false for an unknown name.
+  bool LoadScene(const std::string& name);
+  const std::string& ActiveSceneName() const { return activeScene_; }
+
+  // --- systems ---
+  // The system of type T, made on first use with T(World&).
+  template <class T>
+  T& System() {
+    if (T* existing = FindSystem<T>()) return *existing;
+    return AddSystem(std::make_unique<T>(*this));
+  }
+  template <class T>
+  T* FindSystem() const {
+    auto it = systemIndex_.find(std::type_index(typeid(T)));
+    return it == systemIndex_.end() ? nullptr : static_cast<T*>(systems_[it->second].get());
+  }
+  template <class T>
+  T& AddSystem(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systemIndex_[std::type_index(typeid(T))] = systems_.size();
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void OnAttached(Component& component);
+  void Awaken(Component& component);
+  // Reports OnEnable/OnDisable for every component of the tree whose state changed.
+  void RefreshStates(GameObject& root);
+  void RefreshState(Component& component);
+  void RunPendingStarts();
+  void EndFrame();
+  void DestroyPending();
+  void DestroyTrees(const std::vector<GameObject*>& trees);
+  void DestroyNow(GameObject& object);
+  void SwitchScene(const std::string& name);
+  GameObject* FindFrom(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name) const;
+  std::unique_ptr<GameObject> Detach(GameObject& object);
+  void AdoptAt(std::unique_ptr<GameObject> object, GameObject* parent);
+
+  Clock clock_;
+  Random random_;
+  RoutineScheduler routines_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> components_;  // every attached component, in order of attachment
+  std::vector<Component*> pendingStart_;
+  std::vector<Ref<GameObject>> pendingRemovals_;
+  std::vector<Ref<Component>> pendingComponentRemovals_;
+  struct TimedRemoval {
+    Ref<GameObject> object;
+    double due;
+  };
+  std::vector<TimedRemoval> timedRemovals_;
+  std::vector<GameObject*> buildObjects_;
+  int buildDepth_ = 0;
+  size_t objectCount_ = 0;
+  bool componentsDirty_ = false;
+
+  std::unordered_map<std::string, SceneBuilder> scenes_;
+  std::string activeScene_;
+  std::shared_ptr<SceneLoad> pendingLoad_;
+
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::unordered_map<std::type_index, size_t> systemIndex_;
+  bool quitRequested_ = false;
+  bool shuttingDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/platform/resources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> ReadFileText(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool Resources::IsSafeRelativePath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string Resources::FindAssetsDir(const std::string& explicitDir) {
+  if (!explicitDir.empty()) return explicitDir;
+  if (const char* env = std::getenv("EMBERWAKE_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (const fs::path& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"}) {
+      if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
+  }
+#ifdef EMBERWAKE_SOURCE_ASSETS
+  return EMBERWAKE_SOURCE_ASSETS;
+#else
+  return "assets";
+#endif
+}
+
+std::optional<std::string> Resources::FilePath(std::string_view resourcePath) const {
+  if (!IsSafeRelativePath(resourcePath)) return std::nullopt;
+  const std::string full = assetsDir_ + "/" + std::string(resourcePath);
+  std::error_code ec;
+  if (fs::is_regular_file(full, ec)) return full;
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view resourcePath) const {
+  if (!IsSafeRelativePath(resourcePath)) return std::nullopt;
+  const std::string base = assetsDir_ + "/" + std::string(resourcePath);
+  if (auto text = ReadFileText(base + ".txt")) return text;
+  return ReadFileText(base);
+}
+
+}  // namespace engine

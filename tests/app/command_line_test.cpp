@@ -1,0 +1,38 @@
+// The command line: every flag, and bad input reported rather than crashing.
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+
+using app::Parse;
+
+TEST(CommandLine, FlagsAndValuesInBothForms) {
+  const auto r = Parse({"--headless", "--seconds", "3", "--seed=42", "--frame-time", "0.02", "--data-dir", "/tmp/x",
+                        "--assets=/a"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.seconds, 3.0);
+  EXPECT_EQ(r.options.seed, 42u);
+  EXPECT_TRUE(r.options.seedGiven);
+  EXPECT_FLOAT_EQ(r.options.frameTime, 0.02f);
+  EXPECT_EQ(r.options.dataDir, "/tmp/x");
+  EXPECT_EQ(r.options.assetsDir, "/a");
+
+  const auto defaults = Parse({});
+  EXPECT_EQ(defaults.error, "");
+  EXPECT_FALSE(defaults.options.headless);
+  EXPECT_FALSE(defaults.options.seconds.has_value());
+  EXPECT_FLOAT_EQ(defaults.options.frameTime, 1.0f / 60.0f);
+}
+
+TEST(CommandLine, BadInputGivesAMessage) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--nope"},          {"--seconds"},           {"--seconds", "abc"},  {"--seconds", "-1"},
+      {"--seconds", "nan"}, {"--seed", "1.5"},      {"--seed", "-3"},      {"--frame-time", "0"},
+      {"--frame-time", "2"}, {"--headless=yes"},    {"--data-dir", ""},    {"headless"},
+  };
+  for (const auto& args : bad) {
+    EXPECT_NE(Parse(args).error, "") << args[0] << (args.size() > 1 ? " " + args[1] : "");
+  }
+  EXPECT_NE(app::UsageText().find("--data-dir"), std::string::npos);
+}

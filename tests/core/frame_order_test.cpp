@@ -1,0 +1,195 @@
+// The frame order and the handler lifecycle that the game relies on.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "tests/core/recorder.h"
+
+using engine::GameObject;
+using engine::ObjectTemplate;
+using engine::World;
+using test::Journal;
+using test::Only;
+using test::Recorder;
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A template whose root and child both record.
+ObjectTemplate TwoLevelTemplate(Journal& journal) {
+  return ObjectTemplate("pair", [&journal](GameObject& root) {
+    root.AddComponent<Recorder>(journal, "root");
+    auto& child = root.GetWorld().CreateObject("child", &root);
+    child.AddComponent<Recorder>(journal, "child");
+  });
+}
+
+// Sees its sibling component and its child from inside the creation handler.
+class SeesTreeOnCreate : public engine::Component {
+ public:
+  void OnCreate() override {
+    sawSibling = Object().GetComponent<Recorder>() != nullptr;
+    sawChild = Object().FindChild("child") != nullptr;
+  }
+  bool sawSibling = false;
+  bool sawChild = false;
+};
+
+}  // namespace
+
+TEST(FrameOrder, CreationRunsInsideInstantiateAfterTheWholeTreeExists) {
+  World world;
+  Journal journal;
+  auto tmpl = ObjectTemplate("t", [&journal](GameObject& root) {
+    root.AddComponent<SeesTreeOnCreate>();
+    root.AddComponent<Recorder>(journal, "root");
+    root.GetWorld().CreateObject("child", &root);
+  });
+  GameObject& made = world.Instantiate(tmpl, engine::Vec3(1, 2, 3), engine::QuatFromYaw(90));
+  auto* seer = made.GetComponent<SeesTreeOnCreate>();
+  EXPECT_TRUE(seer->sawSibling);
+  EXPECT_TRUE(seer->sawChild);
+  EXPECT_THAT(journal, ElementsAre("root:create", "root:enable"));  // nothing else until a frame runs
+  EXPECT_NEAR(made.transform.Position().x, 1.0f, 1e-6f);
+  EXPECT_NEAR(made.transform.Yaw(), 90.0f, 1e-3f);
+}
+
+TEST(FrameOrder, StartPrecedesFirstFrameAndEveryPhaseRunsInOrder) {
+  World world;
+  Journal journal;
+  world.Instantiate(TwoLevelTemplate(journal));
+  journal.clear();
+  world.RunFrame(0.02f);  // exactly one physics step is due
+  EXPECT_THAT(journal, ElementsAre("root:start", "child:start", "root:step", "child:step", "root:frame",
+                                   "child:frame", "root:late", "child:late"));
+}
+
+TEST(FrameOrder, ObjectMadeDuringAFrameStartsBeforeItsFirstFrameHandlerNextFrame) {
+  World world;
+  Journal journal;
+  auto& spawner = world.CreateObject("spawner").AddComponent<Recorder>(journal, "spawner");
+  bool spawned = false;
+  spawner.onFrame = [&] {
+    if (spawned) return;
+    spawned = true;
+    world.CreateObject("late").AddComponent<Recorder>(journal, "late");
+  };
+  world.RunFrame(kFrame);
+  // Created (and enabled) at once, but no start and no frame handler in the frame that made it.
+  EXPECT_THAT(Only(journal, "late"), ElementsAre("create", "enable"));
+  world.RunFrame(kFrame);
+  EXPECT_THAT(Only(journal, "late"), ElementsAre("create", "enable", "start", "frame", "late"));
+}
+
+TEST(FrameOrder, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
+  World world;
+  Journal journal;
+  world.CreateObject("o").AddComponent<Recorder>(journal, "o");
+  const auto steps = [&] { return std::count(journal.begin(), journal.end(), "o:step"); };
+
+  // 60 frames of 1/60 s are one second: exactly 50 steps of 0.02 s.
+  for (int i = 0; i < 60; ++i) world.RunFrame(kFrame);
+  EXPECT_EQ(steps(), 50);
+  EXPECT_NEAR(world.Now(), 1.0f, 1e-5f);
+
+  // A 144 Hz display: about 0.347 steps per frame, never two in one frame.
+  journal.clear();
+  for (int i = 0; i < 144; ++i) world.RunFrame(1.0f / 144.0f);
+  EXPECT_EQ(steps(), 50);
+
+  world.GetClock().SetTimeScale(0.0f);
+  journal.clear();
+  for (int i = 0; i < 60; ++i) world.RunFrame(kFrame);
+  EXPECT_EQ(steps(), 0);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "o:frame"), 60);  // frames go on
+  EXPECT_NEAR(world.Now(), 2.0f, 1e-5f);
+  EXPECT_EQ(world.FrameTime(), 0.0f);
+
+  // Half speed: 0.5 s of game time in 60 frames.
+  world.GetClock().SetTimeScale(0.5f);
+  journal.clear();
+  for (int i = 0; i < 60; ++i) world.RunFrame(kFrame);
+  EXPECT_EQ(steps(), 25);
+}
+
+TEST(FrameOrder, LongStallIsClampedSoFewStepsRun) {
+  World world;
+  Journal journal;
+  world.CreateObject("o").AddComponent<Recorder>(journal, "o");
+  world.RunFrame(5.0f);  // a window dragged for five seconds
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "o:step"), 5);
+  EXPECT_NEAR(world.Now(), 0.1f, 1e-6f);
+}
+
+TEST(FrameOrder, SwitchedOffObjectSkipsHandlersAndDefersItsCreation) {
+  World world;
+  Journal journal;
+  auto tmpl = ObjectTemplate("t", [&journal](GameObject& root) {
+    auto& hidden = root.GetWorld().CreateObject("hidden", &root);
+    hidden.SetActive(false);
+    hidden.AddComponent<Recorder>(journal, "hidden");
+  });
+  GameObject& root = world.Instantiate(tmpl);
+  world.RunFrame(kFrame);
+  EXPECT_TRUE(journal.empty());  // never active: not even created
+
+  root.FindChild("hidden")->SetActive(true);
+  EXPECT_THAT(journal, ElementsAre("hidden:create", "hidden:enable"));
+  world.RunFrame(kFrame);
+  root.SetActive(false);  // the parent switches the subtree off
+  world.RunFrame(kFrame);
+  EXPECT_THAT(Only(journal, "hidden"), ElementsAre("create", "enable", "start", "frame", "late", "disable"));
+}
+
+TEST(FrameOrder, DisabledComponentStopsFrameHandlersButKeepsItsObject) {
+  World world;
+  Journal journal;
+  auto& r = world.CreateObject("o").AddComponent<Recorder>(journal, "o");
+  world.RunFrame(kFrame);
+  r.SetEnabled(false);
+  world.RunFrame(kFrame);
+  r.SetEnabled(true);
+  world.RunFrame(kFrame);
+  EXPECT_THAT(Only(journal, "o"), ElementsAre("create", "enable", "start", "frame", "late", "disable", "enable",
+                                              "frame", "late"));
+}
+
+TEST(FrameOrder, RemovalTakesEffectAtTheEndOfTheFrame) {
+  World world;
+  Journal journal;
+  GameObject& a = world.Instantiate(TwoLevelTemplate(journal));
+  engine::Ref<GameObject> ref(a);
+  engine::Ref<Recorder> childRecorder(a.FindChild("child")->GetComponent<Recorder>());
+  world.RunFrame(kFrame);
+  journal.clear();
+
+  auto& killer = world.CreateObject("killer").AddComponent<Recorder>(journal, "killer");
+  killer.onFrame = [&] {
+    if (ref) world.Remove(*ref);
+    EXPECT_TRUE(ref);  // still there for the rest of the frame
+  };
+  world.RunFrame(kFrame);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRecorder);  // a component of a removed child reads as none too
+  EXPECT_THAT(Only(journal, "root"), ElementsAre("frame", "late", "disable", "remove"));
+  EXPECT_THAT(Only(journal, "child"), ElementsAre("frame", "late", "disable", "remove"));
+  EXPECT_EQ(world.ObjectCount(), 1u);
+}
+
+TEST(FrameOrder, TimedRemovalCountsGameTime) {
+  World world;
+  GameObject& o = world.CreateObject("o");
+  engine::Ref<GameObject> ref(o);
+  world.Remove(o, 1.0f);
+  for (int i = 0; i < 59; ++i) world.RunFrame(kFrame);
+  EXPECT_TRUE(ref);
+  world.GetClock().SetTimeScale(0.0f);
+  for (int i = 0; i < 100; ++i) world.RunFrame(kFrame);
+  EXPECT_TRUE(ref);
+  world.GetClock().SetTimeScale(1.0f);
+  world.RunFrame(kFrame);
+  EXPECT_FALSE(ref);
+}

@@ -1,0 +1,117 @@
+// Scene objects: hierarchy, transforms, look-ups and references.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec3;
+using engine::World;
+
+namespace {
+constexpr float kEps = 1e-4f;
+
+void ExpectVec(const Vec3& a, const Vec3& b) {
+  EXPECT_NEAR(a.x, b.x, kEps);
+  EXPECT_NEAR(a.y, b.y, kEps);
+  EXPECT_NEAR(a.z, b.z, kEps);
+}
+
+class Tag : public engine::Component {};
+class SubTag : public Tag {};
+}  // namespace
+
+TEST(Objects, WorldAndLocalTransformsThroughTheParentChain) {
+  World world;
+  GameObject& parent = world.CreateObject("parent");
+  parent.transform.SetPosition(Vec3(10, 0, 0));
+  parent.transform.SetEulerAngles(Vec3(0, 90, 0));
+  parent.transform.SetLocalScale(Vec3(2));
+  GameObject& child = world.CreateObject("child", &parent);
+  child.transform.SetLocalPosition(Vec3(0, 0, 1));  // one unit ahead of the parent, scaled by 2
+
+  ExpectVec(child.transform.Position(), Vec3(12, 0, 0));  // yaw 90 faces +x
+  ExpectVec(child.transform.Forward(), Vec3(1, 0, 0));
+  ExpectVec(child.transform.Right(), Vec3(0, 0, -1));
+  EXPECT_NEAR(child.transform.Yaw(), 90.0f, 1e-3f);
+
+  child.transform.SetPosition(Vec3(10, 0, 4));
+  ExpectVec(child.transform.LocalPosition(), Vec3(-2, 0, 0));
+
+  // Re-parenting keeps the world place; without keepWorldPosition the local values stay.
+  child.SetParent(nullptr);
+  ExpectVec(child.transform.Position(), Vec3(10, 0, 4));
+  ExpectVec(child.transform.LossyScale(), Vec3(2));
+  child.SetParent(&parent, false);
+  ExpectVec(child.transform.LocalPosition(), Vec3(10, 0, 4));
+}
+
+TEST(Objects, ChildOrderAndLookUps) {
+  World world;
+  GameObject& root = world.CreateObject("root");
+  GameObject& a = world.CreateObject("a", &root);
+  GameObject& b = world.CreateObject("b", &root);
+  GameObject& c = world.CreateObject("c", &root);
+  GameObject& deep = world.CreateObject("deep", &b);
+  deep.SetActive(false);
+
+  c.SetAsFirstSibling();
+  EXPECT_EQ(&root.Child(0), &c);
+  EXPECT_EQ(&root.Child(1), &a);
+  a.SetSiblingIndex(2);
+  EXPECT_EQ(a.SiblingIndex(), 2);
+  EXPECT_EQ(b.SiblingIndex(), 1);
+
+  EXPECT_EQ(root.FindChild("b/deep"), &deep);
+  EXPECT_EQ(root.FindInHierarchy("deep"), &deep);  // inactive ones are found too
+  EXPECT_EQ(root.FindInHierarchy("root"), &root);
+  EXPECT_EQ(world.FindObject("deep"), nullptr);    // the world-wide search sees active objects only
+  EXPECT_FALSE(deep.ActiveInHierarchy());
+
+  b.SetParent(&deep);  // would make a cycle: refused
+  EXPECT_EQ(b.Parent(), &root);
+
+  deep.AddComponent<SubTag>();
+  EXPECT_EQ(root.GetComponentInChildren<Tag>(), nullptr);
+  EXPECT_NE(root.GetComponentInChildren<Tag>(true), nullptr);
+  EXPECT_EQ(root.GetComponentsInChildren<Tag>(true).size(), 1u);
+}
+
+TEST(Objects, LayersAreClampedAndSetRecursively) {
+  World world;
+  GameObject& root = world.CreateObject("root");
+  GameObject& child = world.CreateObject("child", &root);
+  root.SetLayerRecursively(18);
+  EXPECT_EQ(child.Layer(), 18);
+  child.SetLayer(40);
+  EXPECT_EQ(child.Layer(), 31);
+}
+
+TEST(Refs, ReadAsNoneAfterRemovalAndCompareAsTheGameExpects) {
+  World world;
+  GameObject& o = world.CreateObject("o");
+  Tag& tag = o.AddComponent<SubTag>();
+  Ref<Tag> asBase(tag);
+  Ref<SubTag> asDerived = asBase.As<SubTag>();
+  Ref<engine::Component> asComponent(tag);
+  EXPECT_TRUE(asBase == asDerived);
+  EXPECT_TRUE(asComponent == asDerived);
+  EXPECT_TRUE(asBase.IsSame(asDerived));
+
+  Ref<Tag> none;
+  EXPECT_FALSE(none.IsSame(none));
+  EXPECT_TRUE(none == nullptr);
+
+  world.Remove(tag);  // a component on its own
+  world.RunFrame(0.01f);
+  EXPECT_FALSE(asBase);
+  EXPECT_TRUE(asBase == none);   // a removed target counts as none
+  EXPECT_FALSE(asBase.IsSame(none));
+  EXPECT_EQ(o.GetComponent<Tag>(), nullptr);
+  Ref<GameObject> obj(o);
+  EXPECT_TRUE(obj);
+  world.Remove(o);
+  world.RunFrame(0.01f);
+  EXPECT_FALSE(obj);
+}
