@@ -83,6 +83,12 @@ class Component : public Referable {
   void CancelAllCalls();
   size_t PendingCallCount() const;
 
+  // --- animated properties ---
+  // The float an animation curve named `property` drives on this component ("opacity",
+  // "fillAmount", ...), or nullptr if it has none by that name. The animation system writes the
+  // value before late-frame handlers run; the component reads it from there.
+  virtual float* AnimatedFloat(std::string_view /*property*/) { return nullptr; }
+
   // --- named operations: animation events and data-driven bindings call these by name ---
   void RegisterOperation(std::string name, std::function<void()> operation);
   // Calls the operation if this component registered one under `name`; returns whether it did.

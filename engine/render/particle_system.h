@@ -1,0 +1,147 @@
+#pragma once
+// ParticleSystem: a component that emits and simulates particles. The simulation is pure data and
+// runs the same with and without a window; the renderer draws Particles() as camera-facing quads.
+//
+// Timing follows the game clock: the system advances by the frame time in step 5 of the frame (the
+// ParticleSystems world system calls Simulate), so a time scale of 0 freezes it. Time() is the
+// playback time within the current loop, in [0, Duration()); game code may use it as a clock.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+// A value over a particle's normalised age (0 at birth, 1 at death), linear between keys.
+struct FloatKey {
+  float time = 0.0f;
+  float value = 1.0f;
+};
+struct ColorKey {
+  float time = 0.0f;
+  Vec4 color{1.0f};  // rgba, 0..1; multiplied with the particle's start colour
+};
+
+enum class EmitterShape : uint8_t {
+  kPoint,   // from the origin, in random directions
+  kSphere,  // from inside a sphere of `shapeRadius`, outward
+  kCone,    // from a disc of `shapeRadius` along local +z, spread up to `coneAngle` degrees
+  kBox,     // from inside a box of half-size `shapeExtents`, along local +z
+};
+
+enum class ParticleBlend : uint8_t { kAdditive, kAlpha };
+
+// How the particle looks when drawn; the renderer has one small texture per kind.
+enum class ParticleLook : uint8_t { kSoftDisc, kFlame, kSpark, kSmoke, kRing, kStar };
+
+struct Burst {
+  float time = 0.0f;  // seconds into each loop
+  int count = 10;
+};
+
+// Everything that shapes a system; plain data with defaults, tuned from assets/.
+struct ParticleSystemDefinition {
+  float duration = 1.0f;  // seconds of one loop (> 0)
+  bool looping = true;
+  bool playOnStart = true;  // starts playing when the component is created
+  float startDelay = 0.0f;
+  float startLifetimeMin = 1.0f;  // each particle's lifetime is drawn from [min, max]
+  float startLifetimeMax = 1.0f;  // the upper bound: how long a particle can outlive emission
+  float startSpeedMin = 1.0f;
+  float startSpeedMax = 1.0f;
+  float startSizeMin = 0.5f;
+  float startSizeMax = 0.5f;
+  float startRotationMin = 0.0f;  // degrees, about the view axis
+  float startRotationMax = 0.0f;
+  float angularVelocity = 0.0f;   // degrees per second
+  Vec4 startColorA{1.0f};         // each particle's start colour lies between A and B
+  Vec4 startColorB{1.0f};
+  float emissionRate = 10.0f;     // particles per second while emitting
+  std::vector<Burst> bursts;
+  int maxParticles = 200;
+  EmitterShape shape = EmitterShape::kCone;
+  float shapeRadius = 0.1f;
+  float coneAngle = 25.0f;
+  Vec3 shapeExtents{0.5f};
+  Vec3 gravity{0.0f};  // world units per second², world space
+  float drag = 0.0f;   // fraction of velocity lost per second
+  std::vector<FloatKey> sizeOverLifetime;   // empty: constant 1
+  std::vector<ColorKey> colorOverLifetime;  // empty: constant white
+  bool worldSpace = true;  // particles stay where they were emitted; false: they move with the object
+  ParticleBlend blend = ParticleBlend::kAdditive;
+  ParticleLook look = ParticleLook::kSoftDisc;
+  float stretch = 0.0f;  // > 0: quads are stretched along their velocity by this factor (sparks)
+};
+
+struct Particle {
+  Vec3 position{0.0f};  // world space if the system simulates in world space, else local
+  Vec3 velocity{0.0f};
+  Vec4 startColor{1.0f};
+  float startSize = 1.0f;
+  float rotation = 0.0f;  // degrees
+  float age = 0.0f;
+  float lifetime = 1.0f;
+};
+
+class ParticleSystem : public Component {
+ public:
+  explicit ParticleSystem(ParticleSystemDefinition definition = {});
+
+  const ParticleSystemDefinition& Definition() const { return definition_; }
+  ParticleSystemDefinition& MutableDefinition() { return definition_; }
+
+  // Starts emitting from the beginning of a loop (keeps particles already alive).
+  void Play();
+  // Stops emitting; particles alive fade out over their remaining lifetime. With clear, they go at once.
+  void Stop(bool clear = false);
+  void Clear();
+  // Emitting, or still has particles alive.
+  bool IsPlaying() const;
+  bool IsEmitting() const { return emitting_; }
+  // Playback time within the current loop, in [0, Duration()).
+  float Time() const;
+  float Duration() const { return definition_.duration; }
+  float StartLifetimeMax() const { return definition_.startLifetimeMax; }
+  size_t AliveCount() const { return particles_.size(); }
+  const std::vector<Particle>& Particles() const { return particles_; }
+
+  // Size and colour of a particle now (size × size-over-lifetime × the object's world scale;
+  // start colour × colour-over-lifetime).
+  float CurrentSize(const Particle& p) const;
+  Vec4 CurrentColor(const Particle& p) const;
+
+  // Advances by `dt` seconds of game time: ages and moves particles, emits new ones.
+  void Simulate(float dt);
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnRemove() override;
+
+ private:
+  void Emit(int count);
+
+  ParticleSystemDefinition definition_;
+  std::vector<Particle> particles_;
+  double playTime_ = 0.0;       // seconds since Play, including the start delay
+  float emissionCarry_ = 0.0f;  // fractional particles owed by the rate
+  bool emitting_ = false;
+  uint32_t seed_ = 0;           // per-system random stream, taken from the world's engine at creation
+};
+
+// Steps every playing ParticleSystem in step 5 of the frame.
+class ParticleSystems : public WorldSystem {
+ public:
+  using WorldSystem::WorldSystem;
+  void Register(ParticleSystem& system);
+  void Unregister(ParticleSystem& system);
+  const std::vector<ParticleSystem*>& All() const { return systems_; }
+  void OnAnimate() override;
+
+ private:
+  std::vector<ParticleSystem*> systems_;
+};
+
+}  // namespace engine
