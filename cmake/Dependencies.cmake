@@ -16,3 +16,11 @@ endif()
 if(EMBERWAKE_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# SDL2 and its companions; the targets exist in Debian 12's CMake configs.
+find_package(SDL2 REQUIRED)
+if(NOT TARGET SDL2::SDL2)
+  add_library(SDL2::SDL2 INTERFACE IMPORTED)
+  target_include_directories(SDL2::SDL2 INTERFACE ${SDL2_INCLUDE_DIRS})
+  target_link_libraries(SDL2::SDL2 INTERFACE ${SDL2_LIBRARIES})
+endif()

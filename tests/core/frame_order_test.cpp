@@ -41,8 +41,8 @@ class SeesTreeOnCreate : public engine::Component {
 }  // namespace
 
 TEST(FrameOrder, CreationRunsInsideInstantiateAfterTheWholeTreeExists) {
+  Journal journal;  // outlives the world: removal handlers still write to it
   World world;
-  Journal journal;
   auto tmpl = ObjectTemplate("t", [&journal](GameObject& root) {
     root.AddComponent<SeesTreeOnCreate>();
     root.AddComponent<Recorder>(journal, "root");
@@ -58,8 +58,8 @@ TEST(FrameOrder, CreationRunsInsideInstantiateAfterTheWholeTreeExists) {
 }
 
 TEST(FrameOrder, StartPrecedesFirstFrameAndEveryPhaseRunsInOrder) {
+  Journal journal;  // outlives the world: removal handlers still write to it
   World world;
-  Journal journal;
   world.Instantiate(TwoLevelTemplate(journal));
   journal.clear();
   world.RunFrame(0.02f);  // exactly one physics step is due
@@ -68,8 +68,8 @@ TEST(FrameOrder, StartPrecedesFirstFrameAndEveryPhaseRunsInOrder) {
 }
 
 TEST(FrameOrder, ObjectMadeDuringAFrameStartsBeforeItsFirstFrameHandlerNextFrame) {
+  Journal journal;  // outlives the world: removal handlers still write to it
   World world;
-  Journal journal;
   auto& spawner = world.CreateObject("spawner").AddComponent<Recorder>(journal, "spawner");
   bool spawned = false;
   spawner.onFrame = [&] {
@@ -85,8 +85,8 @@ TEST(FrameOrder, ObjectMadeDuringAFrameStartsBeforeItsFirstFrameHandlerNextFrame
 }
 
 TEST(FrameOrder, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
+  Journal journal;  // outlives the world: removal handlers still write to it
   World world;
-  Journal journal;
   world.CreateObject("o").AddComponent<Recorder>(journal, "o");
   const auto steps = [&] { return std::count(journal.begin(), journal.end(), "o:step"); };
 
@@ -116,8 +116,8 @@ TEST(FrameOrder, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
 }
 
 TEST(FrameOrder, LongStallIsClampedSoFewStepsRun) {
+  Journal journal;  // outlives the world: removal handlers still write to it
   World world;
-  Journal journal;
   world.CreateObject("o").AddComponent<Recorder>(journal, "o");
   world.RunFrame(5.0f);  // a window dragged for five seconds
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "o:step"), 5);
@@ -125,8 +125,8 @@ TEST(FrameOrder, LongStallIsClampedSoFewStepsRun) {
 }
 
 TEST(FrameOrder, SwitchedOffObjectSkipsHandlersAndDefersItsCreation) {
+  Journal journal;  // outlives the world: removal handlers still write to it
   World world;
-  Journal journal;
   auto tmpl = ObjectTemplate("t", [&journal](GameObject& root) {
     auto& hidden = root.GetWorld().CreateObject("hidden", &root);
     hidden.SetActive(false);
@@ -145,8 +145,8 @@ TEST(FrameOrder, SwitchedOffObjectSkipsHandlersAndDefersItsCreation) {
 }
 
 TEST(FrameOrder, DisabledComponentStopsFrameHandlersButKeepsItsObject) {
+  Journal journal;  // outlives the world: removal handlers still write to it
   World world;
-  Journal journal;
   auto& r = world.CreateObject("o").AddComponent<Recorder>(journal, "o");
   world.RunFrame(kFrame);
   r.SetEnabled(false);
@@ -158,8 +158,8 @@ TEST(FrameOrder, DisabledComponentStopsFrameHandlersButKeepsItsObject) {
 }
 
 TEST(FrameOrder, RemovalTakesEffectAtTheEndOfTheFrame) {
+  Journal journal;  // outlives the world: removal handlers still write to it
   World world;
-  Journal journal;
   GameObject& a = world.Instantiate(TwoLevelTemplate(journal));
   engine::Ref<GameObject> ref(a);
   engine::Ref<Recorder> childRecorder(a.FindChild("child")->GetComponent<Recorder>());

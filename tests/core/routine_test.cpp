@@ -120,13 +120,12 @@ TEST(Routines, StopOneStopAllAndEndWithTheOwner) {
   EXPECT_EQ(world.Routines().RunningCount(), 0u);
 
   auto& t = world.CreateObject("t").AddComponent<Scripted>();
-  std::vector<std::string>* tlog = &t.log;
   t.StartRoutine(t.Forever("t"));
+  t.CallLater(&Scripted::Pong, 0.5f);
   world.Remove(t.Object());
-  world.RunFrame(kFrame);  // removed at the end of this frame
-  const size_t seen = tlog->size();
+  world.RunFrame(kFrame);  // removed at the end of this frame, its routine and call with it
   EXPECT_EQ(world.Routines().RunningCount(), 0u);
-  (void)seen;
+  for (int i = 0; i < 60; ++i) world.RunFrame(kFrame);  // under ASan a left-over call would be caught here
 }
 
 TEST(Routines, RoutinesStartedByAnotherOwnerBelongToThatOwner) {

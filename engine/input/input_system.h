@@ -1,0 +1,122 @@
+#pragma once
+// InputSystem: touches, keys and text typed this frame, read in step 1 of the frame.
+//
+// Positions are screen pixels with the origin at the bottom-left corner, y up. The left mouse
+// button held counts as one touch (id kMouseTouchId); touch-screen fingers are touches of their own
+// (SDL's emulation of one from the other is switched off). With a window, the system pumps SDL's
+// event queue and hands every event to the listeners (the window, the canvas); without one
+// (headless, tests) it takes injected events, which follow exactly the same path.
+
+#include <SDL_events.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+// Keys by their position on the keyboard (SDL scancode values).
+enum class Key : int {
+  kUnknown = 0,
+  kA = 4, kB, kC, kD, kE, kF, kG, kH, kI, kJ, kK, kL, kM, kN, kO, kP, kQ, kR, kS, kT, kU, kV, kW, kX, kY, kZ,
+  k1 = 30, k2, k3, k4, k5, k6, k7, k8, k9, k0,
+  kReturn = 40, kEscape = 41, kBackspace = 42, kTab = 43, kSpace = 44,
+  kF1 = 58, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kHome = 74, kPageUp = 75, kDelete = 76, kEnd = 77, kPageDown = 78,
+  kRight = 79, kLeft = 80, kDown = 81, kUp = 82,
+  kKeypadEnter = 88,
+  kLeftCtrl = 224, kLeftShift = 225, kLeftAlt = 226, kRightCtrl = 228, kRightShift = 229, kRightAlt = 230,
+};
+
+enum class TouchPhase : uint8_t { kBegan, kMoved, kStationary, kEnded };
+
+struct Touch {
+  int64_t id = 0;
+  Vec2 position{0.0f};  // pixels, bottom-left origin
+  Vec2 delta{0.0f};     // movement since the previous frame
+  TouchPhase phase = TouchPhase::kBegan;
+  Vec2 startPosition{0.0f};
+};
+
+class InputSystem : public WorldSystem {
+ public:
+  static constexpr int64_t kMouseTouchId = -1;
+  static constexpr int kKeyCount = 512;
+
+  explicit InputSystem(World& world);
+
+  // --- touches ---
+  // Touches held now, in the order they began. A touch released this frame is no longer here.
+  const std::vector<Touch>& Touches() const { return touches_; }
+  // Touches released this frame, with the position where they ended.
+  const std::vector<Touch>& EndedTouches() const { return ended_; }
+  Vec2 PointerPosition() const { return pointer_; }  // the mouse, even without a button held
+  float WheelDelta() const { return wheel_; }
+
+  // --- keys ---
+  bool KeyDown(Key key) const { return Bit(down_, key); }  // went down this frame
+  bool KeyHeld(Key key) const { return Bit(held_, key); }
+  bool KeyUp(Key key) const { return Bit(up_, key); }      // went up this frame
+
+  // --- text ---
+  void StartTextInput();
+  void StopTextInput();
+  bool IsTextInputActive() const { return textInput_; }
+  const std::string& TextEntered() const { return text_; }      // UTF-8 typed this frame
+  const std::string& Composition() const { return composition_; }  // an IME's text being composed
+
+  // --- screen ---
+  // The drawable size in pixels; the window sets it. Needed to turn SDL's top-left coordinates up.
+  void SetScreenSize(Vec2 pixels) { screen_ = pixels; }
+  Vec2 ScreenSize() const { return screen_; }
+
+  // --- listeners: every event, pumped or injected, in order ---
+  using Listener = std::function<void(const SDL_Event&)>;
+  int AddListener(Listener listener);
+  void RemoveListener(int id);
+
+  // --- injection (headless runs, tests, recorded input): applied at the next OnInput ---
+  void InjectPointerDown(int64_t id, Vec2 pixels);
+  void InjectPointerMove(int64_t id, Vec2 pixels);
+  void InjectPointerUp(int64_t id, Vec2 pixels);
+  void InjectKey(Key key, bool down);
+  void InjectText(const std::string& utf8);
+  void InjectEvent(const SDL_Event& event);
+
+  void OnInput() override;
+
+ private:
+  static bool Bit(const std::array<bool, kKeyCount>& set, Key key) {
+    const int k = static_cast<int>(key);
+    return k >= 0 && k < kKeyCount && set[static_cast<size_t>(k)];
+  }
+  void Handle(const SDL_Event& e);
+  // SDL window coordinates (points, top-left origin) to our pixels.
+  Vec2 FromWindow(uint32_t windowId, float x, float y) const;
+  void PointerDown(int64_t id, Vec2 p);
+  void PointerMove(int64_t id, Vec2 p);
+  void PointerUp(int64_t id, Vec2 p);
+
+  std::vector<Touch> touches_;
+  std::vector<Touch> ended_;
+  std::vector<SDL_Event> injected_;
+  std::vector<SDL_Event> pumping_;  // scratch
+  std::array<bool, kKeyCount> held_{};
+  std::array<bool, kKeyCount> down_{};
+  std::array<bool, kKeyCount> up_{};
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextListener_ = 1;
+  std::string text_;
+  std::string composition_;
+  Vec2 pointer_{0.0f};
+  Vec2 screen_{1280.0f, 720.0f};
+  float wheel_ = 0.0f;
+  bool textInput_ = false;
+};
+
+}  // namespace engine
