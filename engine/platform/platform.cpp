@@ -13,6 +13,9 @@ Platform::Platform(World& world) : Platform(world, PlatformConfig{}) {}
 
 Platform::Platform(World& world, const PlatformConfig& config)
     : WorldSystem(world), config_(config), resources_(Resources::FindAssetsDir(config.assetsDir)) {
+  if (const std::string generated = Resources::FindGeneratedDir(); !generated.empty()) {
+    resources_.AddFallbackDir(generated);
+  }
   if (!config_.dataDir.empty() && EnsureDirectory(config_.dataDir)) {
     preferences_ = PreferenceStore::Open((fs::path(config_.dataDir) / "preferences.sqlite").string());
   } else {

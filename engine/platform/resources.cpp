@@ -49,19 +49,39 @@ std::string Resources::FindAssetsDir(const std::string& explicitDir) {
 #endif
 }
 
+std::string Resources::FindGeneratedDir() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  for (const fs::path& candidate : {exe.parent_path() / "assets-generated",
+                                    exe.parent_path().parent_path() / "assets-generated"}) {
+    if (fs::is_directory(candidate, ec)) return candidate.string();
+  }
+  return {};
+}
+
+std::optional<std::string> Resources::FindFile(const std::string& relative) const {
+  std::error_code ec;
+  std::string full = assetsDir_ + "/" + relative;
+  if (fs::is_regular_file(full, ec)) return full;
+  for (const std::string& dir : fallbackDirs_) {
+    full = dir + "/" + relative;
+    if (fs::is_regular_file(full, ec)) return full;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> Resources::FilePath(std::string_view resourcePath) const {
   if (!IsSafeRelativePath(resourcePath)) return std::nullopt;
-  const std::string full = assetsDir_ + "/" + std::string(resourcePath);
-  std::error_code ec;
-  if (fs::is_regular_file(full, ec)) return full;
-  return std::nullopt;
+  return FindFile(std::string(resourcePath));
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view resourcePath) const {
   if (!IsSafeRelativePath(resourcePath)) return std::nullopt;
-  const std::string base = assetsDir_ + "/" + std::string(resourcePath);
-  if (auto text = ReadFileText(base + ".txt")) return text;
-  return ReadFileText(base);
+  const std::string relative(resourcePath);
+  if (auto path = FindFile(relative + ".txt")) return ReadFileText(*path);
+  if (auto path = FindFile(relative)) return ReadFileText(*path);
+  return std::nullopt;
 }
 
 }  // namespace engine

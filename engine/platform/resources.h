@@ -2,18 +2,25 @@
 // Resources: packaged text resources and other data files under the assets folder.
 //
 // A resource path such as "Languages/english" names the file assets/Languages/english.txt (or the
-// file with exactly that name). Paths are relative and may not climb out of the assets folder: a
+// file with exactly that name), looked for in the assets folder and then in the fallback folders
+// (files the build generates, such as synthesised sounds, live in one). Paths are relative and may not climb out of the assets folder: a
 // path with a ".." part, a backslash, a NUL or a leading '/' reads as none.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
 class Resources {
  public:
   explicit Resources(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+  // A further folder searched after the assets folder, for files the build generates (sounds).
+  void AddFallbackDir(std::string dir) { fallbackDirs_.push_back(std::move(dir)); }
+  // "assets-generated" next to the executable, if it exists, else none.
+  static std::string FindGeneratedDir();
 
   // The folder found for this run: `explicitDir` if given, else $EMBERWAKE_ASSETS, else "assets"
   // next to the executable or one folder up, else the source tree's assets folder.
@@ -28,7 +35,10 @@ class Resources {
   static bool IsSafeRelativePath(std::string_view path);
 
  private:
+  std::optional<std::string> FindFile(const std::string& relative) const;
+
   std::string assetsDir_;
+  std::vector<std::string> fallbackDirs_;
 };
 
 // Reads a whole file; none if it cannot be read.

@@ -26,6 +26,20 @@ TEST(Resources, ResourcePathMapsToTextFileAndMissingReadsAsNone) {
   }
 }
 
+TEST(Resources, FallbackFolderIsSearchedAfterTheAssetsFolder) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.File("assets/Sounds"));
+  std::filesystem::create_directories(dir.File("generated/Sounds"));
+  std::ofstream(dir.File("assets/Sounds/click.wav")) << "authored";
+  std::ofstream(dir.File("generated/Sounds/click.wav")) << "generated";
+  std::ofstream(dir.File("generated/Sounds/music.wav")) << "generated music";
+  Resources res(dir.File("assets"));
+  res.AddFallbackDir(dir.File("generated"));
+  EXPECT_EQ(res.FilePath("Sounds/click.wav"), dir.File("assets/Sounds/click.wav"));
+  EXPECT_EQ(res.FilePath("Sounds/music.wav"), dir.File("generated/Sounds/music.wav"));
+  EXPECT_FALSE(res.FilePath("Sounds/../../etc/passwd"));
+}
+
 TEST(Resources, ShippedAssetsFolderIsFound) {
   const std::string dir = Resources::FindAssetsDir("");
   EXPECT_TRUE(std::filesystem::is_directory(dir)) << dir;
