@@ -123,6 +123,7 @@ class GameObject final : public Referable {
   bool created_ = false;  // creation handlers ran (or will run as soon as the object is active)
   bool inBatch_ = false;  // being built: creation handlers wait until the whole tree exists
   bool removing_ = false;
+  bool destroying_ = false;  // being destroyed right now (end of frame)
   bool keepAcrossScenes_ = false;
 };
 

@@ -117,18 +117,14 @@ bool RoutineScheduler::Resume(size_t index) {
   return true;
 }
 
+// Entries are appended with rising ids and compaction keeps their order: a binary search finds one.
 RoutineScheduler::Entry* RoutineScheduler::Find(RoutineId id) {
-  for (Entry& e : entries_) {
-    if (e.id == id) return &e;
-  }
-  return nullptr;
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, RoutineId v) { return e.id < v; });
+  return it != entries_.end() && it->id == id ? &*it : nullptr;
 }
 
 const RoutineScheduler::Entry* RoutineScheduler::Find(RoutineId id) const {
-  for (const Entry& e : entries_) {
-    if (e.id == id) return &e;
-  }
-  return nullptr;
+  return const_cast<RoutineScheduler*>(this)->Find(id);
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
@@ -206,6 +202,17 @@ size_t RoutineScheduler::PendingCallCount(const Component& owner) const {
 void RoutineScheduler::ForgetOwner(const Component& owner) {
   StopAll(owner);
   CancelAll(owner);
+}
+
+void RoutineScheduler::ForgetOwners(const std::vector<const Component*>& owners) {
+  if (owners.empty()) return;
+  const auto owned = [&](const Component* c) { return std::binary_search(owners.begin(), owners.end(), c); };
+  std::vector<RoutineId> ids;
+  for (const Entry& e : entries_) {
+    if (!e.stopped && e.handle && owned(e.owner)) ids.push_back(e.id);
+  }
+  for (RoutineId id : ids) Stop(id);
+  std::erase_if(calls_, [&](const Call& c) { return owned(c.owner); });
 }
 
 void RoutineScheduler::Update() {

@@ -132,6 +132,8 @@ class RoutineScheduler {
   void Update();
   // The owner is being removed: its routines and calls end without running again.
   void ForgetOwner(const Component& owner);
+  // The same for many owners at once (one pass); `owners` must be sorted.
+  void ForgetOwners(const std::vector<const Component*>& owners);
 
   // Used by the awaitables.
   const Clock& GetClock() const { return clock_; }

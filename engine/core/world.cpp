@@ -35,7 +35,7 @@ void World::RunFrame(float unscaledSeconds) {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
-      if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnPhysicsStep();
+      if (c->started_ && c->wasActiveAndEnabled_ && !c->destroyed_) c->OnPhysicsStep();
     }
     for (auto& s : systems_) s->OnPhysicsStep(Clock::kPhysicsStep);
     clock_.EndPhysicsStep();
@@ -46,7 +46,7 @@ void World::RunFrame(float unscaledSeconds) {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
-      if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnFrame();
+      if (c->started_ && c->wasActiveAndEnabled_ && !c->destroyed_) c->OnFrame();
     }
   }
 
@@ -71,7 +71,7 @@ void World::RunFrame(float unscaledSeconds) {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
-      if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnLateFrame();
+      if (c->started_ && c->wasActiveAndEnabled_ && !c->destroyed_) c->OnLateFrame();
     }
   }
 
@@ -278,9 +278,11 @@ void World::DestroyPending() {
       if (c->created_) c->OnRemove();
       doomed.push_back(c);
     }
+    std::vector<const Component*> owners(doomed.begin(), doomed.end());
+    std::sort(owners.begin(), owners.end());
+    routines_.ForgetOwners(owners);
     for (Component* c : doomed) {
       c->destroyed_ = true;
-      routines_.ForgetOwner(*c);
       c->Kill();
       componentsDirty_ = true;
     }
@@ -306,19 +308,19 @@ void World::DestroyPending() {
 
 void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   if (treesIn.empty()) return;
-  // A tree inside another one in the list goes with its ancestor.
+  // A tree inside another one in the list goes with its ancestor: mark, then keep the unmarked tops.
+  for (GameObject* t : treesIn) t->destroying_ = true;
   std::vector<GameObject*> trees;
   for (GameObject* t : treesIn) {
     bool nested = false;
-    for (GameObject* other : treesIn) {
-      if (other != t && t->IsChildOf(*other)) nested = true;
-    }
+    for (GameObject* p = t->Parent(); p && !nested; p = p->Parent()) nested = p->destroying_;
     if (!nested) trees.push_back(t);
   }
   std::vector<GameObject*> objects;
   for (GameObject* t : trees) {
     t->ForEachInHierarchy([&](GameObject& o) {
       o.removing_ = true;
+      o.destroying_ = true;
       objects.push_back(&o);
     });
   }
@@ -338,9 +340,11 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   for (Component* c : comps) {
     if (c->created_) c->OnRemove();
   }
+  std::vector<const Component*> owners(comps.begin(), comps.end());
+  std::sort(owners.begin(), owners.end());
+  routines_.ForgetOwners(owners);
   for (Component* c : comps) {
     c->destroyed_ = true;
-    routines_.ForgetOwner(*c);
     c->Kill();
   }
   for (GameObject* o : objects) o->Kill();
@@ -348,13 +352,26 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(buildObjects_, [](GameObject* o) { return !o->IsAlive(); });
   objectCount_ -= objects.size();
+  // Top-level trees leave the root list in one pass; the others leave their parents one by one.
+  std::vector<std::unique_ptr<GameObject>> freed;
   for (GameObject* t : trees) {
-    std::unique_ptr<GameObject> owned = Detach(*t);
-    owned.reset();
+    if (t->Parent()) freed.push_back(Detach(*t));
   }
+  std::erase_if(roots_, [&](std::unique_ptr<GameObject>& r) {
+    if (!r->destroying_) return false;
+    freed.push_back(std::move(r));
+    return true;
+  });
+  freed.clear();
 }
 
 void World::DestroyNow(GameObject& object) { DestroyTrees({&object}); }
+
+void World::InsertSystem(std::unique_ptr<WorldSystem> system) {
+  const int order = system->Order();
+  auto at = std::find_if(systems_.begin(), systems_.end(), [order](const auto& s) { return s->Order() > order; });
+  systems_.insert(at, std::move(system));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scenes

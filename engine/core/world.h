@@ -36,13 +36,24 @@ namespace engine {
 class World;
 
 // An engine system plugged into the frame. Each hook runs at its step of the frame, for every
-// system in the order they were added.
+// system in ascending Order() (systems of equal order in the order they were made), whether they
+// were made up front or on first use.
 class WorldSystem {
  public:
+  // Suggested orders: input devices first, then input actions; simulation; drawing the 3D world;
+  // drawing the canvas over it.
+  static constexpr int kInputOrder = -200;
+  static constexpr int kInputActionsOrder = -100;
+  static constexpr int kDefaultOrder = 0;
+  static constexpr int kRenderOrder = 100;
+  static constexpr int kCanvasOrder = 200;
+
   explicit WorldSystem(World& world) : world_(world) {}
   virtual ~WorldSystem() = default;
   WorldSystem(const WorldSystem&) = delete;
   WorldSystem& operator=(const WorldSystem&) = delete;
+
+  virtual int Order() const { return kDefaultOrder; }
 
   virtual void OnInput() {}
   virtual void OnPhysicsStep(float /*stepSeconds*/) {}
@@ -131,13 +142,14 @@ class World {
   template <class T>
   T* FindSystem() const {
     auto it = systemIndex_.find(std::type_index(typeid(T)));
-    return it == systemIndex_.end() ? nullptr : static_cast<T*>(systems_[it->second].get());
+    return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
   }
+  // Adds a system made elsewhere (e.g. with a configuration). One system per type.
   template <class T>
   T& AddSystem(std::unique_ptr<T> system) {
     T& ref = *system;
-    systemIndex_[std::type_index(typeid(T))] = systems_.size();
-    systems_.push_back(std::move(system));
+    systemIndex_[std::type_index(typeid(T))] = system.get();
+    InsertSystem(std::move(system));
     return ref;
   }
 
@@ -182,8 +194,10 @@ class World {
   std::string activeScene_;
   std::shared_ptr<SceneLoad> pendingLoad_;
 
-  std::vector<std::unique_ptr<WorldSystem>> systems_;
-  std::unordered_map<std::type_index, size_t> systemIndex_;
+  void InsertSystem(std::unique_ptr<WorldSystem> system);
+
+  std::vector<std::unique_ptr<WorldSystem>> systems_;  // sorted by Order(), stable
+  std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
   bool quitRequested_ = false;
   bool shuttingDown_ = false;
 };

@@ -193,3 +193,40 @@ TEST(FrameOrder, TimedRemovalCountsGameTime) {
   world.RunFrame(kFrame);
   EXPECT_FALSE(ref);
 }
+
+namespace {
+class OrderedSystem : public engine::WorldSystem {
+ public:
+  OrderedSystem(World& w, Journal& j, std::string name, int order)
+      : WorldSystem(w), journal_(j), name_(std::move(name)), order_(order) {}
+  int Order() const override { return order_; }
+  void OnInput() override { journal_.push_back(name_ + ":input"); }
+  void OnRender() override { journal_.push_back(name_ + ":render"); }
+
+ private:
+  Journal& journal_;
+  std::string name_;
+  int order_;
+};
+struct Canvas : OrderedSystem {
+  using OrderedSystem::OrderedSystem;
+};
+struct Renderer : OrderedSystem {
+  using OrderedSystem::OrderedSystem;
+};
+struct Input : OrderedSystem {
+  using OrderedSystem::OrderedSystem;
+};
+}  // namespace
+
+TEST(FrameOrder, SystemsRunInTheirOrderWhateverOrderTheyWereMadeIn) {
+  Journal journal;
+  World world;
+  world.AddSystem(std::make_unique<Canvas>(world, journal, "canvas", engine::WorldSystem::kCanvasOrder));
+  world.AddSystem(std::make_unique<Renderer>(world, journal, "render", engine::WorldSystem::kRenderOrder));
+  world.AddSystem(std::make_unique<Input>(world, journal, "input", engine::WorldSystem::kInputOrder));
+  world.RunFrame(kFrame);
+  EXPECT_THAT(journal, ElementsAre("input:input", "render:input", "canvas:input", "render:render", "canvas:render"))
+      << "every system's input hook runs before any render hook, each step in Order()";
+  EXPECT_NE(world.FindSystem<Renderer>(), nullptr);
+}
