@@ -226,7 +226,7 @@ TEST(FrameOrder, SystemsRunInTheirOrderWhateverOrderTheyWereMadeIn) {
   world.AddSystem(std::make_unique<Renderer>(world, journal, "render", engine::WorldSystem::kRenderOrder));
   world.AddSystem(std::make_unique<Input>(world, journal, "input", engine::WorldSystem::kInputOrder));
   world.RunFrame(kFrame);
-  EXPECT_THAT(journal, ElementsAre("input:input", "render:input", "canvas:input", "render:render", "canvas:render"))
+  EXPECT_THAT(journal, ElementsAre("input:input", "render:input", "canvas:input", "input:render", "render:render", "canvas:render"))
       << "every system's input hook runs before any render hook, each step in Order()";
   EXPECT_NE(world.FindSystem<Renderer>(), nullptr);
 }
