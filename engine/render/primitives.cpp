@@ -61,7 +61,9 @@ std::shared_ptr<Mesh> Primitives::Sphere(float radius, int segments, int rings, 
   const auto point = [&](int ring, int seg) {
     const float theta = kTau * 0.5f * static_cast<float>(ring) / static_cast<float>(rings);  // from the top
     const float phi = kTau * static_cast<float>(seg) / static_cast<float>(segments);
-    return Ring(radius * std::sin(theta), phi, radius * std::cos(theta));
+    // Exactly on the axis at the poles, so that their collapsed triangles are recognised and dropped.
+    const float across = (ring == 0 || ring == rings) ? 0.0f : radius * std::sin(theta);
+    return Ring(across, phi, radius * std::cos(theta));
   };
   for (int r = 0; r < rings; ++r) {
     for (int s = 0; s < segments; ++s) {
@@ -118,10 +120,11 @@ std::shared_ptr<Mesh> Primitives::Capsule(float radius, float height, int segmen
     const float phi = kTau * static_cast<float>(seg) / static_cast<float>(segments);
     if (row <= capRings) {
       const float theta = kTau * 0.25f * static_cast<float>(row) / static_cast<float>(capRings);
-      return Ring(radius * std::sin(theta), phi, half + radius * std::cos(theta));
+      return Ring(row == 0 ? 0.0f : radius * std::sin(theta), phi, half + radius * std::cos(theta));
     }
     const float theta = kTau * 0.25f * (1.0f + static_cast<float>(row - capRings - 1) / static_cast<float>(capRings));
-    return Ring(radius * std::sin(theta), phi, -half + radius * std::cos(theta));
+    const float across = row == rows ? 0.0f : radius * std::sin(theta);
+    return Ring(across, phi, -half + radius * std::cos(theta));
   };
   for (int r = 0; r < rows; ++r) {
     for (int s = 0; s < segments; ++s) {
