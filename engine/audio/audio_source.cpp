@@ -78,7 +78,9 @@ void AudioSource::Stop() {
   voice_ = {};
 }
 
-bool AudioSource::IsPlaying() const { return system_ && system_->IsActive(voice_) && !system_->IsPaused(voice_); }
+bool AudioSource::IsPlaying() const {
+  return system_ && system_->IsActive(voice_) && !system_->IsPaused(voice_);
+}
 
 bool AudioSource::IsPaused() const { return system_ && system_->IsPaused(voice_); }
 

@@ -36,7 +36,8 @@ bool ShouldUseDevice(World& world, const AudioConfig& config) {
 
 AudioSystem::AudioSystem(World& world) : AudioSystem(world, AudioConfig{}) {}
 
-AudioSystem::AudioSystem(World& world, const AudioConfig& config) : WorldSystem(world), session_(gNextSession++) {
+AudioSystem::AudioSystem(World& world, const AudioConfig& config)
+    : WorldSystem(world), session_(gNextSession++) {
   const int channels = std::clamp(config.channels, 1, kMaxVoices);
   voices_.resize(static_cast<size_t>(channels));
   if (!ShouldUseDevice(world, config)) {
@@ -67,7 +68,8 @@ bool AudioSystem::OpenDevice(const AudioConfig& config) {
   }
   const int frequency = std::clamp(config.frequency, 8000, 192000);
   if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log::Warn(std::string("audio: the sound device does not open (") + Mix_GetError() + "); sounds run silent");
+    log::Warn(std::string("audio: the sound device does not open (") + Mix_GetError() +
+              "); sounds run silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -81,8 +83,9 @@ bool AudioSystem::OpenDevice(const AudioConfig& config) {
   Uint16 format = 0;
   Mix_QuerySpec(&actualFrequency, &format, &actualChannels);
   const char* driver = SDL_GetCurrentAudioDriver();
-  log::Info(std::string("audio: ") + (driver ? driver : "unknown") + " device, " + IntToText(actualFrequency) +
-            " Hz, " + IntToText(static_cast<int64_t>(voices_.size())) + " voices");
+  log::Info(std::string("audio: ") + (driver ? driver : "unknown") + " device, " +
+            IntToText(actualFrequency) + " Hz, " + IntToText(static_cast<int64_t>(voices_.size())) +
+            " voices");
   return true;
 }
 
@@ -150,7 +153,8 @@ bool AudioSystem::Playable(const AudioClip& clip) {
 // Voices
 
 int AudioSystem::ActiveVoiceCount() const {
-  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
 }
 
 const AudioSystem::Voice* AudioSystem::Find(VoiceId id) const {
@@ -251,19 +255,22 @@ void AudioSystem::Resume(VoiceId id) {
 
 void AudioSystem::StopAll(const AudioSource& owner) {
   for (size_t i = 0; i < voices_.size(); ++i) {
-    if (voices_[i].active && voices_[i].owner == &owner) Stop(VoiceId{static_cast<int>(i), voices_[i].generation});
+    if (voices_[i].active && voices_[i].owner == &owner)
+      Stop(VoiceId{static_cast<int>(i), voices_[i].generation});
   }
 }
 
 void AudioSystem::PauseAll(const AudioSource& owner) {
   for (size_t i = 0; i < voices_.size(); ++i) {
-    if (voices_[i].active && voices_[i].owner == &owner) Pause(VoiceId{static_cast<int>(i), voices_[i].generation});
+    if (voices_[i].active && voices_[i].owner == &owner)
+      Pause(VoiceId{static_cast<int>(i), voices_[i].generation});
   }
 }
 
 void AudioSystem::ResumeAll(const AudioSource& owner) {
   for (size_t i = 0; i < voices_.size(); ++i) {
-    if (voices_[i].active && voices_[i].owner == &owner) Resume(VoiceId{static_cast<int>(i), voices_[i].generation});
+    if (voices_[i].active && voices_[i].owner == &owner)
+      Resume(VoiceId{static_cast<int>(i), voices_[i].generation});
   }
 }
 

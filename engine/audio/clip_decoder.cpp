@@ -52,12 +52,14 @@ DecodedClip ProbeWav(const void* bytes, size_t size) {
   SDL_AudioSpec spec;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return Failure(std::string("bad WAV: ") + SDL_GetError());
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+    return Failure(std::string("bad WAV: ") + SDL_GetError());
   SDL_FreeWAV(buffer);
   const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
   if (frameBytes <= 0 || spec.freq <= 0) return Failure("bad WAV: no sample format");
   DecodedClip d;
-  d.lengthSeconds = static_cast<float>(static_cast<double>(length / static_cast<Uint32>(frameBytes)) / spec.freq);
+  d.lengthSeconds =
+      static_cast<float>(static_cast<double>(length / static_cast<Uint32>(frameBytes)) / spec.freq);
   return d;
 }
 
@@ -78,7 +80,8 @@ DecodedClip ProbeOgg(const void* bytes, size_t size) {
 
 SoundFormat DetectSoundFormat(const void* bytes, size_t size) {
   const auto* b = static_cast<const char*>(bytes);
-  if (size >= 12 && std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WAVE", 4) == 0) return SoundFormat::kWav;
+  if (size >= 12 && std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WAVE", 4) == 0)
+    return SoundFormat::kWav;
   if (size >= 4 && std::memcmp(b, "OggS", 4) == 0) return SoundFormat::kOggVorbis;
   return SoundFormat::kUnknown;
 }

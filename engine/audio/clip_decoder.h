@@ -14,7 +14,7 @@ namespace engine {
 struct DecodedClip {
   Mix_Chunk* chunk = nullptr;  // device backend only; the caller owns it
   float lengthSeconds = 0.0f;
-  std::string error;           // empty on success
+  std::string error;  // empty on success
 };
 
 enum class SoundFormat { kUnknown, kWav, kOggVorbis };

@@ -1,11 +1,10 @@
 #include "engine/input/action_set.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -19,7 +18,8 @@ using Json = nlohmann::json;
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -30,7 +30,14 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.push_back('"');
+  out.append(s);
+  out.push_back('"');
+  return out;
+}
 
 // Reads one description; every error names the origin and the entry being read.
 class Reader {
@@ -42,7 +49,8 @@ class Reader {
   }
 
   // A text field; missing reads as empty unless required.
-  std::string Text(const Json& object, const char* key, const std::string& where, bool required = false) const {
+  std::string Text(const Json& object, const char* key, const std::string& where,
+                   bool required = false) const {
     if (!object.contains(key)) {
       if (required) Fail(where, "has no " + Quoted(key));
       return {};
@@ -71,7 +79,8 @@ class Reader {
   }
 
   // "Name(a=1,b=false),Other" -> processors that must fit a value of the given kind.
-  std::vector<ActionProcessor> Processors(std::string_view text, bool vector2, const std::string& where) const {
+  std::vector<ActionProcessor> Processors(std::string_view text, bool vector2,
+                                          const std::string& where) const {
     std::vector<ActionProcessor> out;
     size_t start = 0;
     int depth = 0;
@@ -93,7 +102,8 @@ class Reader {
     std::string_view name = text;
     std::string_view params;
     if (const size_t open = text.find('('); open != std::string_view::npos) {
-      if (text.back() != ')') Fail(where, "processor " + Quoted(text) + " is not written Name(parameter=value,...)");
+      if (text.back() != ')')
+        Fail(where, "processor " + Quoted(text) + " is not written Name(parameter=value,...)");
       name = Trim(text.substr(0, open));
       params = text.substr(open + 1, text.size() - open - 2);
     }
@@ -117,7 +127,8 @@ class Reader {
       Fail(where, "unknown processor " + Quoted(name));
     }
     if (wantsVector2 != vector2) {
-      Fail(where, "processor " + Quoted(name) + (vector2 ? " needs a one-number value" : " needs a 2D value"));
+      Fail(where,
+           "processor " + Quoted(name) + (vector2 ? " needs a one-number value" : " needs a 2D value"));
     }
 
     size_t start = 0;
@@ -180,16 +191,18 @@ class Reader {
   std::string origin_;
 };
 
-// "" (any), one-number types, 2D types; none for an unknown type.
-std::optional<std::optional<bool>> ExpectedIsVector2(std::string_view type) {
-  if (type.empty()) return std::optional<bool>();
+// What an expected control type promises about the value.
+enum class ExpectedKind { kAny, kOneNumber, kVector2, kUnknown };
+
+ExpectedKind KindOfExpected(std::string_view type) {
+  if (type.empty()) return ExpectedKind::kAny;
   for (const char* t : {"Button", "Key", "Axis", "Analog"}) {
-    if (SameText(type, t)) return std::optional<bool>(false);
+    if (SameText(type, t)) return ExpectedKind::kOneNumber;
   }
   for (const char* t : {"Vector2", "Stick", "Dpad"}) {
-    if (SameText(type, t)) return std::optional<bool>(true);
+    if (SameText(type, t)) return ExpectedKind::kVector2;
   }
-  return std::nullopt;
+  return ExpectedKind::kUnknown;
 }
 
 float Magnitude(Vec2 value, bool vector2) { return vector2 ? glm::length(value) : std::fabs(value.x); }
@@ -247,7 +260,7 @@ std::unique_ptr<ActionSet> ActionSet::FromJson(std::string_view json, std::strin
         reader.Fail(where, "unknown action type " + Quoted(type) + " (Button or Value)");
       }
       action->expectedControlType_ = reader.Text(actionJson, "expectedControlType", where);
-      if (!ExpectedIsVector2(action->expectedControlType_)) {
+      if (KindOfExpected(action->expectedControlType_) == ExpectedKind::kUnknown) {
         reader.Fail(where, "unknown expected control type " + Quoted(action->expectedControlType_));
       }
       if (!Trim(reader.Text(actionJson, "interactions", where)).empty()) {
@@ -258,7 +271,12 @@ std::unique_ptr<ActionSet> ActionSet::FromJson(std::string_view json, std::strin
 
     // The kind of each action's value: fixed by its expected control type, else by its bindings.
     std::vector<std::optional<bool>> kinds;
-    for (const auto& action : map->actions_) kinds.push_back(*ExpectedIsVector2(action->expectedControlType_));
+    for (const auto& action : map->actions_) {
+      const ExpectedKind expected = KindOfExpected(action->expectedControlType_);
+      kinds.push_back(expected == ExpectedKind::kAny
+                          ? std::optional<bool>()
+                          : std::optional<bool>(expected == ExpectedKind::kVector2));
+    }
 
     const Json& bindings = reader.List(mapJson, "bindings", mapWhere, false);
     for (size_t b = 0; b < bindings.size(); ++b) {
@@ -272,7 +290,8 @@ std::unique_ptr<ActionSet> ActionSet::FromJson(std::string_view json, std::strin
       binding->id = reader.Text(bindingJson, "id", where);
       binding->groups = reader.Text(bindingJson, "groups", where);
       binding->processorsText = reader.Text(bindingJson, "processors", where);
-      if (reader.Flag(bindingJson, "isComposite", where) || reader.Flag(bindingJson, "isPartOfComposite", where)) {
+      if (reader.Flag(bindingJson, "isComposite", where) ||
+          reader.Flag(bindingJson, "isPartOfComposite", where)) {
         reader.Fail(where, "composite bindings are not supported");
       }
       if (!Trim(reader.Text(bindingJson, "interactions", where)).empty()) {
@@ -285,21 +304,25 @@ std::unique_ptr<ActionSet> ActionSet::FromJson(std::string_view json, std::strin
       const std::string actionName = reader.Text(bindingJson, "action", where, true);
       size_t index = map->actions_.size();
       for (size_t a = 0; a < map->actions_.size(); ++a) {
-        if (map->actions_[a]->name_ == actionName || (!actionName.empty() && map->actions_[a]->id_ == actionName)) {
+        if (map->actions_[a]->name_ == actionName ||
+            (!actionName.empty() && map->actions_[a]->id_ == actionName)) {
           index = a;
           break;
         }
       }
-      if (index == map->actions_.size()) reader.Fail(where, "names the action " + Quoted(actionName) + ", which the map does not have");
+      if (index == map->actions_.size())
+        reader.Fail(where, "names the action " + Quoted(actionName) + ", which the map does not have");
       InputAction& action = *map->actions_[index];
 
       const bool vector2 = control->IsVector2();
       std::optional<bool>& kind = kinds[index];
       // A Button action takes the actuation of any control; a Value action's controls must all
       // give the kind of value it promises.
-      if (kind && *kind != vector2 && !(action.type_ == ActionType::kButton && action.expectedControlType_.empty())) {
-        reader.Fail(where, std::string("gives a ") + (vector2 ? "2D value" : "one-number value") + " but the action " +
-                               Quoted(action.name_) + " expects " + (*kind ? "a 2D value" : "a one-number value"));
+      if (kind && *kind != vector2 &&
+          !(action.type_ == ActionType::kButton && action.expectedControlType_.empty())) {
+        reader.Fail(where, std::string("gives a ") + (vector2 ? "2D value" : "one-number value") +
+                               " but the action " + Quoted(action.name_) + " expects " +
+                               (*kind ? "a 2D value" : "a one-number value"));
       }
       if (!kind && action.type_ == ActionType::kValue) kind = vector2;
       binding->processors = reader.Processors(binding->processorsText, vector2, where);
@@ -379,7 +402,8 @@ void ActionSet::Update(const ControlReader& controls, double time) {
   updating_ = true;
   lastTime_ = time;
   for (const auto& map : maps_) {
-    for (size_t a = 0; a < map->actions_.size() && map->enabled_; ++a) map->actions_[a]->Evaluate(controls, time);
+    for (size_t a = 0; a < map->actions_.size() && map->enabled_; ++a)
+      map->actions_[a]->Evaluate(controls, time);
   }
   updating_ = false;
 }
@@ -503,7 +527,8 @@ void InputAction::RemoveHandler(ActionHandlerId id) {
 }
 
 size_t InputAction::HandlerCount() const {
-  return static_cast<size_t>(std::count_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return !h.removed; }));
+  return static_cast<size_t>(
+      std::count_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return !h.removed; }));
 }
 
 float InputAction::ReadFloat() const { return vector2_ ? glm::length(value_) : value_.x; }

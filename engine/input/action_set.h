@@ -133,9 +133,15 @@ class InputAction {
   Vec2 ReadVector2() const;
 
   // --- handlers, called in the order they were added ---
-  ActionHandlerId OnStarted(ActionHandler handler) { return AddHandler(ActionPhase::kStarted, std::move(handler)); }
-  ActionHandlerId OnPerformed(ActionHandler handler) { return AddHandler(ActionPhase::kPerformed, std::move(handler)); }
-  ActionHandlerId OnCancelled(ActionHandler handler) { return AddHandler(ActionPhase::kCancelled, std::move(handler)); }
+  ActionHandlerId OnStarted(ActionHandler handler) {
+    return AddHandler(ActionPhase::kStarted, std::move(handler));
+  }
+  ActionHandlerId OnPerformed(ActionHandler handler) {
+    return AddHandler(ActionPhase::kPerformed, std::move(handler));
+  }
+  ActionHandlerId OnCancelled(ActionHandler handler) {
+    return AddHandler(ActionPhase::kCancelled, std::move(handler));
+  }
   // Unknown or already removed ids are ignored.
   void RemoveHandler(ActionHandlerId id);
   size_t HandlerCount() const;
@@ -171,8 +177,8 @@ class InputAction {
   ActionType type_ = ActionType::kValue;
   ActionPhase phase_ = ActionPhase::kDisabled;
   bool vector2_ = false;
-  bool firstUpdate_ = false;    // the map was just enabled
-  bool awaitRelease_ = false;   // a Button held at enabling: wait for it to be let go
+  bool firstUpdate_ = false;   // the map was just enabled
+  bool awaitRelease_ = false;  // a Button held at enabling: wait for it to be let go
 };
 
 class ActionMap {

@@ -17,37 +17,59 @@ namespace {
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
 
 constexpr std::pair<std::string_view, GamepadControl> kGamepadNames[] = {
-    {"buttonSouth", GamepadControl::kButtonSouth},     {"buttonEast", GamepadControl::kButtonEast},
-    {"buttonWest", GamepadControl::kButtonWest},       {"buttonNorth", GamepadControl::kButtonNorth},
-    {"select", GamepadControl::kSelect},               {"start", GamepadControl::kStart},
-    {"leftStickPress", GamepadControl::kLeftStickPress}, {"rightStickPress", GamepadControl::kRightStickPress},
-    {"leftShoulder", GamepadControl::kLeftShoulder},   {"rightShoulder", GamepadControl::kRightShoulder},
-    {"dpad/up", GamepadControl::kDpadUp},              {"dpad/down", GamepadControl::kDpadDown},
-    {"dpad/left", GamepadControl::kDpadLeft},          {"dpad/right", GamepadControl::kDpadRight},
-    {"leftTrigger", GamepadControl::kLeftTrigger},     {"rightTrigger", GamepadControl::kRightTrigger},
-    {"leftStick/x", GamepadControl::kLeftStickX},      {"leftStick/y", GamepadControl::kLeftStickY},
-    {"rightStick/x", GamepadControl::kRightStickX},    {"rightStick/y", GamepadControl::kRightStickY},
-    {"leftStick", GamepadControl::kLeftStick},         {"rightStick", GamepadControl::kRightStick},
+    {"buttonSouth", GamepadControl::kButtonSouth},
+    {"buttonEast", GamepadControl::kButtonEast},
+    {"buttonWest", GamepadControl::kButtonWest},
+    {"buttonNorth", GamepadControl::kButtonNorth},
+    {"select", GamepadControl::kSelect},
+    {"start", GamepadControl::kStart},
+    {"leftStickPress", GamepadControl::kLeftStickPress},
+    {"rightStickPress", GamepadControl::kRightStickPress},
+    {"leftShoulder", GamepadControl::kLeftShoulder},
+    {"rightShoulder", GamepadControl::kRightShoulder},
+    {"dpad/up", GamepadControl::kDpadUp},
+    {"dpad/down", GamepadControl::kDpadDown},
+    {"dpad/left", GamepadControl::kDpadLeft},
+    {"dpad/right", GamepadControl::kDpadRight},
+    {"leftTrigger", GamepadControl::kLeftTrigger},
+    {"rightTrigger", GamepadControl::kRightTrigger},
+    {"leftStick/x", GamepadControl::kLeftStickX},
+    {"leftStick/y", GamepadControl::kLeftStickY},
+    {"rightStick/x", GamepadControl::kRightStickX},
+    {"rightStick/y", GamepadControl::kRightStickY},
+    {"leftStick", GamepadControl::kLeftStick},
+    {"rightStick", GamepadControl::kRightStick},
     {"dpad", GamepadControl::kDpad},
 };
 
 constexpr std::pair<std::string_view, SDL_Scancode> kKeyNames[] = {
-    {"space", SDL_SCANCODE_SPACE},         {"enter", SDL_SCANCODE_RETURN},
-    {"escape", SDL_SCANCODE_ESCAPE},       {"tab", SDL_SCANCODE_TAB},
-    {"backspace", SDL_SCANCODE_BACKSPACE}, {"delete", SDL_SCANCODE_DELETE},
-    {"home", SDL_SCANCODE_HOME},           {"end", SDL_SCANCODE_END},
-    {"pageUp", SDL_SCANCODE_PAGEUP},       {"pageDown", SDL_SCANCODE_PAGEDOWN},
-    {"upArrow", SDL_SCANCODE_UP},          {"downArrow", SDL_SCANCODE_DOWN},
-    {"leftArrow", SDL_SCANCODE_LEFT},      {"rightArrow", SDL_SCANCODE_RIGHT},
-    {"leftShift", SDL_SCANCODE_LSHIFT},    {"rightShift", SDL_SCANCODE_RSHIFT},
-    {"leftCtrl", SDL_SCANCODE_LCTRL},      {"rightCtrl", SDL_SCANCODE_RCTRL},
-    {"leftAlt", SDL_SCANCODE_LALT},        {"rightAlt", SDL_SCANCODE_RALT},
+    {"space", SDL_SCANCODE_SPACE},
+    {"enter", SDL_SCANCODE_RETURN},
+    {"escape", SDL_SCANCODE_ESCAPE},
+    {"tab", SDL_SCANCODE_TAB},
+    {"backspace", SDL_SCANCODE_BACKSPACE},
+    {"delete", SDL_SCANCODE_DELETE},
+    {"home", SDL_SCANCODE_HOME},
+    {"end", SDL_SCANCODE_END},
+    {"pageUp", SDL_SCANCODE_PAGEUP},
+    {"pageDown", SDL_SCANCODE_PAGEDOWN},
+    {"upArrow", SDL_SCANCODE_UP},
+    {"downArrow", SDL_SCANCODE_DOWN},
+    {"leftArrow", SDL_SCANCODE_LEFT},
+    {"rightArrow", SDL_SCANCODE_RIGHT},
+    {"leftShift", SDL_SCANCODE_LSHIFT},
+    {"rightShift", SDL_SCANCODE_RSHIFT},
+    {"leftCtrl", SDL_SCANCODE_LCTRL},
+    {"rightCtrl", SDL_SCANCODE_RCTRL},
+    {"leftAlt", SDL_SCANCODE_LALT},
+    {"rightAlt", SDL_SCANCODE_RALT},
     {"numpadEnter", SDL_SCANCODE_KP_ENTER},
 };
 
@@ -115,14 +137,22 @@ Vec2 GamepadState::Read(GamepadControl control) const {
   const int index = static_cast<int>(control);
   if (index < kGamepadButtonCount) return Vec2(buttons[static_cast<size_t>(index)] ? 1.0f : 0.0f, 0.0f);
   switch (control) {
-    case GamepadControl::kLeftTrigger: return Vec2(leftTrigger, 0.0f);
-    case GamepadControl::kRightTrigger: return Vec2(rightTrigger, 0.0f);
-    case GamepadControl::kLeftStickX: return Vec2(leftStick.x, 0.0f);
-    case GamepadControl::kLeftStickY: return Vec2(leftStick.y, 0.0f);
-    case GamepadControl::kRightStickX: return Vec2(rightStick.x, 0.0f);
-    case GamepadControl::kRightStickY: return Vec2(rightStick.y, 0.0f);
-    case GamepadControl::kLeftStick: return leftStick;
-    case GamepadControl::kRightStick: return rightStick;
+    case GamepadControl::kLeftTrigger:
+      return Vec2(leftTrigger, 0.0f);
+    case GamepadControl::kRightTrigger:
+      return Vec2(rightTrigger, 0.0f);
+    case GamepadControl::kLeftStickX:
+      return Vec2(leftStick.x, 0.0f);
+    case GamepadControl::kLeftStickY:
+      return Vec2(leftStick.y, 0.0f);
+    case GamepadControl::kRightStickX:
+      return Vec2(rightStick.x, 0.0f);
+    case GamepadControl::kRightStickY:
+      return Vec2(rightStick.y, 0.0f);
+    case GamepadControl::kLeftStick:
+      return leftStick;
+    case GamepadControl::kRightStick:
+      return rightStick;
     case GamepadControl::kDpad: {
       const auto b = [this](GamepadControl c) { return buttons[static_cast<size_t>(c)] ? 1.0f : 0.0f; };
       return Vec2(b(GamepadControl::kDpadRight) - b(GamepadControl::kDpadLeft),

@@ -29,12 +29,32 @@ enum class ControlDevice : uint8_t { kGamepad, kKeyboard };
 
 enum class GamepadControl : uint8_t {
   // Buttons, in the order of SDL's game-controller buttons.
-  kButtonSouth, kButtonEast, kButtonWest, kButtonNorth, kSelect, kGuide, kStart, kLeftStickPress,
-  kRightStickPress, kLeftShoulder, kRightShoulder, kDpadUp, kDpadDown, kDpadLeft, kDpadRight,
+  kButtonSouth,
+  kButtonEast,
+  kButtonWest,
+  kButtonNorth,
+  kSelect,
+  kGuide,
+  kStart,
+  kLeftStickPress,
+  kRightStickPress,
+  kLeftShoulder,
+  kRightShoulder,
+  kDpadUp,
+  kDpadDown,
+  kDpadLeft,
+  kDpadRight,
   // Analog controls.
-  kLeftTrigger, kRightTrigger, kLeftStickX, kLeftStickY, kRightStickX, kRightStickY,
+  kLeftTrigger,
+  kRightTrigger,
+  kLeftStickX,
+  kLeftStickY,
+  kRightStickX,
+  kRightStickY,
   // Two-dimensional controls.
-  kLeftStick, kRightStick, kDpad,
+  kLeftStick,
+  kRightStick,
+  kDpad,
 };
 inline constexpr int kGamepadButtonCount = static_cast<int>(GamepadControl::kDpadRight) + 1;
 

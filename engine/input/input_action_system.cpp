@@ -27,8 +27,7 @@ float Actuation(Vec2 value, bool vector2) { return vector2 ? glm::length(value) 
 
 }  // namespace
 
-InputActionSystem::InputActionSystem(World& world)
-    : WorldSystem(world), input_(world.System<InputSystem>()) {
+InputActionSystem::InputActionSystem(World& world) : WorldSystem(world), input_(world.System<InputSystem>()) {
   listener_ = input_.AddListener([this](const SDL_Event& e) { OnEvent(e); });
 }
 

@@ -1,5 +1,7 @@
 // Audio sources on the silent backend: the state machine every run without a sound device uses.
 
+#include "engine/audio/audio_source.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

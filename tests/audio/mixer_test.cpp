@@ -13,6 +13,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "tests/audio/sound_files.h"
@@ -132,6 +133,33 @@ TEST_F(MixerAudio, OnlyOneWorldHoldsTheDevice) {
   auto& second = other.AddSystem(std::make_unique<AudioSystem>(other, config));
   EXPECT_TRUE(second.IsSilent());
   EXPECT_FALSE(audio->IsSilent());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioDevice, ADriverThatDoesNotOpenFallsBackToSilentWithOneLogLine) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  int warnings = 0;
+  engine::log::SetListener(
+      [](engine::LogLevel level, std::string_view, void* count) {
+        if (level != engine::LogLevel::kInfo) ++*static_cast<int*>(count);
+      },
+      &warnings);
+  {
+    engine::World world;
+    AudioConfig config;
+    config.backend = AudioConfig::Backend::kDevice;
+    auto& audio = world.AddSystem(std::make_unique<AudioSystem>(world, config));
+    EXPECT_TRUE(audio.IsSilent());
+    const std::string bytes = test::WavBytes(0.25f);
+    AudioSource& source = world.CreateObject("Speaker").AddComponent<AudioSource>();
+    source.Play(audio.ClipFromBytes("tone", bytes.data(), bytes.size()));
+    EXPECT_TRUE(source.IsPlaying()) << "the silent backend takes over";
+  }
+  engine::log::SetListener(nullptr, nullptr);
+  EXPECT_EQ(warnings, 1);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // Action sets built from JSON descriptions, evaluated against controls a test sets by hand.
 
+#include "engine/input/action_set.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/input/action_set.h"
 #include "engine/input/gamepad.h"
 
 using engine::ActionContext;
@@ -46,9 +47,11 @@ std::string ActionJson(const std::string& name, const std::string& type, const s
          R"(", "interactions": ""})";
 }
 
-std::string BindingJson(const std::string& path, const std::string& action, const std::string& processors = "") {
-  return R"({"name": "", "id": "b", "path": ")" + path + R"(", "interactions": "", "processors": ")" + processors +
-         R"(", "groups": "", "action": ")" + action + R"(", "isComposite": false, "isPartOfComposite": false})";
+std::string BindingJson(const std::string& path, const std::string& action,
+                        const std::string& processors = "") {
+  return R"({"name": "", "id": "b", "path": ")" + path + R"(", "interactions": "", "processors": ")" +
+         processors + R"(", "groups": "", "action": ")" + action +
+         R"(", "isComposite": false, "isPartOfComposite": false})";
 }
 
 // Records every event as "Action:phase" (and the 2D value of performed events).
@@ -105,12 +108,14 @@ TEST(ActionSetDescription, FaultsFailWithTheFileAndTheEntry) {
       {Description(fire, BindingJson("<Gamepad>/buttonMiddle", "Fire")),
        {"binding 1 (\"<Gamepad>/buttonMiddle\")", "unknown control path"}},
       {Description(fire, BindingJson("<Gamepad>/buttonSouth", "Jump")), {"names the action \"Jump\""}},
-      {Description(move, BindingJson("<Gamepad>/leftStick", "Move", "Wobble")), {"unknown processor \"Wobble\""}},
+      {Description(move, BindingJson("<Gamepad>/leftStick", "Move", "Wobble")),
+       {"unknown processor \"Wobble\""}},
       {Description(fire, BindingJson("<Gamepad>/buttonSouth", "Fire", "InvertVector2")),
        {"processor \"InvertVector2\" needs a 2D value"}},
       {Description(move, BindingJson("<Gamepad>/leftStick", "Move", "ScaleVector2(z=2)")),
        {"ScaleVector2 has no parameter \"z\""}},
-      {Description(move, BindingJson("<Gamepad>/leftStick", "Move", "ScaleVector2(x=fast)")), {"is not a number"}},
+      {Description(move, BindingJson("<Gamepad>/leftStick", "Move", "ScaleVector2(x=fast)")),
+       {"is not a number"}},
       {Description(move, BindingJson("<Gamepad>/rightTrigger", "Move")),
        {"gives a one-number value but the action \"Move\" expects a 2D value"}},
       {Description(ActionJson("Talent", "Button", "Button"), BindingJson("<Gamepad>/leftStick", "Talent")),
@@ -250,8 +255,9 @@ TEST_F(ActionSetTest, ValueStartsOnLeavingZeroPerformsOnEveryChangeAndCancelsAtZ
 }
 
 TEST_F(ActionSetTest, ADisabledMapDeliversNothing) {
-  Build(Description(ActionJson("Fire", "Button") + "," + ActionJson("Move", "Value", "Vector2"),
-                    BindingJson("<Gamepad>/buttonSouth", "Fire") + "," + BindingJson("<Gamepad>/leftStick", "Move")));
+  Build(Description(
+      ActionJson("Fire", "Button") + "," + ActionJson("Move", "Value", "Vector2"),
+      BindingJson("<Gamepad>/buttonSouth", "Fire") + "," + BindingJson("<Gamepad>/leftStick", "Move")));
   engine::ActionMap& map = set->FindMap("Play");
   controls.pad.leftStick = Vec2(1.0f, 0.0f);
   Update();
@@ -284,8 +290,9 @@ TEST_F(ActionSetTest, ADisabledMapDeliversNothing) {
 }
 
 TEST_F(ActionSetTest, HandlersMayDisableTheMapAndRemoveOrAddHandlersWhileTheyRun) {
-  Build(Description(ActionJson("Fire", "Button") + "," + ActionJson("Talent", "Button"),
-                    BindingJson("<Gamepad>/buttonSouth", "Fire") + "," + BindingJson("<Gamepad>/buttonWest", "Talent")));
+  Build(Description(
+      ActionJson("Fire", "Button") + "," + ActionJson("Talent", "Button"),
+      BindingJson("<Gamepad>/buttonSouth", "Fire") + "," + BindingJson("<Gamepad>/buttonWest", "Talent")));
   InputAction& fire = set->FindAction("Fire");
   int once = 0;
   engine::ActionHandlerId onceId = 0;
@@ -320,8 +327,9 @@ TEST_F(ActionSetTest, HandlersMayDisableTheMapAndRemoveOrAddHandlersWhileTheyRun
 
 TEST_F(ActionSetTest, TheBindingActuatedFurthestDrivesTheAction) {
   Build(Description(ActionJson("Move", "Value", "Vector2") + "," + ActionJson("Jump", "Button"),
-                    BindingJson("<Gamepad>/leftStick", "Move") + "," + BindingJson("<Gamepad>/dpad", "Move") + "," +
-                        BindingJson("<Gamepad>/buttonSouth", "Jump") + "," + BindingJson("<Keyboard>/space", "Jump")));
+                    BindingJson("<Gamepad>/leftStick", "Move") + "," + BindingJson("<Gamepad>/dpad", "Move") +
+                        "," + BindingJson("<Gamepad>/buttonSouth", "Jump") + "," +
+                        BindingJson("<Keyboard>/space", "Jump")));
   controls.pad.leftStick = Vec2(0.3f, 0.0f);
   controls.pad.SetButton(GamepadControl::kDpadUp, true);
   controls.keys.insert(Key::kSpace);

@@ -1,6 +1,8 @@
 // The game's action set and the InputActionSystem in a headless World: the shipped description,
 // the virtual gamepad, keyboard bindings and real SDL game controllers plugged in and out.
 
+#include "engine/input/input_action_system.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include <set>
 #include <string>
 
-#include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/platform.h"
 
@@ -73,12 +74,16 @@ TEST_F(PlayerControlsTest, ShippedDescriptionBuildsWithTheMapDefaultAndItsFiveAc
     const char* processors;
   };
   const Expected expected[] = {
-      {"Fireball", ActionType::kButton, "", "c22dd613-0444-4cb0-92cc-66311eea5d31", "<Gamepad>/rightTrigger", ""},
+      {"Fireball", ActionType::kButton, "", "c22dd613-0444-4cb0-92cc-66311eea5d31", "<Gamepad>/rightTrigger",
+       ""},
       {"Move", ActionType::kValue, "Vector2", "39363f8c-cc9c-4809-8d74-aadbb5058301", "<Gamepad>/leftStick",
        "InvertVector2"},
-      {"Talent1", ActionType::kButton, "Button", "c5844913-43a4-4fe6-ba37-dfc99c128493", "<Gamepad>/buttonWest", ""},
-      {"Talent2", ActionType::kButton, "", "ed4feb2d-4326-4948-b84a-640df849c844", "<Gamepad>/buttonSouth", ""},
-      {"Talent3", ActionType::kButton, "", "00b6ef11-f42b-40cf-8175-a49179937b0c", "<Gamepad>/buttonEast", ""},
+      {"Talent1", ActionType::kButton, "Button", "c5844913-43a4-4fe6-ba37-dfc99c128493",
+       "<Gamepad>/buttonWest", ""},
+      {"Talent2", ActionType::kButton, "", "ed4feb2d-4326-4948-b84a-640df849c844", "<Gamepad>/buttonSouth",
+       ""},
+      {"Talent3", ActionType::kButton, "", "00b6ef11-f42b-40cf-8175-a49179937b0c", "<Gamepad>/buttonEast",
+       ""},
   };
   ASSERT_EQ(map.ActionCount(), 5u);
   for (size_t i = 0; i < 5; ++i) {
@@ -110,8 +115,8 @@ TEST_F(PlayerControlsTest, ShippedDescriptionBuildsWithTheMapDefaultAndItsFiveAc
     EXPECT_EQ(keys(a), (Keys{"name", "type", "id", "expectedControlType", "processors", "interactions"}));
   }
   for (const auto& b : json["maps"][0]["bindings"]) {
-    EXPECT_EQ(keys(b), (Keys{"name", "id", "path", "interactions", "processors", "groups", "action", "isComposite",
-                             "isPartOfComposite"}));
+    EXPECT_EQ(keys(b), (Keys{"name", "id", "path", "interactions", "processors", "groups", "action",
+                             "isComposite", "isPartOfComposite"}));
   }
 }
 
@@ -242,7 +247,7 @@ TEST_F(SdlGamepads, ControllersPluggedInAndOutDriveTheActions) {
   ASSERT_NE(stick, nullptr);
 
   SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
-  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_X, 1);  // West
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_X, 1);      // West
   SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // SDL: down
   Frame();
   EXPECT_EQ(receiver.fireballs, 1);
