@@ -28,8 +28,9 @@ bool ShouldUseDevice(World& world, const AudioConfig& config) {
     case AudioConfig::Backend::kAuto:
       break;
   }
+  // A World without a configured Platform is a test or a tool: it stays quiet.
   const Platform* platform = world.FindSystem<Platform>();
-  return !(platform && platform->Config().headless);
+  return platform && !platform->Config().headless;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class AudioSource;
 
 struct AudioConfig {
   enum class Backend {
-    kAuto,    // silent when the Platform system is headless, else the device
+    kAuto,    // the device when the World has a Platform system that is not headless, else silent
     kSilent,  // never touch the sound device
     kDevice,  // the sound device; silent (with a log line) when it cannot be opened
   };

@@ -32,8 +32,8 @@
 //     enabled counts as a change at the first update.
 // Disabling a map cancels its actions in progress (their cancelled handlers run inside Disable) and
 // then delivers nothing until it is enabled again. Handlers may enable or disable maps and add or
-// remove handlers while they run. Lookups of unknown map or action names throw ActionSetError;
-// the TryFind forms return nullptr instead.
+// remove handlers while they run; they must not destroy the set that is calling them.
+// Lookups of unknown map or action names throw ActionSetError; the TryFind forms return nullptr.
 
 #include <cstdint>
 #include <deque>
