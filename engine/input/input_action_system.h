@@ -32,8 +32,8 @@ class InputActionSystem : public WorldSystem, public ControlReader {
   explicit InputActionSystem(World& world);
   ~InputActionSystem() override;
 
-  // Made after the InputSystem (which it makes first if needed), so it runs after it at equal order.
-  int Order() const override { return kDefaultOrder; }
+  // Right after the InputSystem: actions read the devices as they are this frame.
+  int Order() const override { return kInputActionsOrder; }
 
   // Builds an action set from a JSON resource (e.g. "Input/PlayerControls.json") and connects it.
   // A missing resource or a fault in it throws ActionSetError naming the file and the entry.
