@@ -36,3 +36,7 @@ target_include_directories(Stb::Image SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 
 # Screenshots and the renderer's tests run the game under a virtual display.
 find_program(XVFB_RUN xvfb-run)
+
+# Sound: SDL2_mixer plays; libvorbisfile measures Ogg clips when there is no device to decode for.
+find_package(SDL2_mixer REQUIRED)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
