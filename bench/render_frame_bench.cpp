@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -90,21 +91,37 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }
-  BuildScene(world);
+  if (!std::getenv("BENCH_EMPTY")) BuildScene(world);
   for (int i = 0; i < 90; ++i) {  // particles fill up, meshes upload
     world.RunFrame(1.0f / 60.0f);
     window->Present();
   }
-  std::vector<double> frames;
+  std::vector<double> frames, submits, finishes;
   frames.reserve(4096);
+  submits.reserve(4096);
+  finishes.reserve(4096);
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     world.RunFrame(1.0f / 60.0f);
+    const auto submitted = Clock::now();
     glFinish();
+    const auto finished = Clock::now();
     window->Present();
-    frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    const auto end = Clock::now();
+    frames.push_back(ms(start, end));
+    submits.push_back(ms(start, submitted));
+    finishes.push_back(ms(submitted, finished));
   }
   std::sort(frames.begin(), frames.end());
+  std::sort(submits.begin(), submits.end());
+  std::sort(finishes.begin(), finishes.end());
+  // Where the median frame goes: building and submitting, the driver drawing, the rest (swap).
+  state.counters["submit_ms"] = submits[submits.size() / 2];
+  state.counters["draw_ms"] = finishes[finishes.size() / 2];
   const auto& stats = world.System<engine::RenderSystem>().LastStats();
   state.counters["median_ms"] = frames[frames.size() / 2];
   state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];

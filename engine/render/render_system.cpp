@@ -168,6 +168,7 @@ void RenderSystem::DisableDrawing() { gl_.reset(); }
 void RenderSystem::OnRender() {
   if (!gl_ || paused_) return;
   stats_ = gl_->Render(*this, world_);
+  ++drawnFrames_;
 }
 
 void RenderSystem::OnEndFrame() { debugLines_.clear(); }

@@ -116,6 +116,8 @@ class RenderSystem : public WorldSystem {
   // While paused (a minimised window) nothing is drawn.
   void SetPaused(bool paused) { paused_ = paused; }
   const RenderStats& LastStats() const { return stats_; }
+  // Frames actually drawn so far (not counting paused or windowless ones).
+  int64_t DrawnFrameCount() const { return drawnFrames_; }
 
   // --- registration (the components do this when they are switched on and off) ---
   void Register(Camera& camera);
@@ -147,6 +149,7 @@ class RenderSystem : public WorldSystem {
   std::vector<DebugLine> debugLines_;
   std::unique_ptr<GlRenderer> gl_;
   RenderStats stats_;
+  int64_t drawnFrames_ = 0;
   bool paused_ = false;
 };
 
