@@ -17,6 +17,7 @@
 #include "engine/render/point_light.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_atlas.h"
+#include "engine/render/window.h"
 
 namespace engine {
 
@@ -31,34 +32,31 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Shaders
 
-const char* kMeshVertex = R"(#version 330 core
+const char* kStandardVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out vec2 vUv;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vColor = aColor;
-  vUv = aUv;
   gl_Position = uViewProj * world;
 }
 )";
 
 // Lambert from the key light, a fill that is a little brighter from above, up to four point lights.
+// (Per pixel: a software rasteriser shades pixels on all its threads but vertices on one.)
 const char* kStandardFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec2 vUv;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLit;
@@ -88,13 +86,22 @@ void main() {
 }
 )";
 
+const char* kWaterVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProj * world;
+}
+)";
+
 // Water: the thickness of water over the scene behind it, read from the depth texture, blends
 // shallow to deep; a foam line where it meets the shore; pixel blocks and a slow shimmer.
 const char* kWaterFragment = R"(#version 330 core
 in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uDepthTex;
 uniform int uHasDepth;
@@ -180,6 +187,7 @@ void main() { oColor = vColor; }
 )";
 
 constexpr size_t kMaxQuadsPerDraw = 16384;
+constexpr int kDrawsPerFlush = 16;
 constexpr int64_t kEvictAfterFrames = 300;
 
 GLuint Compile(GLenum type, const char* source, const char* name) {
@@ -281,10 +289,11 @@ bool GlRenderer::Initialize() {
                std::to_string(epoxy_gl_version() % 10));
     return false;
   }
-  log::Info(std::string("render: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-  if (!Link(standard_, kMeshVertex, kStandardFragment, "standard") ||
-      !Link(water_, kMeshVertex, kWaterFragment, "water") || !Link(depth_, kDepthVertex, kDepthFragment, "depth") ||
+  const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  log::Info("render: " + rendererName + ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  flushEarly_ = IsSoftwareRendererName(rendererName);
+  if (!Link(standard_, kStandardVertex, kStandardFragment, "standard") ||
+      !Link(water_, kWaterVertex, kWaterFragment, "water") || !Link(depth_, kDepthVertex, kDepthFragment, "depth") ||
       !Link(quads_, kQuadVertex, kQuadFragment, "quad") || !Link(lines_, kLineVertex, kLineFragment, "line")) {
     return false;
   }
@@ -585,6 +594,10 @@ void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& ca
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += gpu->indexCount / 3;
+    if (flushEarly_ && ++drawsSinceFlush_ >= kDrawsPerFlush) {
+      glFlush();
+      drawsSinceFlush_ = 0;
+    }
   }
 }
 

@@ -87,6 +87,10 @@ class GlRenderer {
   GLuint quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
   GLuint lineVao_ = 0, lineVbo_ = 0;
   int64_t frame_ = 0;
+  // A software rasteriser only starts drawing at a flush: flushing every few dozen draws lets its
+  // threads shade the first meshes while the later ones are still being sent.
+  bool flushEarly_ = false;
+  int drawsSinceFlush_ = 0;
 
   // Reused every frame, so that a steady frame allocates nothing.
   DrawList drawList_;

@@ -98,12 +98,9 @@ void RenderSystem::CollectDrawList(const Camera& camera, DrawList& out) const {
     const bool blended = r->material && r->material->blend != BlendMode::kOpaque;
     (blended ? out.blended : out.opaque).push_back(item);
   }
-  std::sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-    const Material* ma = a.renderer->material.get();
-    const Material* mb = b.renderer->material.get();
-    if (ma != mb) return std::less<const Material*>()(ma, mb);
-    return a.renderer->mesh->Id() < b.renderer->mesh->Id();
-  });
+  // Near to far: hidden fragments fail the depth test before they are shaded. (Every opaque draw
+  // sets its own uniforms anyway, so grouping by material would save nothing.)
+  std::sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
   std::sort(out.blended.begin(), out.blended.end(), [](const DrawItem& a, const DrawItem& b) {
     const int qa = a.renderer->material->renderQueue, qb = b.renderer->material->renderQueue;
     if (qa != qb) return qa < qb;

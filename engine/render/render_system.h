@@ -52,7 +52,7 @@ struct SpriteItem {
 };
 // Everything one camera draws this frame, in drawing order within each list.
 struct DrawList {
-  std::vector<DrawItem> opaque;   // grouped by material and mesh, for few state changes
+  std::vector<DrawItem> opaque;   // near to far
   std::vector<DrawItem> blended;  // by render queue, then far to near
   std::vector<SpriteItem> sprites;  // by sorting order, then far to near
   void Clear() {

@@ -30,7 +30,20 @@ void AskForContext(int samples) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
 }
 
+bool IsSoftwareRenderer(SDL_Window* window, SDL_GLContext context) {
+  SDL_GL_MakeCurrent(window, context);
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name && IsSoftwareRendererName(name);
+}
+
 }  // namespace
+
+bool IsSoftwareRendererName(const std::string& renderer) {
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SWR", "Software Rasterizer"}) {
+    if (renderer.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
 
 std::unique_ptr<Window> Window::Create(World& world, const WindowOptions& options) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -50,6 +63,17 @@ std::unique_ptr<Window> Window::Create(World& world, const WindowOptions& option
     AskForContext(samples);
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window) context = SDL_GL_CreateContext(window);
+    if (window && context && samples > 1 && !options.msaaOnSoftwareRenderer && IsSoftwareRenderer(window, context)) {
+      // A software rasteriser shades every sample's coverage and blends four times the memory: it
+      // costs more than the rest of the frame together.
+      log::Info("window: multisampling left off on a software renderer");
+      SDL_GL_DeleteContext(context);
+      SDL_DestroyWindow(window);
+      window = nullptr;
+      context = nullptr;
+      samples = 0;
+      continue;
+    }
     if (window && context) break;
     const std::string why = SDL_GetError();
     if (window) SDL_DestroyWindow(window);

@@ -22,12 +22,16 @@ namespace engine {
 
 class World;
 
+// Whether a GL_RENDERER text names a software rasteriser (Mesa's llvmpipe, softpipe, swrast).
+bool IsSoftwareRendererName(const std::string& renderer);
+
 struct WindowOptions {
   int width = 1280;  // points, 64..16384
   int height = 720;
   bool fullscreen = false;  // desktop-sized, borderless
   bool vsync = true;
   int msaaSamples = 4;  // asked for; without it the window opens without multisampling
+  bool msaaOnSoftwareRenderer = false;  // software rasterisers (Mesa's llvmpipe) skip it unless asked
   std::string title = "Emberwake";
 };
 

@@ -114,7 +114,7 @@ TEST_F(DrawListTest, ObjectsOutsideTheViewAreCulledButEdgesAreKept) {
   EXPECT_EQ(names, (std::vector<std::string>{"ahead", "big", "straddling"}));
 }
 
-TEST_F(DrawListTest, BlendedDrawFarToNearByQueueAndOpaquesGroupByMaterial) {
+TEST_F(DrawListTest, BlendedDrawFarToNearByQueueAndOpaquesNearToFar) {
   auto glass = Material::Unlit(Vec4(1, 1, 1, 0.5f), BlendMode::kAlpha);
   auto glow = Material::Unlit(Vec4(1), BlendMode::kAdditive);
   auto overlay = Material::Unlit(Vec4(1), BlendMode::kAlpha);
@@ -123,21 +123,14 @@ TEST_F(DrawListTest, BlendedDrawFarToNearByQueueAndOpaquesGroupByMaterial) {
   Box("overlay far", Vec3(0, 0, 40), overlay);
   Box("far glass", Vec3(0, 0, 30), glass);
   Box("mid glow", Vec3(0, 0, 15), glow);
-  auto red = Material::Lit(Vec4(1, 0, 0, 1));
-  Box("a", Vec3(1, 0, 10));
-  Box("red 1", Vec3(2, 0, 10), red);
-  Box("b", Vec3(3, 0, 10));
-  Box("red 2", Vec3(4, 0, 10), red);
+  Box("wall", Vec3(0, 0, 20));
+  Box("pillar", Vec3(1, 0, 8), Material::Lit(Vec4(1, 0, 0, 1)));
+  Box("post", Vec3(-1, 0, 12));
 
   const auto list = Collect();
   EXPECT_EQ(Names(list.blended), (std::vector<std::string>{"far glass", "mid glow", "near glass", "overlay far"}));
-  ASSERT_EQ(list.opaque.size(), 4u);
-  // One material's renderers sit together, so its state is set once.
-  int switches = 0;
-  for (size_t i = 1; i < list.opaque.size(); ++i) {
-    switches += list.opaque[i].renderer->material != list.opaque[i - 1].renderer->material;
-  }
-  EXPECT_EQ(switches, 1);
+  // Opaque ones near to far, so that what they hide is never shaded.
+  EXPECT_EQ(Names(list.opaque), (std::vector<std::string>{"pillar", "post", "wall"}));
 }
 
 TEST_F(DrawListTest, SpritesSortByOrderThenFarToNear) {
