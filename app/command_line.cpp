@@ -106,7 +106,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
       o.seedGiven = true;
     } else if (name == "--frame-time") {
       const auto v = engine::ParseDouble(value);
-      if (!v || !std::isfinite(*v) || *v <= 0 || *v > 0.1) return bad("a frame length above 0 and at most 0.1 s");
+      if (!v || !std::isfinite(*v) || *v <= 0 || *v > 0.1)
+        return bad("a frame length above 0 and at most 0.1 s");
       o.frameTime = static_cast<float>(*v);
     } else if (name == "--data-dir") {
       if (value.empty()) return bad("a folder");
@@ -115,7 +116,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
       if (value.empty()) return bad("a folder");
       o.assetsDir = value;
     } else if (name == "--window") {
-      if (!ParseWindowSize(value, o.windowWidth, o.windowHeight)) return bad("a size WxH from 64x64 to 16384x16384");
+      if (!ParseWindowSize(value, o.windowWidth, o.windowHeight))
+        return bad("a size WxH from 64x64 to 16384x16384");
     } else if (name == "--fullscreen") {
       o.fullscreen = true;
     } else if (name == "--screenshot") {
@@ -127,7 +129,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
       o.screenshotFrames = static_cast<int>(*v);
     }
   }
-  if (o.headless && !o.screenshotPath.empty()) result.error = "--screenshot needs a window; leave out --headless";
+  if (o.headless && !o.screenshotPath.empty())
+    result.error = "--screenshot needs a window; leave out --headless";
   return result;
 }
 

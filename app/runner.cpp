@@ -58,9 +58,9 @@ int Run(const Options& options) {
     if (!engine::log::OpenFile(logPath)) engine::log::Warn("log: cannot write " + logPath);
   }
 
-  const uint64_t seed = options.seedGiven
-                            ? options.seed
-                            : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  const uint64_t seed =
+      options.seedGiven ? options.seed
+                        : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   engine::World world(seed);
   auto& platform = world.AddSystem(std::make_unique<engine::Platform>(world, config));
   engine::log::Info("emberwake " + platform.Device().VersionText() + " starting, seed " +

@@ -1,7 +1,6 @@
 #include "app/showcase_scene.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -39,7 +38,8 @@ engine::Mat4 Place(const Vec3& position, const Vec3& euler = Vec3(0.0f), const V
 }
 
 GameObject& MeshObject(World& world, const char* name, std::shared_ptr<engine::Mesh> mesh,
-                       std::shared_ptr<Material> material, const Vec3& position, GameObject* parent = nullptr) {
+                       std::shared_ptr<Material> material, const Vec3& position,
+                       GameObject* parent = nullptr) {
   GameObject& o = world.CreateObject(name, parent);
   o.transform.SetLocalPosition(position);
   o.AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
@@ -57,9 +57,12 @@ std::shared_ptr<engine::Mesh> CharacterMesh(const Vec4& robe, const Vec4& trim) 
           MeshPart{Primitives::Sphere(0.32f, 8, 6), Place(Vec3(0, 1.5f, 0)), skin},
           MeshPart{Primitives::Cone(0.42f, 0.7f, 8), Place(Vec3(0, 1.95f, 0), Vec3(-8, 0, 0)), trim},
           MeshPart{Primitives::Box(Vec3(0.12f, 0.12f, 0.4f)), Place(Vec3(0.1f, 1.52f, 0.32f)), skin},
-          MeshPart{Primitives::Capsule(0.11f, 0.7f, 6, 2), Place(Vec3(0.5f, 0.95f, 0.1f), Vec3(20, 0, 0)), robe},
-          MeshPart{Primitives::Cylinder(0.05f, 1.6f, 6), Place(Vec3(0.62f, 0.9f, 0.25f), Vec3(10, 0, 0)), wood},
-          MeshPart{Primitives::Sphere(0.12f, 6, 4), Place(Vec3(0.62f, 1.72f, 0.39f)), Vec4(1.0f, 0.55f, 0.15f, 1.0f)},
+          MeshPart{Primitives::Capsule(0.11f, 0.7f, 6, 2), Place(Vec3(0.5f, 0.95f, 0.1f), Vec3(20, 0, 0)),
+                   robe},
+          MeshPart{Primitives::Cylinder(0.05f, 1.6f, 6), Place(Vec3(0.62f, 0.9f, 0.25f), Vec3(10, 0, 0)),
+                   wood},
+          MeshPart{Primitives::Sphere(0.12f, 6, 4), Place(Vec3(0.62f, 1.72f, 0.39f)),
+                   Vec4(1.0f, 0.55f, 0.15f, 1.0f)},
       },
       "Caster");
 }
@@ -68,7 +71,8 @@ void AddShadow(World& world, GameObject& owner, float size) {
   GameObject& shadow = world.CreateObject("Shadow", &owner);
   shadow.transform.SetLocalPosition(Vec3(0, 0.02f, 0));
   shadow.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
-  shadow.AddComponent<engine::Sprite>(engine::SpriteShape::kBlob, Vec2(size), Vec4(0.05f, 0.02f, 0.0f, 0.55f));
+  shadow.AddComponent<engine::Sprite>(engine::SpriteShape::kBlob, Vec2(size),
+                                      Vec4(0.05f, 0.02f, 0.0f, 0.55f));
 }
 
 GameObject& AddCharacter(World& world, const char* name, const Vec3& position, float yaw, const Vec4& robe,
@@ -160,8 +164,8 @@ void AddFire(World& world, GameObject& brazier) {
   smokeObject.AddComponent<engine::ParticleSystem>(smoke);
 #else
   // Without the particle simulation in the build, a glowing ember stands in for the flames.
-  MeshObject(world, "Ember", Primitives::Sphere(0.35f, 8, 5),
-             Material::Unlit(Vec4(1.0f, 0.6f, 0.15f, 1.0f)), Vec3(0, 0.5f, 0), &brazier);
+  MeshObject(world, "Ember", Primitives::Sphere(0.35f, 8, 5), Material::Unlit(Vec4(1.0f, 0.6f, 0.15f, 1.0f)),
+             Vec3(0, 0.5f, 0), &brazier);
 #endif
 }
 
@@ -195,7 +199,8 @@ void BuildShowcaseScene(World& world) {
   const auto leaves = Material::Lit(Vec4(0.32f, 0.62f, 0.3f, 1.0f));
   const auto bark = Material::Lit(Vec4(0.45f, 0.3f, 0.2f, 1.0f));
   for (const Vec3& p : {Vec3(-7.5f, 0, -1.0f), Vec3(8.0f, 0, -2.5f), Vec3(3.5f, 0, 5.5f)}) {
-    GameObject& tree = MeshObject(world, "Trunk", Primitives::Cylinder(0.18f, 1.0f, 6), bark, p + Vec3(0, 0.5f, 0));
+    GameObject& tree =
+        MeshObject(world, "Trunk", Primitives::Cylinder(0.18f, 1.0f, 6), bark, p + Vec3(0, 0.5f, 0));
     MeshObject(world, "Crown", Primitives::Cone(0.9f, 1.8f, 7), leaves, Vec3(0, 1.3f, 0), &tree);
     AddShadow(world, tree, 2.2f);
   }
@@ -208,12 +213,15 @@ void BuildShowcaseScene(World& world) {
   ring.AddComponent<Spin>(Vec3(0, 90, 30));
 
   // --- characters, their shadows and footprints ---
-  AddCharacter(world, "Caster", Vec3(-2.2f, 0, 0.3f), 40.0f, Vec4(0.85f, 0.3f, 0.15f, 1.0f), Vec4(0.95f, 0.8f, 0.3f, 1.0f));
-  AddCharacter(world, "Rival", Vec3(2.8f, 0, -1.2f), 300.0f, Vec4(0.2f, 0.4f, 0.85f, 1.0f), Vec4(0.9f, 0.9f, 0.95f, 1.0f));
+  AddCharacter(world, "Caster", Vec3(-2.2f, 0, 0.3f), 40.0f, Vec4(0.85f, 0.3f, 0.15f, 1.0f),
+               Vec4(0.95f, 0.8f, 0.3f, 1.0f));
+  AddCharacter(world, "Rival", Vec3(2.8f, 0, -1.2f), 300.0f, Vec4(0.2f, 0.4f, 0.85f, 1.0f),
+               Vec4(0.9f, 0.9f, 0.95f, 1.0f));
   for (int i = 0; i < 6; ++i) {
     GameObject& step = world.CreateObject("Footprint");
     const float side = (i % 2 == 0) ? 0.18f : -0.18f;
-    step.transform.SetPosition(Vec3(-3.0f - 0.5f * static_cast<float>(i) + side, 0.015f, -0.6f - 0.55f * static_cast<float>(i)));
+    step.transform.SetPosition(
+        Vec3(-3.0f - 0.5f * static_cast<float>(i) + side, 0.015f, -0.6f - 0.55f * static_cast<float>(i)));
     step.transform.SetEulerAngles(Vec3(90, 40, 0));
     step.AddComponent<engine::Sprite>(engine::SpriteShape::kFootprint, Vec2(0.35f, 0.5f),
                                       Vec4(0.35f, 0.22f, 0.12f, 0.6f - 0.08f * static_cast<float>(i)));
@@ -227,7 +235,8 @@ void BuildShowcaseScene(World& world) {
       GameObject& tile = world.CreateObject("Tile", &lava);
       tile.transform.SetLocalPosition(Vec3(static_cast<float>(x), 0, static_cast<float>(z)));
       tile.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
-      tile.AddComponent<engine::Sprite>(engine::SpriteShape::kPlain, Vec2(0.96f), Vec4(0.8f, 0.2f, 0.05f, 1.0f));
+      tile.AddComponent<engine::Sprite>(engine::SpriteShape::kPlain, Vec2(0.96f),
+                                        Vec4(0.8f, 0.2f, 0.05f, 1.0f));
     }
   }
   lava.AddComponent<ShowcaseLava>();
@@ -245,11 +254,13 @@ void BuildShowcaseScene(World& world) {
   water->depthFade = 0.8f;
   water->foamWidth = 0.15f;
   MeshObject(world, "Water", Primitives::Grid(4.0f, 3.0f, 8), water, L::kWaterCentre);
-  MeshObject(world, "Stepping Stone", Primitives::Sphere(0.45f, 6, 4), stone, L::kWaterCentre + Vec3(-0.6f, -0.2f, 0.2f));
+  MeshObject(world, "Stepping Stone", Primitives::Sphere(0.45f, 6, 4), stone,
+             L::kWaterCentre + Vec3(-0.6f, -0.2f, 0.2f));
 
   // --- the brazier and its fire ---
-  GameObject& brazier = MeshObject(world, "Brazier", Primitives::Cylinder(0.45f, 0.7f, 8),
-                                   Material::Lit(Vec4(0.3f, 0.28f, 0.3f, 1.0f)), L::kFirePosition - Vec3(0, 0.55f, 0));
+  GameObject& brazier =
+      MeshObject(world, "Brazier", Primitives::Cylinder(0.45f, 0.7f, 8),
+                 Material::Lit(Vec4(0.3f, 0.28f, 0.3f, 1.0f)), L::kFirePosition - Vec3(0, 0.55f, 0));
   AddFire(world, brazier);
   GameObject& fireLight = world.CreateObject("Fire Light", &brazier);
   fireLight.transform.SetLocalPosition(Vec3(0, 1.0f, 0));
@@ -270,7 +281,8 @@ void BuildShowcaseScene(World& world) {
   modelCamera.depth = 1.0f;
   modelCamera.cullingMask = 1u << L::kGameOverLayer;
   modelCamera.clearColor = L::kGameOverBackdrop;
-  modelCamera.viewport = engine::ViewportRect{L::kGameOverX, L::kGameOverY, L::kGameOverWidth, L::kGameOverHeight};
+  modelCamera.viewport =
+      engine::ViewportRect{L::kGameOverX, L::kGameOverY, L::kGameOverWidth, L::kGameOverHeight};
 
   AddCanvas(world);
 }

@@ -30,7 +30,8 @@ struct ShowcaseLayout {
   static constexpr engine::Vec4 kGameOverModelColor{0.95f, 0.25f, 0.85f, 1.0f};
   static constexpr engine::Vec4 kGameOverBackdrop{0.10f, 0.06f, 0.18f, 1.0f};
   // The game-over camera's corner, in fractions of the screen from the bottom-left.
-  static constexpr float kGameOverX = 0.76f, kGameOverY = 0.56f, kGameOverWidth = 0.22f, kGameOverHeight = 0.40f;
+  static constexpr float kGameOverX = 0.76f, kGameOverY = 0.56f, kGameOverWidth = 0.22f,
+                         kGameOverHeight = 0.40f;
 };
 
 void RegisterShowcaseScene(engine::World& world);

@@ -51,13 +51,16 @@ void BuildScene(engine::World& world) {
   const auto sphere = engine::Primitives::Sphere(0.45f, 16, 12);
   for (int i = 0; i < kSpheres; ++i) {
     engine::GameObject& o = world.CreateObject("Ball");
-    o.transform.SetPosition(Vec3(-8.4f + 1.2f * static_cast<float>(i % 14), 0.5f, -4.5f + 1.1f * static_cast<float>(i / 14)));
+    o.transform.SetPosition(
+        Vec3(-8.4f + 1.2f * static_cast<float>(i % 14), 0.5f, -4.5f + 1.1f * static_cast<float>(i / 14)));
     const float hue = static_cast<float>(i % 7) / 7.0f;
-    o.AddComponent<engine::MeshRenderer>(sphere, engine::Material::Lit(Vec4(0.5f + 0.5f * hue, 0.4f, 1.0f - hue, 1)));
+    o.AddComponent<engine::MeshRenderer>(sphere,
+                                         engine::Material::Lit(Vec4(0.5f + 0.5f * hue, 0.4f, 1.0f - hue, 1)));
   }
   for (int i = 0; i < 60; ++i) {
     engine::GameObject& o = world.CreateObject("Tile");
-    o.transform.SetPosition(Vec3(-6.0f + 0.5f * static_cast<float>(i % 12), 0.02f, 5.0f + 0.5f * static_cast<float>(i / 12)));
+    o.transform.SetPosition(
+        Vec3(-6.0f + 0.5f * static_cast<float>(i % 12), 0.02f, 5.0f + 0.5f * static_cast<float>(i / 12)));
     o.transform.SetEulerAngles(Vec3(90, 0, 0));
     o.AddComponent<engine::Sprite>(engine::SpriteShape::kBlob, engine::Vec2(0.5f), Vec4(0.1f, 0, 0, 0.5f));
   }

@@ -1,7 +1,6 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -12,7 +11,8 @@ namespace engine {
 
 Vec4 Camera::PixelRect() const {
   const Vec2 screen = GetWorld().System<RenderSystem>().ScreenSize();
-  return Vec4(viewport.x * screen.x, viewport.y * screen.y, viewport.width * screen.x, viewport.height * screen.y);
+  return Vec4(viewport.x * screen.x, viewport.y * screen.y, viewport.width * screen.x,
+              viewport.height * screen.y);
 }
 
 float Camera::Aspect() const {

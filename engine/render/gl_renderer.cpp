@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <string>
-
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -210,7 +209,9 @@ GLuint Compile(GLenum type, const char* source, const char* name) {
 }  // namespace
 
 uint32_t PackColor(const Vec4& rgba) {
-  const auto channel = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  const auto channel = [](float v) {
+    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
   return channel(rgba.x) | channel(rgba.y) << 8 | channel(rgba.z) << 16 | channel(rgba.w) << 24;
 }
 
@@ -285,24 +286,26 @@ bool GlRenderer::Link(Program& p, const char* vertexSource, const char* fragment
 
 bool GlRenderer::Initialize() {
   if (epoxy_gl_version() < 33) {
-    log::Error("render: OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-               std::to_string(epoxy_gl_version() % 10));
+    log::Error("render: OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) +
+               "." + std::to_string(epoxy_gl_version() % 10));
     return false;
   }
   const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   log::Info("render: " + rendererName + ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   flushEarly_ = IsSoftwareRendererName(rendererName);
   if (!Link(standard_, kStandardVertex, kStandardFragment, "standard") ||
-      !Link(water_, kWaterVertex, kWaterFragment, "water") || !Link(depth_, kDepthVertex, kDepthFragment, "depth") ||
-      !Link(quads_, kQuadVertex, kQuadFragment, "quad") || !Link(lines_, kLineVertex, kLineFragment, "line")) {
+      !Link(water_, kWaterVertex, kWaterFragment, "water") ||
+      !Link(depth_, kDepthVertex, kDepthFragment, "depth") ||
+      !Link(quads_, kQuadVertex, kQuadFragment, "quad") ||
+      !Link(lines_, kLineVertex, kLineFragment, "line")) {
     return false;
   }
 
   const std::vector<uint8_t> image = TextureAtlas::BuildImage();
   glGenTextures(1, &atlas_);
   glBindTexture(GL_TEXTURE_2D, atlas_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureAtlas::kWidth, TextureAtlas::kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureAtlas::kWidth, TextureAtlas::kHeight, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, image.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -316,11 +319,14 @@ bool GlRenderer::Initialize() {
   glGenBuffers(1, &quadVbo_);
   glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                        reinterpret_cast<void*>(offsetof(QuadVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                        reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                        reinterpret_cast<void*>(offsetof(QuadVertex, color)));
   std::vector<uint32_t> indices;
   indices.reserve(kMaxQuadsPerDraw * 6);
   for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
@@ -329,8 +335,8 @@ bool GlRenderer::Initialize() {
   }
   glGenBuffers(1, &quadIbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
 
   glGenVertexArrays(1, &lineVao_);
   glBindVertexArray(lineVao_);
@@ -339,7 +345,8 @@ bool GlRenderer::Initialize() {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
   glBindVertexArray(0);
 
   glUseProgram(quads_.id);
@@ -362,23 +369,28 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
   } else {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   }
   // Indices past the vertex list would read outside the buffer: such a mesh draws nothing.
   const auto vertexCount = static_cast<uint32_t>(mesh.Vertices().size());
-  const bool valid = std::all_of(mesh.Indices().begin(), mesh.Indices().end(), [&](uint32_t i) { return i < vertexCount; });
+  const bool valid =
+      std::all_of(mesh.Indices().begin(), mesh.Indices().end(), [&](uint32_t i) { return i < vertexCount; });
   if (!valid) log::Warn("render: mesh '" + mesh.Name() + "' has indices past its vertices; not drawn");
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(Vertex)), mesh.Vertices().data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(Vertex)),
+               mesh.Vertices().data(), GL_STATIC_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
                mesh.Indices().data(), GL_STATIC_DRAW);
   g.indexCount = valid ? static_cast<GLsizei>(mesh.TriangleCount() * 3) : 0;
@@ -547,8 +559,8 @@ void GlRenderer::UseLighting(const Program& p, const RenderSystem& system, const
   }
 }
 
-void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera, const RenderSystem& system,
-                            float time, RenderStats& stats) {
+void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera,
+                            const RenderSystem& system, float time, RenderStats& stats) {
   if (items.empty()) return;
   const Mat4 viewProj = camera.ViewProjectionMatrix();
   const Material fallback;
@@ -601,15 +613,16 @@ void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& ca
   }
 }
 
-void GlRenderer::DrawDepthPrePass(const std::vector<DrawItem>& items, const Camera& camera, int width, int height,
-                                  RenderStats& stats) {
+void GlRenderer::DrawDepthPrePass(const std::vector<DrawItem>& items, const Camera& camera, int width,
+                                  int height, RenderStats& stats) {
   if (!depthFbo_ || width != depthWidth_ || height != depthHeight_) {
     if (!depthFbo_) {
       glGenFramebuffers(1, &depthFbo_);
       glGenTextures(1, &depthTexture_);
     }
     glBindTexture(GL_TEXTURE_2D, depthTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -666,13 +679,15 @@ void GlRenderer::AppendSprites(const std::vector<SpriteItem>& sprites) {
   }
 }
 
-void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count, RenderStats& stats) {
+void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count,
+                           RenderStats& stats) {
   for (size_t done = 0; done < count;) {
     const size_t n = std::min(count - done, kMaxQuadsPerDraw * 4);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     // Orphan the old storage so the driver need not wait for the previous draw.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(QuadVertex)), vertices.data() + first + done);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(QuadVertex)),
+                    vertices.data() + first + done);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n / 4 * 6), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += static_cast<int64_t>(n / 2);
@@ -684,15 +699,16 @@ void GlRenderer::DrawLines(const std::vector<DebugLine>& lines, RenderStats& sta
   lineVertices_.clear();
   for (const DebugLine& l : lines) {
     for (const Vec3* p : {&l.from, &l.to}) {
-      lineVertices_.insert(lineVertices_.end(), {p->x, p->y, p->z, l.color.x, l.color.y, l.color.z, l.color.w});
+      lineVertices_.insert(lineVertices_.end(),
+                           {p->x, p->y, p->z, l.color.x, l.color.y, l.color.z, l.color.w});
     }
   }
   SetBlend(BlendMode::kAlpha);
   SetDepthWrite(false);
   glBindVertexArray(lineVao_);
   glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)), lineVertices_.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)),
+               lineVertices_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2));
   ++stats.drawCalls;
 }

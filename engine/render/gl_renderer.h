@@ -71,8 +71,8 @@ class GlRenderer {
   void SetDepthWrite(bool write);
   void SetCull(bool cull);
   void UseLighting(const Program& p, const RenderSystem& system, const Camera& camera);
-  void DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera, const RenderSystem& system, float time,
-                  RenderStats& stats);
+  void DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera, const RenderSystem& system,
+                  float time, RenderStats& stats);
   void DrawDepthPrePass(const std::vector<DrawItem>& items, const Camera& camera, int width, int height,
                         RenderStats& stats);
   void AppendSprites(const std::vector<SpriteItem>& sprites);

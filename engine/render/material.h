@@ -23,12 +23,12 @@ enum class MaterialKind : uint8_t {
 };
 
 struct Material {
-  Vec4 baseColor{1.0f};   // rgba 0..1, multiplied with the mesh's vertex colours
-  Vec3 emission{0.0f};    // added after lighting, rgb 0.. (1 = full brightness)
-  bool lit = true;        // false: base colour as it is, no light or shade
+  Vec4 baseColor{1.0f};  // rgba 0..1, multiplied with the mesh's vertex colours
+  Vec3 emission{0.0f};   // added after lighting, rgb 0.. (1 = full brightness)
+  bool lit = true;       // false: base colour as it is, no light or shade
   BlendMode blend = BlendMode::kOpaque;
   bool doubleSided = false;
-  int renderQueue = 0;    // blended materials: higher draws later, whatever the distance
+  int renderQueue = 0;  // blended materials: higher draws later, whatever the distance
 
   MaterialKind kind = MaterialKind::kStandard;
   // Water: colour where the water is shallow and where it is deep, the depth (world units) at

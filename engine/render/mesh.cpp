@@ -1,7 +1,6 @@
 #include "engine/render/mesh.h"
 
 #include <atomic>
-
 #include <glm/gtc/matrix_inverse.hpp>
 
 namespace engine {

@@ -64,14 +64,16 @@ void ParticleBatcher::Collect(World& world, const Camera& camera, ParticleQuads&
   const Transform& t = camera.Object().transform;
   const Vec3 eye = t.Position(), right = t.Right(), up = t.Up(), forward = t.Forward();
   for (const ParticleSystem* ps : systems->All()) {
-    if (!ps->IsActiveAndEnabled() || ps->AliveCount() == 0 || !camera.DrawsLayer(ps->Object().Layer())) continue;
+    if (!ps->IsActiveAndEnabled() || ps->AliveCount() == 0 || !camera.DrawsLayer(ps->Object().Layer()))
+      continue;
     if (ps->Definition().blend == ParticleBlend::kAdditive) {
       AppendSystem(*ps, right, up, forward, out.additive);
     } else {
       out.order.emplace_back(glm::dot(ps->Object().transform.Position() - eye, forward), ps);
     }
   }
-  std::sort(out.order.begin(), out.order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(out.order.begin(), out.order.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [depth, ps] : out.order) AppendSystem(*ps, right, up, forward, out.alpha);
   out.count = static_cast<int>((out.alpha.size() + out.additive.size()) / 4);
 }

@@ -22,7 +22,9 @@ void QuadFace(Mesh& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& 
   if (glm::length(glm::cross(c - a, d - a)) > 1e-9f) Face(m, a, c, d, outward, color);
 }
 
-Vec3 Ring(float radius, float angle, float y) { return Vec3(radius * std::sin(angle), y, radius * std::cos(angle)); }
+Vec3 Ring(float radius, float angle, float y) {
+  return Vec3(radius * std::sin(angle), y, radius * std::cos(angle));
+}
 
 std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m) {
   m->MarkChanged();
@@ -122,7 +124,8 @@ std::shared_ptr<Mesh> Primitives::Capsule(float radius, float height, int segmen
       const float theta = kTau * 0.25f * static_cast<float>(row) / static_cast<float>(capRings);
       return Ring(row == 0 ? 0.0f : radius * std::sin(theta), phi, half + radius * std::cos(theta));
     }
-    const float theta = kTau * 0.25f * (1.0f + static_cast<float>(row - capRings - 1) / static_cast<float>(capRings));
+    const float theta =
+        kTau * 0.25f * (1.0f + static_cast<float>(row - capRings - 1) / static_cast<float>(capRings));
     const float across = row == rows ? 0.0f : radius * std::sin(theta);
     return Ring(across, phi, -half + radius * std::cos(theta));
   };
@@ -143,14 +146,16 @@ std::shared_ptr<Mesh> Primitives::Grid(float width, float length, int cells, con
   const float n = static_cast<float>(cells);
   for (int r = 0; r < cells; ++r) {
     for (int c = 0; c < cells; ++c) {
-      const float x0 = (static_cast<float>(c) / n - 0.5f) * width, x1 = (static_cast<float>(c + 1) / n - 0.5f) * width;
-      const float z0 = (static_cast<float>(r) / n - 0.5f) * length, z1 = (static_cast<float>(r + 1) / n - 0.5f) * length;
+      const float x0 = (static_cast<float>(c) / n - 0.5f) * width,
+                  x1 = (static_cast<float>(c + 1) / n - 0.5f) * width;
+      const float z0 = (static_cast<float>(r) / n - 0.5f) * length,
+                  z1 = (static_cast<float>(r + 1) / n - 0.5f) * length;
       const auto base = static_cast<uint32_t>(m->Vertices().size());
       // Clockwise seen from above: (x0, z0) → (x0, z1) → (x1, z1) → (x1, z0).
       const Vec3 p[4] = {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}};
       for (const Vec3& q : p) {
-        m->Vertices().push_back(Vertex{q, Vec3(0, 1, 0), color,
-                                       Vec2(q.x / width + 0.5f, q.z / length + 0.5f)});
+        m->Vertices().push_back(
+            Vertex{q, Vec3(0, 1, 0), color, Vec2(q.x / width + 0.5f, q.z / length + 0.5f)});
       }
       m->Indices().insert(m->Indices().end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }

@@ -32,7 +32,8 @@ class Primitives {
   static std::shared_ptr<Mesh> Grid(float width = 10.0f, float length = 10.0f, int cells = 10,
                                     const Vec4& color = Vec4(1.0f));
   // A single quad: 2 triangles.
-  static std::shared_ptr<Mesh> Plane(float width = 1.0f, float length = 1.0f, const Vec4& color = Vec4(1.0f)) {
+  static std::shared_ptr<Mesh> Plane(float width = 1.0f, float length = 1.0f,
+                                     const Vec4& color = Vec4(1.0f)) {
     return Grid(width, length, 1, color);
   }
   // Ring about the y axis: 2 × segments × sides triangles (segments 3..64, sides 3..32).

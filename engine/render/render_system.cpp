@@ -78,7 +78,8 @@ Camera* RenderSystem::MainCamera() const {
 
 void RenderSystem::CamerasInDrawOrder(std::vector<Camera*>& out) const {
   out.assign(cameras_.begin(), cameras_.end());
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 void RenderSystem::CollectDrawList(const Camera& camera, DrawList& out) const {
@@ -100,7 +101,8 @@ void RenderSystem::CollectDrawList(const Camera& camera, DrawList& out) const {
   }
   // Near to far: hidden fragments fail the depth test before they are shaded. (Every opaque draw
   // sets its own uniforms anyway, so grouping by material would save nothing.)
-  std::sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+  std::sort(out.opaque.begin(), out.opaque.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
   std::sort(out.blended.begin(), out.blended.end(), [](const DrawItem& a, const DrawItem& b) {
     const int qa = a.renderer->material->renderQueue, qb = b.renderer->material->renderQueue;
     if (qa != qb) return qa < qb;
@@ -116,7 +118,8 @@ void RenderSystem::CollectDrawList(const Camera& camera, DrawList& out) const {
     out.sprites.push_back(SpriteItem{s, model, glm::dot(centre - eye, forward)});
   }
   std::sort(out.sprites.begin(), out.sprites.end(), [](const SpriteItem& a, const SpriteItem& b) {
-    if (a.sprite->sortingOrder != b.sprite->sortingOrder) return a.sprite->sortingOrder < b.sprite->sortingOrder;
+    if (a.sprite->sortingOrder != b.sprite->sortingOrder)
+      return a.sprite->sortingOrder < b.sprite->sortingOrder;
     return a.depth > b.depth;
   });
 }

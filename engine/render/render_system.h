@@ -28,9 +28,9 @@ class GlRenderer;
 // The one directional light and the ambient light of the scene.
 struct LightingSettings {
   Vec3 direction = Vec3(-0.35f, -0.85f, 0.4f);  // the way the light travels (normalised when used)
-  Vec3 color{1.0f, 0.86f, 0.68f};                // warm key light
+  Vec3 color{1.0f, 0.86f, 0.68f};               // warm key light
   float intensity = 0.85f;
-  Vec3 ambient{0.30f, 0.29f, 0.37f};             // cool fill, so shaded sides stay readable
+  Vec3 ambient{0.30f, 0.29f, 0.37f};  // cool fill, so shaded sides stay readable
 };
 
 struct DebugLine {
@@ -52,8 +52,8 @@ struct SpriteItem {
 };
 // Everything one camera draws this frame, in drawing order within each list.
 struct DrawList {
-  std::vector<DrawItem> opaque;   // near to far
-  std::vector<DrawItem> blended;  // by render queue, then far to near
+  std::vector<DrawItem> opaque;     // near to far
+  std::vector<DrawItem> blended;    // by render queue, then far to near
   std::vector<SpriteItem> sprites;  // by sorting order, then far to near
   void Clear() {
     opaque.clear();

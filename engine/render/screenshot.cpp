@@ -8,7 +8,8 @@
 namespace engine {
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     log::Error("screenshot: no picture to write to " + path);
     return false;
   }
@@ -16,7 +17,8 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     log::Error("screenshot: cannot write " + path);
     return false;
   }
-  log::Info("screenshot: wrote " + path + " (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+  log::Info("screenshot: wrote " + path + " (" + std::to_string(width) + " x " + std::to_string(height) +
+            ")");
   return true;
 }
 

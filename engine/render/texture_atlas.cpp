@@ -46,8 +46,10 @@ float TextureAtlas::Coverage(AtlasCell cell, float u, float v) {
       return Smooth(0.95f, 0.7f, r);
     case AtlasCell::kFootprint: {
       // A sole pointing up (+v): ball, narrower heel, four toes in an arc.
-      float a = std::max(Ellipse(x, y, 0.0f, 0.05f, 0.34f, 0.42f, 0.25f), Ellipse(x, y, 0.03f, -0.5f, 0.25f, 0.32f, 0.25f));
-      const float toes[4][3] = {{-0.26f, 0.58f, 0.11f}, {-0.08f, 0.68f, 0.12f}, {0.11f, 0.67f, 0.11f}, {0.27f, 0.56f, 0.09f}};
+      float a = std::max(Ellipse(x, y, 0.0f, 0.05f, 0.34f, 0.42f, 0.25f),
+                         Ellipse(x, y, 0.03f, -0.5f, 0.25f, 0.32f, 0.25f));
+      const float toes[4][3] = {
+          {-0.26f, 0.58f, 0.11f}, {-0.08f, 0.68f, 0.12f}, {0.11f, 0.67f, 0.11f}, {0.27f, 0.56f, 0.09f}};
       for (const auto& t : toes) a = std::max(a, Ellipse(x, y, t[0], t[1], t[2], t[2] * 1.15f, 0.4f));
       return a;
     }
@@ -67,7 +69,8 @@ float TextureAtlas::Coverage(AtlasCell cell, float u, float v) {
     case AtlasCell::kSpark:
       return std::min(1.0f, std::exp(-r * r * 18.0f) * 1.4f) * Smooth(1.0f, 0.8f, r);
     case AtlasCell::kSmoke: {
-      const float n = 0.55f * ValueNoise(u * 6.0f, v * 6.0f) + 0.45f * ValueNoise(u * 13.0f + 7.0f, v * 13.0f);
+      const float n =
+          0.55f * ValueNoise(u * 6.0f, v * 6.0f) + 0.45f * ValueNoise(u * 13.0f + 7.0f, v * 13.0f);
       return std::clamp(Smooth(0.95f, 0.3f, r) * (0.45f + 0.75f * n), 0.0f, 1.0f);
     }
     case AtlasCell::kRing: {
@@ -75,7 +78,8 @@ float TextureAtlas::Coverage(AtlasCell cell, float u, float v) {
       return std::exp(-d * d) * Smooth(1.0f, 0.9f, r);
     }
     case AtlasCell::kStar: {
-      const float spikes = std::max(std::exp(-std::abs(x) * 14.0f - y * y * 2.5f), std::exp(-std::abs(y) * 14.0f - x * x * 2.5f));
+      const float spikes = std::max(std::exp(-std::abs(x) * 14.0f - y * y * 2.5f),
+                                    std::exp(-std::abs(y) * 14.0f - x * x * 2.5f));
       return std::clamp(spikes + std::exp(-r * r * 12.0f), 0.0f, 1.0f) * Smooth(1.0f, 0.85f, r);
     }
     case AtlasCell::kCount:
@@ -114,10 +118,14 @@ Vec4 TextureAtlas::CellRect(AtlasCell cell) {
 
 AtlasCell TextureAtlas::ForSprite(SpriteShape shape) {
   switch (shape) {
-    case SpriteShape::kPlain: return AtlasCell::kWhite;
-    case SpriteShape::kSoftRound: return AtlasCell::kSoftRound;
-    case SpriteShape::kFootprint: return AtlasCell::kFootprint;
-    case SpriteShape::kBlob: return AtlasCell::kBlob;
+    case SpriteShape::kPlain:
+      return AtlasCell::kWhite;
+    case SpriteShape::kSoftRound:
+      return AtlasCell::kSoftRound;
+    case SpriteShape::kFootprint:
+      return AtlasCell::kFootprint;
+    case SpriteShape::kBlob:
+      return AtlasCell::kBlob;
   }
   return AtlasCell::kWhite;
 }

@@ -61,9 +61,11 @@ std::unique_ptr<Window> Window::Create(World& world, const WindowOptions& option
   int samples = std::clamp(options.msaaSamples, 0, 16);
   for (;;) {
     AskForContext(samples);
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, flags);
     if (window) context = SDL_GL_CreateContext(window);
-    if (window && context && samples > 1 && !options.msaaOnSoftwareRenderer && IsSoftwareRenderer(window, context)) {
+    if (window && context && samples > 1 && !options.msaaOnSoftwareRenderer &&
+        IsSoftwareRenderer(window, context)) {
       // A software rasteriser shades every sample's coverage and blends four times the memory: it
       // costs more than the rest of the frame together.
       log::Info("window: multisampling left off on a software renderer");
@@ -157,7 +159,8 @@ void Window::SetFullscreen(bool fullscreen) {
 void Window::AfterFrame() {
   const InputSystem& input = world_.System<InputSystem>();
   const bool alt = input.KeyHeld(Key::kLeftAlt) || input.KeyHeld(Key::kRightAlt);
-  if (input.KeyDown(Key::kF11) || (alt && (input.KeyDown(Key::kReturn) || input.KeyDown(Key::kKeypadEnter)))) {
+  if (input.KeyDown(Key::kF11) ||
+      (alt && (input.KeyDown(Key::kReturn) || input.KeyDown(Key::kKeypadEnter)))) {
     SetFullscreen(!IsFullscreen());
   }
 }

@@ -30,7 +30,7 @@ struct WindowOptions {
   int height = 720;
   bool fullscreen = false;  // desktop-sized, borderless
   bool vsync = true;
-  int msaaSamples = 4;  // asked for; without it the window opens without multisampling
+  int msaaSamples = 4;                  // asked for; without it the window opens without multisampling
   bool msaaOnSoftwareRenderer = false;  // software rasterisers (Mesa's llvmpipe) skip it unless asked
   std::string title = "Emberwake";
 };

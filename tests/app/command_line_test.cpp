@@ -1,14 +1,14 @@
 // The command line: every flag, and bad input reported rather than crashing.
 
-#include <gtest/gtest.h>
-
 #include "app/command_line.h"
+
+#include <gtest/gtest.h>
 
 using app::Parse;
 
 TEST(CommandLine, FlagsAndValuesInBothForms) {
-  const auto r = Parse({"--headless", "--seconds", "3", "--seed=42", "--frame-time", "0.02", "--data-dir", "/tmp/x",
-                        "--assets=/a"});
+  const auto r = Parse({"--headless", "--seconds", "3", "--seed=42", "--frame-time", "0.02", "--data-dir",
+                        "/tmp/x", "--assets=/a"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.seconds, 3.0);
@@ -27,12 +27,28 @@ TEST(CommandLine, FlagsAndValuesInBothForms) {
 
 TEST(CommandLine, BadInputGivesAMessage) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--nope"},          {"--seconds"},           {"--seconds", "abc"},  {"--seconds", "-1"},
-      {"--seconds", "nan"}, {"--seed", "1.5"},      {"--seed", "-3"},      {"--frame-time", "0"},
-      {"--frame-time", "2"}, {"--headless=yes"},    {"--data-dir", ""},    {"headless"},
-      {"--window", "800"},   {"--window", "0x600"}, {"--window", "800x"},  {"--window", "20000x600"},
-      {"--window", "axb"},   {"--fullscreen=1"},    {"--screenshot", ""},  {"--screenshot-frames", "0"},
-      {"--screenshot-frames", "x"}, {"--screenshot"},
+      {"--nope"},
+      {"--seconds"},
+      {"--seconds", "abc"},
+      {"--seconds", "-1"},
+      {"--seconds", "nan"},
+      {"--seed", "1.5"},
+      {"--seed", "-3"},
+      {"--frame-time", "0"},
+      {"--frame-time", "2"},
+      {"--headless=yes"},
+      {"--data-dir", ""},
+      {"headless"},
+      {"--window", "800"},
+      {"--window", "0x600"},
+      {"--window", "800x"},
+      {"--window", "20000x600"},
+      {"--window", "axb"},
+      {"--fullscreen=1"},
+      {"--screenshot", ""},
+      {"--screenshot-frames", "0"},
+      {"--screenshot-frames", "x"},
+      {"--screenshot"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(Parse(args).error, "") << args[0] << (args.size() > 1 ? " " + args[1] : "");
@@ -41,7 +57,8 @@ TEST(CommandLine, BadInputGivesAMessage) {
 }
 
 TEST(CommandLine, WindowAndScreenshotFlags) {
-  const auto r = Parse({"--window", "800x600", "--fullscreen", "--screenshot", "shot.png", "--screenshot-frames=5"});
+  const auto r =
+      Parse({"--window", "800x600", "--fullscreen", "--screenshot", "shot.png", "--screenshot-frames=5"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.windowWidth, 800);
   EXPECT_EQ(r.options.windowHeight, 600);

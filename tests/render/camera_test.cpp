@@ -1,12 +1,13 @@
 // Cameras: the match camera's picture in the world frame, world-to-screen and screen rays.
 
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 
 using engine::Camera;

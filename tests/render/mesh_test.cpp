@@ -1,13 +1,13 @@
 // Meshes: the primitives' shapes and faces, and meshes combined from parts.
 
+#include "engine/render/mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
-#include <glm/gtc/matrix_transform.hpp>
-
-#include "engine/render/mesh.h"
 #include "engine/render/primitives.h"
 
 using engine::Mesh;
@@ -43,7 +43,9 @@ std::vector<PrimitiveCase> Cases() {
   };
 }
 
-Vec3 Corner(const Mesh& m, size_t tri, int k) { return m.Vertices()[m.Indices()[tri * 3 + static_cast<size_t>(k)]].position; }
+Vec3 Corner(const Mesh& m, size_t tri, int k) {
+  return m.Vertices()[m.Indices()[tri * 3 + static_cast<size_t>(k)]].position;
+}
 
 }  // namespace
 

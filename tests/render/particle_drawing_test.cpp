@@ -50,7 +50,9 @@ class ParticleDrawingTest : public ::testing::Test {
   }
 
   static Vec3 Centre(const std::vector<QuadVertex>& v, size_t quad) {
-    return (v[quad * 4].position + v[quad * 4 + 1].position + v[quad * 4 + 2].position + v[quad * 4 + 3].position) * 0.25f;
+    return (v[quad * 4].position + v[quad * 4 + 1].position + v[quad * 4 + 2].position +
+            v[quad * 4 + 3].position) *
+           0.25f;
   }
 
   engine::World world;

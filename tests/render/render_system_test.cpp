@@ -1,6 +1,8 @@
 // What a camera draws: switched-off objects, layers, the view's edges, drawing order; lights and
 // debug lines. All on the CPU side, in a headless world.
 
+#include "engine/render/render_system.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/point_light.h"
 #include "engine/render/primitives.h"
-#include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 
 using engine::BlendMode;
@@ -128,16 +129,19 @@ TEST_F(DrawListTest, BlendedDrawFarToNearByQueueAndOpaquesNearToFar) {
   Box("post", Vec3(-1, 0, 12));
 
   const auto list = Collect();
-  EXPECT_EQ(Names(list.blended), (std::vector<std::string>{"far glass", "mid glow", "near glass", "overlay far"}));
+  EXPECT_EQ(Names(list.blended),
+            (std::vector<std::string>{"far glass", "mid glow", "near glass", "overlay far"}));
   // Opaque ones near to far, so that what they hide is never shaded.
   EXPECT_EQ(Names(list.opaque), (std::vector<std::string>{"pillar", "post", "wall"}));
 }
 
 TEST_F(DrawListTest, SpritesSortByOrderThenFarToNear) {
-  const auto sprite = [&](const char* name, const Vec3& at, int order, float alpha = 1.0f) -> engine::Sprite& {
+  const auto sprite = [&](const char* name, const Vec3& at, int order,
+                          float alpha = 1.0f) -> engine::Sprite& {
     GameObject& o = world.CreateObject(name);
     o.transform.SetPosition(at);
-    auto& s = o.AddComponent<engine::Sprite>(engine::SpriteShape::kFootprint, engine::Vec2(1), Vec4(1, 1, 1, alpha));
+    auto& s = o.AddComponent<engine::Sprite>(engine::SpriteShape::kFootprint, engine::Vec2(1),
+                                             Vec4(1, 1, 1, alpha));
     s.sortingOrder = order;
     return s;
   };

@@ -43,7 +43,8 @@ class ShowcasePng : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(pixels_, nullptr);
-    world.System<engine::RenderSystem>().SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    world.System<engine::RenderSystem>().SetScreenSize(
+        Vec2(static_cast<float>(width_), static_cast<float>(height_)));
     app::BuildShowcaseScene(world);
     camera = world.System<engine::RenderSystem>().MainCamera();
     ASSERT_NE(camera, nullptr);
@@ -53,7 +54,8 @@ class ShowcasePng : public ::testing::Test {
   static Rgb At(int x, int y) {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const unsigned char* p = pixels_ + (static_cast<size_t>(height_ - 1 - y) * width_ + static_cast<size_t>(x)) * 3;
+    const unsigned char* p =
+        pixels_ + (static_cast<size_t>(height_ - 1 - y) * width_ + static_cast<size_t>(x)) * 3;
     return Rgb{p[0], p[1], p[2]};
   }
   // The median of each channel over a square around a point: one stray pixel cannot decide.
@@ -78,7 +80,8 @@ class ShowcasePng : public ::testing::Test {
   static int Count(Vec2 centre, int radius, F test) {
     int n = 0;
     for (int dy = -radius; dy <= radius; ++dy) {
-      for (int dx = -radius; dx <= radius; ++dx) n += test(At(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy));
+      for (int dx = -radius; dx <= radius; ++dx)
+        n += test(At(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy));
     }
     return n;
   }
@@ -123,7 +126,8 @@ TEST_F(ShowcasePng, FireBurnsAboveTheBrazier) {
   const int bright = Count(fire + Vec2(0, 15), 30, [](Rgb c) { return c.r > 230 && c.g > 120 && c.b < c.g; });
   EXPECT_GT(bright, 60) << "no bright flame colours around the brazier";
   // Far from any fire or lava, nothing on the floor glows like that.
-  const int elsewhere = Count(Screen(ShowcaseLayout::kFloorSpot), 30, [](Rgb c) { return c.r > 230 && c.g > 120 && c.b < c.g; });
+  const int elsewhere = Count(Screen(ShowcaseLayout::kFloorSpot), 30,
+                              [](Rgb c) { return c.r > 230 && c.g > 120 && c.b < c.g; });
   EXPECT_EQ(elsewhere, 0);
 }
 

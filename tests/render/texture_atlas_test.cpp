@@ -1,8 +1,8 @@
 // The painted atlas: each shape where it should be, and cells that never bleed into each other.
 
-#include <gtest/gtest.h>
-
 #include "engine/render/texture_atlas.h"
+
+#include <gtest/gtest.h>
 
 using engine::AtlasCell;
 using engine::TextureAtlas;
@@ -30,11 +30,11 @@ TEST(TextureAtlas, ShapesCoverTheirMiddleAndFadeAtTheRim) {
 }
 
 TEST(TextureAtlas, FootprintPointsUpWithToesApart) {
-  EXPECT_GT(TextureAtlas::Coverage(AtlasCell::kFootprint, 0.5f, 0.5f), 0.9f);   // ball of the foot
+  EXPECT_GT(TextureAtlas::Coverage(AtlasCell::kFootprint, 0.5f, 0.5f), 0.9f);     // ball of the foot
   EXPECT_GT(TextureAtlas::Coverage(AtlasCell::kFootprint, 0.515f, 0.25f), 0.9f);  // heel
-  EXPECT_GT(TextureAtlas::Coverage(AtlasCell::kFootprint, 0.46f, 0.84f), 0.9f);  // a toe, toward +v
-  EXPECT_LT(TextureAtlas::Coverage(AtlasCell::kFootprint, 0.5f, 0.02f), 0.05f);  // nothing below the heel
-  EXPECT_LT(TextureAtlas::Coverage(AtlasCell::kFootprint, 0.1f, 0.5f), 0.05f);   // nor beside the sole
+  EXPECT_GT(TextureAtlas::Coverage(AtlasCell::kFootprint, 0.46f, 0.84f), 0.9f);   // a toe, toward +v
+  EXPECT_LT(TextureAtlas::Coverage(AtlasCell::kFootprint, 0.5f, 0.02f), 0.05f);   // nothing below the heel
+  EXPECT_LT(TextureAtlas::Coverage(AtlasCell::kFootprint, 0.1f, 0.5f), 0.05f);    // nor beside the sole
 }
 
 TEST(TextureAtlas, CellsSitInsideTheImageWithoutOverlapping) {

@@ -1,5 +1,7 @@
 // The window and the GL renderer for real, on a virtual display: what ends up in the pixels.
 
+#include "engine/render/window.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,7 +16,6 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
-#include "engine/render/window.h"
 
 using engine::Material;
 using engine::Vec2;
@@ -27,7 +28,9 @@ struct Rgb {
   int r, g, b;
   friend bool operator==(const Rgb& a, const Rgb& b) = default;
 };
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 // A window with a camera at the origin looking along +z over a blue background.
 class WindowTest : public ::testing::Test {
