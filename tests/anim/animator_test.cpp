@@ -80,18 +80,58 @@ TEST_F(AnimatorTest, ExitTimeLandsTheSameAtAnyFrameRate) {
     auto& hero = w.CreateObject("hero");
     w.CreateObject("Body", &hero).transform.SetLocalPosition({0, 1, 0});
     auto& a = hero.AddComponent<Animator>(w.FindSystem<engine::AnimationLibrary>()->Controller("Animations/hero.json"));
+    a.SetSpeed(1.3f);  // so that the exit falls inside a frame rather than on a frame's end
     a.SetTrigger("CastFireball");
     const int frames = static_cast<int>(std::lround(5.0 / 6.0 * fps));  // a whole number of frames at each rate
     for (int i = 0; i < frames; ++i) {
       w.RunFrame(1.0f / fps);
-      if (i == frames / 2 - 1) {
-        EXPECT_EQ(a.CurrentStateName(), "Cast") << "halfway";
+      if (i == frames / 3 - 1) {
+        EXPECT_EQ(a.CurrentStateName(), "Cast") << "a third of the way";
       }
     }
-    // Cast (0.5 s) ended 1/3 s ago: Idle (1.2 s) is that far through.
+    // Cast (0.5 s at 1.3 times its speed) ended a while ago; Idle (1.2 s) has played since.
     EXPECT_EQ(a.CurrentStateName(), "Idle");
-    EXPECT_NEAR(a.NormalizedTime(), (1.0f / 3.0f) / 1.2f, 1e-4f);
+    EXPECT_NEAR(a.NormalizedTime(), (5.0f / 6.0f - 0.5f / 1.3f) * 1.3f / 1.2f, 1e-4f);
   }
+}
+
+// An exit time and a condition must both be met: on a clip that does not loop the transition goes
+// as soon as the condition holds past the exit time; on a looping one, at the next crossing.
+TEST_F(AnimatorTest, ExitTimeWithConditionWaitsForBoth) {
+  auto parsed = engine::AnimatorController::Parse(R"({
+    "parameters": [{"name": "Done", "type": "bool"}, {"name": "Go", "type": "trigger"}],
+    "layers": [{"states": [
+      {"name": "Attack", "clip": {"length": 0.5}, "transitions": [
+        {"to": "Loop", "exitTime": 1, "when": [{"bool": "Done", "equals": true}]}]},
+      {"name": "Loop", "clip": {"length": 1, "loop": true}, "transitions": [
+        {"to": "Attack", "exitTime": 0.5, "when": [{"trigger": "Go"}]}]}
+    ]}]})", "exit.json", nullptr);
+  ASSERT_TRUE(parsed.controller) << parsed.error;
+  auto& a = world.CreateObject("o").AddComponent<Animator>(parsed.controller);
+  Run(0.25f);
+  a.SetBool("Done", true);
+  Run(0.2f);
+  EXPECT_EQ(a.CurrentStateName(), "Attack");  // the condition holds, the exit time is not yet reached
+  Run(0.1f);
+  EXPECT_EQ(a.CurrentStateName(), "Loop");
+  EXPECT_NEAR(a.NormalizedTime(), 0.05f, 1e-4f);  // entered at 0.5 s exactly
+
+  a.SetBool("Done", false);
+  Run(0.6f);  // Loop at 0.65: this loop's crossing of 0.5 is behind
+  a.SetTrigger("Go");
+  Run(0.5f);
+  EXPECT_EQ(a.CurrentStateName(), "Loop");
+  EXPECT_TRUE(a.IsTriggerSet("Go"));
+  Run(0.4f);  // crosses 1.5
+  EXPECT_EQ(a.CurrentStateName(), "Attack");
+  EXPECT_FALSE(a.IsTriggerSet("Go"));
+
+  a.Play("Attack", 0, 0.0f);
+  Run(1.0f);  // held at its end without the condition
+  EXPECT_EQ(a.CurrentStateName(), "Attack");
+  a.SetBool("Done", true);
+  Run(1.0f / 60.0f);
+  EXPECT_EQ(a.CurrentStateName(), "Loop");
 }
 
 TEST_F(AnimatorTest, AnyStateTransitionsHonourToSelf) {

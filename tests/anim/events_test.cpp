@@ -107,6 +107,11 @@ TEST_F(EventsTest, EventAtTheEndOfAHeldClipFiresOnce) {
   Run(2.0f);
   EXPECT_EQ(log->Count("CharacterActivated"), 1);
   EXPECT_GT(a.NormalizedTime(), 1.0f);  // keeps counting while holding the last pose
+  // A play head that stands still on an event passes it once, not once a frame.
+  a.SetSpeed(0.0f);
+  a.Play("Appear", 0, 1.0f);
+  Run(1.0f);
+  EXPECT_EQ(log->Count("CharacterActivated"), 2);
 }
 
 const char* kPanel = R"({
