@@ -60,17 +60,10 @@ void Animator::WarnOnce(const std::string& message) const {
 int Animator::Parameter(std::string_view name, ParameterType type, const char* operation) const {
   if (!controller_) return -1;
   const int index = controller_->FindParameter(name);
-  const std::string who = "animator on \"" + Object().Name() + "\" (" +
-                          controller_->Name() + "): " + operation + "(\"" + std::string(name) + "\"): ";
-  if (index < 0) {
-    WarnOnce(who + "no such parameter");
-    return -1;
-  }
-  if (controller_->Parameters()[static_cast<size_t>(index)].type != type) {
-    WarnOnce(who + "the parameter is of another kind");
-    return -1;
-  }
-  return index;
+  if (index >= 0 && controller_->Parameters()[static_cast<size_t>(index)].type == type) return index;
+  WarnOnce("animator on \"" + Object().Name() + "\" (" + controller_->Name() + "): " + operation + "(\"" +
+           std::string(name) + "\"): " + (index < 0 ? "no such parameter" : "the parameter is of another kind"));
+  return -1;
 }
 
 void Animator::SetTrigger(std::string_view name) {

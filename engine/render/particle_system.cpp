@@ -190,13 +190,22 @@ void ParticleSystem::Simulate(float dt) {
 
   // Age and move the particles alive.
   const float drag = DragFactor(d.drag, dt);
-  size_t alive = 0;
+  bool anyDied = false;
   for (Particle& p : particles_) {
-    if (p.age + dt >= p.lifetime) continue;
+    if (p.age + dt >= p.lifetime) {
+      p.age = p.lifetime;
+      anyDied = true;
+      continue;
+    }
     Integrate(p, dt, drag, gravity_);
-    particles_[alive++] = p;
   }
-  particles_.resize(alive);
+  // Compacting in a second pass keeps each move away from the stores just made to the same
+  // particle, which would otherwise stall the copy.
+  if (anyDied) {
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.age >= p.lifetime; }),
+                     particles_.end());
+  }
   if (fadingOut_) stoppedFor_ += dt;
 
   if (emitting_) {

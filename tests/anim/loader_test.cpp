@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -153,6 +154,68 @@ TEST_F(LoaderTest, MissingControllerFileFails) {
   test::LogCatcher catcher;
   EXPECT_THROW(Library().Controller("Animations/nowhere.json"), AnimationLoadError);
   EXPECT_EQ(catcher.CountContaining("Animations/nowhere.json: no such controller file"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every controller shipped under assets/Animations loads, through the Platform's resources as the
+// game reads them.
+TEST(ShippedAnimations, EveryControllerLoads) {
+  engine::World world(1);
+  auto& library = world.System<engine::AnimationLibrary>();
+  const std::string dir = engine::Resources::FindAssetsDir("") + "/Animations";
+  int controllers = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".json") continue;
+    SCOPED_TRACE(entry.path().string());
+    EXPECT_NO_THROW(library.Controller("Animations/" + entry.path().filename().string()));
+    ++controllers;
+  }
+  EXPECT_GE(controllers, 1);
+}
+
+// The character controller drives a model with the bones the character templates build, and every
+// state it can reach finds what it animates.
+TEST(ShippedAnimations, CharacterControllerFitsTheModel) {
+  test::LogCatcher catcher;
+  engine::World world(1);
+  auto& model = world.CreateObject("Model");
+  auto& body = world.CreateObject("Body", &model);
+  world.CreateObject("Head", &body);
+  world.CreateObject("ArmL", &body);
+  world.CreateObject("Dummy Prop Right", &world.CreateObject("ArmR", &body));
+  world.CreateObject("LegL", &model);
+  world.CreateObject("LegR", &model);
+  auto& events = model.AddComponent<test::EventLog>(test::kHeroEvents);
+  auto& a = model.AddComponent<engine::Animator>(world.System<engine::AnimationLibrary>().Controller("Animations/character.json"));
+  auto run = [&](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) world.RunFrame(1.0f / 60.0f);
+  };
+  a.SetTrigger("StartSpawn");
+  run(1.5f);
+  EXPECT_EQ(events.Count("ActivateShieldVisual"), 1);
+  EXPECT_EQ(events.Count("SpawnCompleted"), 1);
+  EXPECT_EQ(model.transform.LocalScale(), engine::Vec3(1.0f));
+  a.SetBool("Run", true);
+  run(1.0f);
+  EXPECT_GE(events.Count("RightStepEvent"), 1);
+  a.SetTrigger("CastFireball");
+  run(0.2f);
+  EXPECT_EQ(a.CurrentStateName(), "Cast");
+  a.SetTrigger("TakeDamage");
+  a.SetBool("IsFlying", true);
+  run(0.5f);
+  EXPECT_EQ(a.CurrentStateName(), "Run");
+  EXPECT_EQ(a.CurrentStateName(1), "Fly");
+  a.SetTrigger("StartUI");
+  run(1.5f);
+  a.SetBool("Run", false);
+  a.SetTrigger("Idle");
+  run(0.2f);
+  EXPECT_EQ(a.CurrentStateName(), "Idle");
+  EXPECT_TRUE(catcher.lines.empty()) << catcher.lines.front();
 }
 
 }  // namespace
