@@ -64,7 +64,8 @@ void BuildCharacters(engine::World& world, int count) {
   auto controller = world.System<engine::AnimationLibrary>().Controller("Animations/character.json");
   for (int i = 0; i < count; ++i) {
     auto& character = world.CreateObject("Character");
-    character.transform.SetPosition({static_cast<float>(i % 4) * 3.0f, 0.0f, static_cast<float>(i / 4) * 3.0f});
+    character.transform.SetPosition(
+        {static_cast<float>(i % 4) * 3.0f, 0.0f, static_cast<float>(i / 4) * 3.0f});
     auto& model = world.CreateObject("Model", &character);
     auto& body = world.CreateObject("Body", &model);
     world.CreateObject("Head", &body);
@@ -117,7 +118,10 @@ void BM_AnimationAndParticlesFrame(benchmark::State& state) {
   state.counters["animators"] = static_cast<double>(world.System<engine::Animators>().Count());
   state.counters["particles"] = static_cast<double>(particles);
 }
-BENCHMARK(BM_AnimationAndParticlesFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AnimationAndParticlesFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void BM_AnimatorsOnly(benchmark::State& state) {
   engine::World world(1);

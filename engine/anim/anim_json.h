@@ -3,11 +3,10 @@
 // that name the file and the entry at fault. Not part of the public surface.
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -36,7 +35,8 @@ bool Boolean(const std::string& file, const Json& object, const std::string& whe
 std::string Text(const std::string& file, const Json& object, const std::string& where, const char* member,
                  const std::string& fallback);
 // A member that must be present.
-const Json& Required(const std::string& file, const Json& object, const std::string& where, const char* member);
+const Json& Required(const std::string& file, const Json& object, const std::string& where,
+                     const char* member);
 // Faults on members not in `known` (a misspelt member would otherwise be silently ignored).
 void CheckMembers(const std::string& file, const Json& object, const std::string& where,
                   std::initializer_list<const char*> known);

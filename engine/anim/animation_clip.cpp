@@ -35,8 +35,8 @@ float AnimationCurve::Sample(float time) const {
   if (keys_.empty()) return 0.0f;
   if (time <= keys_.front().time) return keys_.front().value;
   if (time >= keys_.back().time) return keys_.back().value;
-  auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const Key& k) { return t < k.time; });
+  auto next =
+      std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
   const Key& b = *next;
   const Key& a = *(next - 1);
   switch (interpolation_) {
@@ -63,7 +63,9 @@ std::string Join(const std::string& where, std::string_view member) {
   return where.empty() ? std::string(member) : where + "." + std::string(member);
 }
 
-std::string Index(const std::string& where, size_t index) { return where + "[" + std::to_string(index) + "]"; }
+std::string Index(const std::string& where, size_t index) {
+  return where + "[" + std::to_string(index) + "]";
+}
 
 void Fail(const std::string& file, const std::string& where, std::string_view message) {
   std::string text = file;
@@ -99,7 +101,8 @@ std::string Text(const std::string& file, const Json& object, const std::string&
   return it->get<std::string>();
 }
 
-const Json& Required(const std::string& file, const Json& object, const std::string& where, const char* member) {
+const Json& Required(const std::string& file, const Json& object, const std::string& where,
+                     const char* member) {
   auto it = object.find(member);
   if (it == object.end()) Fail(file, where, std::string("\"") + member + "\" is missing");
   return *it;
@@ -144,7 +147,8 @@ CurveInterpolation ReadInterpolation(const std::string& file, const Json& curve,
   if (text == "smooth") return CurveInterpolation::kSmooth;
   if (text == "linear") return CurveInterpolation::kLinear;
   if (text == "step") return CurveInterpolation::kStep;
-  Fail(file, Join(where, "interpolation"), "must be \"smooth\", \"linear\" or \"step\", not \"" + text + "\"");
+  Fail(file, Join(where, "interpolation"),
+       "must be \"smooth\", \"linear\" or \"step\", not \"" + text + "\"");
 }
 
 float KeyNumber(const std::string& file, const Json& value, const std::string& where) {
@@ -197,8 +201,9 @@ void ReadCurves(const std::string& file, const Json& entry, const std::string& w
   for (int c = 0; c < info.channels; ++c) {
     ClipCurve curve;
     curve.path = path;
-    curve.channel = info.first == ClipChannel::kFloat ? ClipChannel::kFloat
-                                                      : static_cast<ClipChannel>(static_cast<int>(info.first) + c);
+    curve.channel = info.first == ClipChannel::kFloat
+                        ? ClipChannel::kFloat
+                        : static_cast<ClipChannel>(static_cast<int>(info.first) + c);
     if (curve.channel == ClipChannel::kFloat) curve.property = property;
     curve.curve = AnimationCurve(std::move(channels[static_cast<size_t>(c)]), interpolation, wrap);
     for (const ClipCurve& other : clip.curves) {

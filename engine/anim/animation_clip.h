@@ -65,15 +65,21 @@ class AnimationCurve {
 
 // What a curve drives. Transform channels come in nine: position, Euler angles and scale, x y z each.
 enum class ClipChannel : uint8_t {
-  kPositionX, kPositionY, kPositionZ,
-  kRotationX, kRotationY, kRotationZ,
-  kScaleX, kScaleY, kScaleZ,
+  kPositionX,
+  kPositionY,
+  kPositionZ,
+  kRotationX,
+  kRotationY,
+  kRotationZ,
+  kScaleX,
+  kScaleY,
+  kScaleZ,
   kFloat,  // a component's animated float, named by `property`
 };
 inline constexpr int kTransformChannelCount = 9;
 
 struct ClipCurve {
-  std::string path;      // child path from the animated object; empty for the object itself
+  std::string path;  // child path from the animated object; empty for the object itself
   ClipChannel channel = ClipChannel::kFloat;
   std::string property;  // for kFloat: the name passed to Component::AnimatedFloat
   AnimationCurve curve;

@@ -51,7 +51,8 @@ std::shared_ptr<const AnimatorController> AnimationLibrary::Controller(std::stri
   const std::optional<std::string> text = resources_.LoadText(key);
   if (!text) Raise(key + ": no such controller file");
   ControllerParseResult parsed = AnimatorController::Parse(
-      *text, key, [this](const std::string& clipPath, std::string& error) { return TryClip(clipPath, error); });
+      *text, key,
+      [this](const std::string& clipPath, std::string& error) { return TryClip(clipPath, error); });
   if (!parsed.controller) Raise(parsed.error);
   controllers_.emplace(key, parsed.controller);
   return parsed.controller;

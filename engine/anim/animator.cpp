@@ -33,7 +33,8 @@ const std::string kNoState;
 
 }  // namespace
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) : controller_(std::move(controller)) {
+Animator::Animator(std::shared_ptr<const AnimatorController> controller)
+    : controller_(std::move(controller)) {
   if (!controller_) {
     log::Error("animator: made without a controller; it will do nothing");
     return;
@@ -62,12 +63,14 @@ int Animator::Parameter(std::string_view name, ParameterType type, const char* o
   const int index = controller_->FindParameter(name);
   if (index >= 0 && controller_->Parameters()[static_cast<size_t>(index)].type == type) return index;
   WarnOnce("animator on \"" + Object().Name() + "\" (" + controller_->Name() + "): " + operation + "(\"" +
-           std::string(name) + "\"): " + (index < 0 ? "no such parameter" : "the parameter is of another kind"));
+           std::string(name) +
+           "\"): " + (index < 0 ? "no such parameter" : "the parameter is of another kind"));
   return -1;
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  if (int i = Parameter(name, ParameterType::kTrigger, "SetTrigger"); i >= 0) parameters_[static_cast<size_t>(i)] = 1.0f;
+  if (int i = Parameter(name, ParameterType::kTrigger, "SetTrigger"); i >= 0)
+    parameters_[static_cast<size_t>(i)] = 1.0f;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -93,7 +96,8 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  if (int i = Parameter(name, ParameterType::kFloat, "SetFloat"); i >= 0) parameters_[static_cast<size_t>(i)] = value;
+  if (int i = Parameter(name, ParameterType::kFloat, "SetFloat"); i >= 0)
+    parameters_[static_cast<size_t>(i)] = value;
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -157,7 +161,9 @@ void Animator::Reset() {
 
 const std::string& Animator::CurrentStateName(int layer) const {
   if (!controller_ || layer < 0 || layer >= LayerCount()) return kNoState;
-  return controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)].name;
+  return controller_->Layers()[static_cast<size_t>(layer)]
+      .states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)]
+      .name;
 }
 
 float Animator::NormalizedTime(int layer) const {
@@ -223,12 +229,13 @@ void Animator::Enter(LayerState& layer, const AnimatorTransition& transition) {
 
 double Animator::Rate(const AnimatorState& state) const {
   double speed = state.speed;
-  if (state.speedParameter >= 0) speed *= std::max(0.0f, parameters_[static_cast<size_t>(state.speedParameter)]);
+  if (state.speedParameter >= 0)
+    speed *= std::max(0.0f, parameters_[static_cast<size_t>(state.speedParameter)]);
   return speed / state.Length();
 }
 
-double Animator::ExitPoint(const AnimatorState& state, const AnimatorTransition& transition, double t0, double t1,
-                           bool fresh) const {
+double Animator::ExitPoint(const AnimatorState& state, const AnimatorTransition& transition, double t0,
+                           double t1, bool fresh) const {
   const double x = transition.exitTime;
   if (state.Loops() && x < 1.0) {
     // Each loop crosses x once.
@@ -241,12 +248,14 @@ double Animator::ExitPoint(const AnimatorState& state, const AnimatorTransition&
   return t1 >= x ? x : -1.0;
 }
 
-bool Animator::FireEvents(int layerIndex, const AnimatorState& state, double from, double to, bool includeFrom) {
+bool Animator::FireEvents(int layerIndex, const AnimatorState& state, double from, double to,
+                          bool includeFrom) {
   if (!state.clip || state.clip->events.empty() || to < from) return true;
   const LayerState& layer = layers_[static_cast<size_t>(layerIndex)];
   const uint32_t generation = layer.generation;
   const double length = state.clip->length;
-  const double firstLoop = state.Loops() ? std::max({0.0, std::floor(from) - 1.0, std::floor(to) - kMaxLoopsPerFrame}) : 0.0;
+  const double firstLoop =
+      state.Loops() ? std::max({0.0, std::floor(from) - 1.0, std::floor(to) - kMaxLoopsPerFrame}) : 0.0;
   const double lastLoop = state.Loops() ? std::floor(to) : 0.0;
   for (double loop = firstLoop; loop <= lastLoop; loop += 1.0) {
     for (const ClipEvent& event : state.clip->events) {
@@ -254,8 +263,8 @@ bool Animator::FireEvents(int layerIndex, const AnimatorState& state, double fro
       if (point > to) break;
       if (point < from || (point == from && !includeFrom)) continue;
       if (Object().SendOperation(event.operation) == 0) {
-        WarnOnce("animator on \"" + Object().Name() + "\" (" + controller_->Name() + "): no component handles the event \"" +
-                 event.operation + "\" of " + state.clip->name);
+        WarnOnce("animator on \"" + Object().Name() + "\" (" + controller_->Name() +
+                 "): no component handles the event \"" + event.operation + "\" of " + state.clip->name);
       }
       if (layer.generation != generation || !IsActiveAndEnabled()) return false;
     }
@@ -357,8 +366,8 @@ void Animator::Bind() {
   for (const AnimatedTarget& target : controller_->Targets()) {
     GameObject* object = target.path.empty() ? &Object() : Object().FindChild(target.path);
     if (!object) {
-      WarnOnce("animator on \"" + Object().Name() + "\" (" + controller_->Name() + "): no child \"" + target.path +
-               "\" to animate");
+      WarnOnce("animator on \"" + Object().Name() + "\" (" + controller_->Name() + "): no child \"" +
+               target.path + "\" to animate");
       continue;
     }
     if (target.isTransform) {
@@ -385,8 +394,8 @@ void Animator::Bind() {
     }
     if (!found) {
       WarnOnce("animator on \"" + Object().Name() + "\" (" + controller_->Name() + "): nothing on \"" +
-               (target.path.empty() ? Object().Name() : target.path) + "\" has the property \"" + target.property +
-               "\"");
+               (target.path.empty() ? Object().Name() : target.path) + "\" has the property \"" +
+               target.property + "\"");
     }
   }
 }
@@ -410,7 +419,8 @@ void Animator::ApplyState(const AnimatorState& state, double time, std::vector<f
   for (const CurveBinding& b : state.bindings) values[b.slot] = b.curve->Sample(t);
 }
 
-void Animator::AddState(const AnimatorState& state, double time, float weight, std::vector<float>& values) const {
+void Animator::AddState(const AnimatorState& state, double time, float weight,
+                        std::vector<float>& values) const {
   const float t = ClipTime(state, time);
   for (const CurveBinding& b : state.bindings) values[b.slot] += weight * (b.curve->Sample(t) - b.reference);
 }

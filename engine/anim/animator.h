@@ -103,14 +103,14 @@ class Animator : public Component {
 
   struct LayerState {
     int state = 0;
-    double time = 0.0;         // normalised time of the current state
-    bool fresh = true;         // the next window includes its starting time
-    int previous = -1;         // state fading out, or -1
+    double time = 0.0;  // normalised time of the current state
+    bool fresh = true;  // the next window includes its starting time
+    int previous = -1;  // state fading out, or -1
     double previousTime = 0.0;
     float blendDuration = 0.0f;
     float blendElapsed = 0.0f;
     float weight = 1.0f;
-    uint32_t generation = 0;   // bumped whenever the state is changed from outside the advance
+    uint32_t generation = 0;  // bumped whenever the state is changed from outside the advance
   };
   struct BoundTransform {
     Ref<GameObject> object;
@@ -150,8 +150,8 @@ class Animator : public Component {
   bool bound_ = false;
   std::vector<BoundTransform> transforms_;
   std::vector<BoundFloat> floats_;
-  std::vector<float> rest_;     // rest pose, one value per slot
-  std::vector<float> values_;   // pose being built
+  std::vector<float> rest_;    // rest pose, one value per slot
+  std::vector<float> values_;  // pose being built
   std::vector<float> scratchA_;
   std::vector<float> scratchB_;
 

@@ -45,7 +45,8 @@ void ReadParameters(const std::string& file, const Json& root, std::vector<Anima
   if (it == root.end()) return;
   if (!it->is_array()) Fail(file, "parameters", "must be an array");
   if (it->size() > static_cast<size_t>(AnimatorController::kMaxParameters)) {
-    Fail(file, "parameters", "more than " + std::to_string(AnimatorController::kMaxParameters) + " parameters");
+    Fail(file, "parameters",
+         "more than " + std::to_string(AnimatorController::kMaxParameters) + " parameters");
   }
   for (size_t i = 0; i < it->size(); ++i) {
     std::string where = Index("parameters", i);
@@ -84,7 +85,8 @@ int ParameterOfType(const Context& c, const std::string& where, const std::strin
                     const char* typeName) {
   for (size_t i = 0; i < c.parameters.size(); ++i) {
     if (c.parameters[i].name != name) continue;
-    if (c.parameters[i].type != type) Fail(c.file, where, Quoted(name) + " is not a " + typeName + " parameter");
+    if (c.parameters[i].type != type)
+      Fail(c.file, where, Quoted(name) + " is not a " + typeName + " parameter");
     return static_cast<int>(i);
   }
   Fail(c.file, where, "unknown parameter " + Quoted(name));
@@ -96,8 +98,8 @@ TransitionCondition ReadCondition(const Context& c, const Json& j, const std::st
   if (j.contains("trigger")) {
     CheckMembers(c.file, j, where, {"trigger"});
     condition.kind = TransitionCondition::Kind::kTrigger;
-    condition.parameter =
-        ParameterOfType(c, where, NonEmptyName(c.file, j, where, "trigger"), ParameterType::kTrigger, "trigger");
+    condition.parameter = ParameterOfType(c, where, NonEmptyName(c.file, j, where, "trigger"),
+                                          ParameterType::kTrigger, "trigger");
   } else if (j.contains("bool")) {
     CheckMembers(c.file, j, where, {"bool", "equals"});
     condition.kind = TransitionCondition::Kind::kBoolEquals;
@@ -111,7 +113,8 @@ TransitionCondition ReadCondition(const Context& c, const Json& j, const std::st
         ParameterOfType(c, where, NonEmptyName(c.file, j, where, "float"), ParameterType::kFloat, "float");
     const bool greater = j.contains("greater");
     if (greater == j.contains("less")) Fail(c.file, where, "needs exactly one of \"greater\" and \"less\"");
-    condition.kind = greater ? TransitionCondition::Kind::kFloatGreater : TransitionCondition::Kind::kFloatLess;
+    condition.kind =
+        greater ? TransitionCondition::Kind::kFloatGreater : TransitionCondition::Kind::kFloatLess;
     condition.threshold = anim_json::Number(c.file, j, where, greater ? "greater" : "less", 0.0f);
   } else {
     Fail(c.file, where, "needs \"trigger\", \"bool\" or \"float\"");
@@ -201,7 +204,8 @@ void ReadLayer(const Context& c, const Json& j, const std::string& baseWhere, An
         if (!resolveClip) Fail(c.file, Join(stateWhere, "clip"), "clip files cannot be loaded here");
         std::string error;
         state.clip = resolveClip(clip->get<std::string>(), error);
-        if (!state.clip) Fail(c.file, Join(stateWhere, "clip"), error.empty() ? "cannot load the clip" : error);
+        if (!state.clip)
+          Fail(c.file, Join(stateWhere, "clip"), error.empty() ? "cannot load the clip" : error);
       } else if (clip->is_object()) {
         state.clip = anim_json::ParseClip(c.file, *clip, Join(stateWhere, "clip"), c.file + "#" + state.name);
       } else {

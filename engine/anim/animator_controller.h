@@ -23,7 +23,8 @@
 //         "states": [
 //           {"name": "Idle", "clip": "Animations/Clips/hero_idle.json",
 //            "transitions": [{"to": "Run", "when": [{"bool": "Run", "equals": true}], "blend": 0.15}]},
-//           {"name": "Run", "clip": "Animations/Clips/hero_run.json", "speed": 1.2, "speedParameter": "RunSpeed",
+//           {"name": "Run", "clip": "Animations/Clips/hero_run.json", "speed": 1.2, "speedParameter":
+//           "RunSpeed",
 //            "transitions": [{"to": "Idle", "when": [{"bool": "Run", "equals": false}], "blend": 0.15}]},
 //           {"name": "Hit", "clip": { "length": 0.3, "curves": [ ... ] },      // a clip written inline
 //            "transitions": [{"to": "Idle", "exitTime": 1.0, "blend": 0.1}]},
@@ -127,7 +128,7 @@ struct AnimatorLayer {
 struct AnimatedTarget {
   std::string path;
   bool isTransform = true;
-  std::string property;  // float targets
+  std::string property;    // float targets
   uint32_t firstSlot = 0;  // transforms hold kTransformChannelCount slots from here, floats one
   uint8_t groups = 0;      // transforms: which of position (1), rotation (2), scale (4) are animated
 };

@@ -146,7 +146,8 @@ void ParticleSystem::EmitAt(double emissionTime, double frameStart, double frame
       break;
     }
     case EmitterShape::kBox:
-      local = Vec3(random_.Range(-d.shapeExtents.x, d.shapeExtents.x), random_.Range(-d.shapeExtents.y, d.shapeExtents.y),
+      local = Vec3(random_.Range(-d.shapeExtents.x, d.shapeExtents.x),
+                   random_.Range(-d.shapeExtents.y, d.shapeExtents.y),
                    random_.Range(-d.shapeExtents.z, d.shapeExtents.z));
       break;
   }
@@ -162,7 +163,8 @@ void ParticleSystem::EmitAt(double emissionTime, double frameStart, double frame
     // From where the emitter was at that moment of the frame, facing as it does now.
     const double span = frameEnd - frameStart;
     const float f = span > 0.0 ? static_cast<float>((emissionTime - frameStart) / span) : 1.0f;
-    const Vec3 origin = hasPreviousEmitter_ ? glm::mix(previousEmitter_, emitterPosition_, f) : emitterPosition_;
+    const Vec3 origin =
+        hasPreviousEmitter_ ? glm::mix(previousEmitter_, emitterPosition_, f) : emitterPosition_;
     p.position = origin + emitterRotation_ * (emitterScale_ * local);
     p.velocity = emitterRotation_ * direction * speed;
   } else {
@@ -185,7 +187,8 @@ void ParticleSystem::Simulate(float dt) {
   emitterPosition_ = transform.Position();
   emitterRotation_ = transform.Rotation();
   emitterScale_ = transform.LossyScale();
-  worldScale_ = std::max({std::fabs(emitterScale_.x), std::fabs(emitterScale_.y), std::fabs(emitterScale_.z)});
+  worldScale_ =
+      std::max({std::fabs(emitterScale_.x), std::fabs(emitterScale_.y), std::fabs(emitterScale_.z)});
   gravity_ = d.worldSpace ? d.gravity : glm::inverse(emitterRotation_) * d.gravity;
 
   // Age and move the particles alive.
@@ -240,7 +243,8 @@ void ParticleSystem::Simulate(float dt) {
       }
       // Bursts whose moment in some loop falls in [from, to).
       if (!d.bursts.empty()) {
-        const double firstLoop = std::max(std::floor(from / duration), std::floor(to / duration) - kMaxLoopsPerFrame);
+        const double firstLoop =
+            std::max(std::floor(from / duration), std::floor(to / duration) - kMaxLoopsPerFrame);
         const double lastLoop = d.looping ? std::floor(to / duration) : 0.0;
         for (double loop = firstLoop; loop <= lastLoop; loop += 1.0) {
           for (const Burst& burst : d.bursts) {

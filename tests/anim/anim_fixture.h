@@ -2,6 +2,8 @@
 // A headless World with an animation library reading tests/anim/data, a small character model and
 // helpers to run frames and to record animation events.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -9,8 +11,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
@@ -88,7 +88,8 @@ inline const std::vector<std::string> kHeroEvents = {"RightStepEvent", "LeftStep
 class AnimFixture : public ::testing::Test {
  protected:
   AnimFixture() : world(7) {
-    world.AddSystem(std::make_unique<engine::AnimationLibrary>(world, engine::Resources(EMBERWAKE_ANIM_TEST_DATA)));
+    world.AddSystem(
+        std::make_unique<engine::AnimationLibrary>(world, engine::Resources(EMBERWAKE_ANIM_TEST_DATA)));
   }
 
   engine::AnimationLibrary& Library() { return *world.FindSystem<engine::AnimationLibrary>(); }

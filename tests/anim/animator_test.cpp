@@ -79,10 +79,12 @@ TEST_F(AnimatorTest, ExitTimeLandsTheSameAtAnyFrameRate) {
     w.AddSystem(std::make_unique<engine::AnimationLibrary>(w, engine::Resources(EMBERWAKE_ANIM_TEST_DATA)));
     auto& hero = w.CreateObject("hero");
     w.CreateObject("Body", &hero).transform.SetLocalPosition({0, 1, 0});
-    auto& a = hero.AddComponent<Animator>(w.FindSystem<engine::AnimationLibrary>()->Controller("Animations/hero.json"));
+    auto& a = hero.AddComponent<Animator>(
+        w.FindSystem<engine::AnimationLibrary>()->Controller("Animations/hero.json"));
     a.SetSpeed(1.3f);  // so that the exit falls inside a frame rather than on a frame's end
     a.SetTrigger("CastFireball");
-    const int frames = static_cast<int>(std::lround(5.0 / 6.0 * fps));  // a whole number of frames at each rate
+    const int frames =
+        static_cast<int>(std::lround(5.0 / 6.0 * fps));  // a whole number of frames at each rate
     for (int i = 0; i < frames; ++i) {
       w.RunFrame(1.0f / fps);
       if (i == frames / 3 - 1) {
@@ -105,7 +107,8 @@ TEST_F(AnimatorTest, ExitTimeWithConditionWaitsForBoth) {
         {"to": "Loop", "exitTime": 1, "when": [{"bool": "Done", "equals": true}]}]},
       {"name": "Loop", "clip": {"length": 1, "loop": true}, "transitions": [
         {"to": "Attack", "exitTime": 0.5, "when": [{"trigger": "Go"}]}]}
-    ]}]})", "exit.json", nullptr);
+    ]}]})",
+                                                  "exit.json", nullptr);
   ASSERT_TRUE(parsed.controller) << parsed.error;
   auto& a = world.CreateObject("o").AddComponent<Animator>(parsed.controller);
   Run(0.25f);
@@ -223,9 +226,9 @@ TEST_F(AnimatorTest, CurvesDriveWidgetFloatsOnEveryLayer) {
   a.Play("CooldownIndicator", 4, 0.0f);
   Run(0.2f, 0.05f);
   EXPECT_NEAR(widgets[0]->opacity, 20.0f / 27.0f, 1e-4f);  // damage number fading, eased (smooth curve)
-  EXPECT_EQ(widgets[1]->opacity, 0.0f);                         // not tagged
-  EXPECT_GT(widgets[2]->opacity, 0.4f);                          // flame flickering
-  EXPECT_EQ(widgets[3]->opacity, 1.0f);                         // player marker
+  EXPECT_EQ(widgets[1]->opacity, 0.0f);                    // not tagged
+  EXPECT_GT(widgets[2]->opacity, 0.4f);                    // flame flickering
+  EXPECT_EQ(widgets[3]->opacity, 1.0f);                    // player marker
   EXPECT_NEAR(widgets[4]->fillAmount, 0.5f, 1e-4f);
   EXPECT_NEAR(bar.FindChild("Cooldown")->transform.LocalScale().x, 1.4f, 1e-4f);
 

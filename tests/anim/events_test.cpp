@@ -50,7 +50,8 @@ TEST_F(EventsTest, StepEventsFireOncePerCrossingAtAnyFrameRate) {
     w.AddSystem(std::make_unique<engine::AnimationLibrary>(w, engine::Resources(EMBERWAKE_ANIM_TEST_DATA)));
     auto& hero = w.CreateObject("hero");
     auto& events = hero.AddComponent<test::EventLog>(test::kHeroEvents);
-    auto& a = hero.AddComponent<Animator>(w.FindSystem<engine::AnimationLibrary>()->Controller("Animations/hero.json"));
+    auto& a = hero.AddComponent<Animator>(
+        w.FindSystem<engine::AnimationLibrary>()->Controller("Animations/hero.json"));
     a.SetBool("Run", true);
     a.SetSpeed(c.rate > 1.0f ? 2.0f : 1.0f);
     a.SetFloat("RunSpeed", c.rate > 1.0f ? c.rate / 2.0f : 1.0f);
@@ -135,7 +136,11 @@ struct PlayCase {
 TEST_F(EventsTest, PlayFromANormalisedTimeFiresOnlyWhatLiesAhead) {
   const float frame = 1.0f / 60.0f;
   const PlayCase cases[] = {
-      {"TalentsDeactive", 0.0f, {"DeactiveStarted"}, {"DeactiveStarted", "DeactiveEnded"}, 1.0f - frame / 0.4f},
+      {"TalentsDeactive",
+       0.0f,
+       {"DeactiveStarted"},
+       {"DeactiveStarted", "DeactiveEnded"},
+       1.0f - frame / 0.4f},
       // "From its end": the event at the end fires once and the final pose shows at once.
       {"TalentsDeactive", 1.0f, {"DeactiveEnded"}, {"DeactiveEnded"}, 0.0f},
       {"TalentsDeactive", 0.5f, {}, {"DeactiveEnded"}, 0.5f - frame / 0.4f},

@@ -48,14 +48,14 @@ TEST(CurveTest, InterpolationModes) {
   EXPECT_FLOAT_EQ(linear.Sample(0.25f), 2.5f);
   EXPECT_FLOAT_EQ(step.Sample(0.99f), 0.0f);
   EXPECT_FLOAT_EQ(step.Sample(1.0f), 10.0f);
-  EXPECT_FLOAT_EQ(smooth.Sample(1.0f), 10.0f);   // passes through its keys
-  EXPECT_FLOAT_EQ(smooth.Sample(0.5f), 5.0f);    // flat ends, flat peak: symmetric ease
+  EXPECT_FLOAT_EQ(smooth.Sample(1.0f), 10.0f);          // passes through its keys
+  EXPECT_FLOAT_EQ(smooth.Sample(0.5f), 5.0f);           // flat ends, flat peak: symmetric ease
   EXPECT_LT(smooth.Sample(0.1f), linear.Sample(0.1f));  // eases out of the first key
-  EXPECT_FLOAT_EQ(linear.Sample(-1.0f), 0.0f);   // held before the first key
-  EXPECT_FLOAT_EQ(linear.Sample(5.0f), 0.0f);    // and after the last
+  EXPECT_FLOAT_EQ(linear.Sample(-1.0f), 0.0f);          // held before the first key
+  EXPECT_FLOAT_EQ(linear.Sample(5.0f), 0.0f);           // and after the last
   // A closed loop gets one slope across the seam instead of flat ends.
-  std::vector<AnimationCurve::Key> loop = {{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
-                                           {1.5f, -1.0f, 0.0f}, {2.0f, 0.0f, 0.0f}};
+  std::vector<AnimationCurve::Key> loop = {
+      {0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.5f, -1.0f, 0.0f}, {2.0f, 0.0f, 0.0f}};
   const AnimationCurve wave(loop, CurveInterpolation::kSmooth, 2.0f);
   EXPECT_NEAR(wave.Keys().front().slope, 2.0f, 1e-6f);
   EXPECT_EQ(wave.Keys().front().slope, wave.Keys().back().slope);
@@ -69,12 +69,14 @@ struct BadFile {
 
 class BadFileTest : public ::testing::TestWithParam<BadFile> {};
 
-const char* kClipOk = R"({"length": 1, "curves": [{"path": "A", "property": "localPosition.x", "keys": [[0, 0], [1, 1]]}]})";
+const char* kClipOk =
+    R"({"length": 1, "curves": [{"path": "A", "property": "localPosition.x", "keys": [[0, 0], [1, 1]]}]})";
 
 // Wraps one state's fragment into a small controller with a trigger "Go" and a bool "On".
 std::string Controller(const std::string& states, const std::string& extra = "") {
   return R"({"parameters": [{"name": "Go", "type": "trigger"}, {"name": "On", "type": "bool"}],
-             "layers": [{)" + extra + R"("states": [)" + states + "]}]}";
+             "layers": [{)" +
+         extra + R"("states": [)" + states + "]}]}";
 }
 
 TEST_P(BadFileTest, FailsLoudlyNamingFileAndEntry) {
@@ -88,7 +90,8 @@ TEST_P(BadFileTest, FailsLoudlyNamingFileAndEntry) {
 
   test::LogCatcher catcher;
   engine::World world(1);
-  auto& library = world.AddSystem(std::make_unique<engine::AnimationLibrary>(world, engine::Resources(dir.Path())));
+  auto& library =
+      world.AddSystem(std::make_unique<engine::AnimationLibrary>(world, engine::Resources(dir.Path())));
   try {
     library.Controller("Animations/bad.json");
     FAIL() << "loaded a bad file";
@@ -100,8 +103,8 @@ TEST_P(BadFileTest, FailsLoudlyNamingFileAndEntry) {
 }
 
 std::vector<BadFile> BadFiles() {
-  static const std::string transitionToUnknown =
-      Controller(R"({"name": "A", "transitions": [{"to": "C", "when": [{"trigger": "Go"}]}]}, {"name": "B"})");
+  static const std::string transitionToUnknown = Controller(
+      R"({"name": "A", "transitions": [{"to": "C", "when": [{"trigger": "Go"}]}]}, {"name": "B"})");
   static const std::string unknownParameter =
       Controller(R"({"name": "A", "transitions": [{"to": "A", "when": [{"trigger": "Jump"}]}]})");
   static const std::string wrongKind =
@@ -115,14 +118,16 @@ std::vector<BadFile> BadFiles() {
       Controller(R"({"name": "A", "clip": {"length": 1, "events": [{"time": 2, "operation": "X"}]}})");
   static const std::string typo =
       Controller(R"({"name": "A", "transitons": [{"to": "A", "when": [{"trigger": "Go"}]}]})");
-  static const std::string missingClip = Controller(R"({"name": "A", "clip": "Animations/Clips/missing.json"})");
-  static const std::string brokenClip = Controller(R"({"name": "A", "clip": "Animations/Clips/broken.json"})");
+  static const std::string missingClip =
+      Controller(R"({"name": "A", "clip": "Animations/Clips/missing.json"})");
+  static const std::string brokenClip =
+      Controller(R"({"name": "A", "clip": "Animations/Clips/broken.json"})");
   static const std::string twoStates = Controller(R"({"name": "A"}, {"name": "A"})");
   static const std::string badProperty = Controller(
       R"({"name": "A", "clip": {"length": 1, "curves": [{"property": "localPositon.x", "keys": [[0, 1]]}]}})");
   static const std::string badInitial = Controller(R"({"name": "A"})", R"("initialState": "Z", )");
-  static const std::string anyWithExit =
-      Controller(R"({"name": "A"})", R"("anyState": [{"to": "A", "exitTime": 1, "when": [{"trigger": "Go"}]}], )");
+  static const std::string anyWithExit = Controller(
+      R"({"name": "A"})", R"("anyState": [{"to": "A", "exitTime": 1, "when": [{"trigger": "Go"}]}], )");
   static const std::string vectorKey = Controller(
       R"({"name": "A", "clip": {"length": 1, "curves": [{"property": "localPosition", "keys": [[0, 1]]}]}})");
   return {
@@ -133,12 +138,15 @@ std::vector<BadFile> BadFiles() {
       {"UnknownParameter", unknownParameter.c_str(), "transitions[0].when[0]: unknown parameter \"Jump\""},
       {"ParameterOfAnotherKind", wrongKind.c_str(), "\"On\" is not a trigger parameter"},
       {"TransitionThatNeverWaits", neverWaits.c_str(), "transitions[0]: needs conditions or an exit time"},
-      {"KeysBackwards", keysBackwards.c_str(), "states[0] \"A\".clip.curves[0].keys[1]: key times must increase"},
-      {"KeyPastTheEnd", keyPastEnd.c_str(), "curves[0].keys[1]: time 1.500000 lies outside the clip's length"},
+      {"KeysBackwards", keysBackwards.c_str(),
+       "states[0] \"A\".clip.curves[0].keys[1]: key times must increase"},
+      {"KeyPastTheEnd", keyPastEnd.c_str(),
+       "curves[0].keys[1]: time 1.500000 lies outside the clip's length"},
       {"EventPastTheEnd", eventPastEnd.c_str(), "clip.events[0].time: lies outside the clip's length"},
       {"MisspeltMember", typo.c_str(), "states[0] \"A\": unknown member \"transitons\""},
       {"MissingClipFile", missingClip.c_str(), "clip: Animations/Clips/missing.json: no such clip file"},
-      {"BrokenClipFile", brokenClip.c_str(), "Animations/Clips/broken.json: curves[0].interpolation: must be"},
+      {"BrokenClipFile", brokenClip.c_str(),
+       "Animations/Clips/broken.json: curves[0].interpolation: must be"},
       {"DuplicateState", twoStates.c_str(), "layers[0].states[1]: a second state named \"A\""},
       {"MisspeltTransformProperty", badProperty.c_str(), "unknown transform property \"localPositon.x\""},
       {"UnknownInitialState", badInitial.c_str(), "layers[0].initialState: unknown state \"Z\""},
@@ -189,7 +197,8 @@ TEST(ShippedAnimations, CharacterControllerFitsTheModel) {
   world.CreateObject("LegL", &model);
   world.CreateObject("LegR", &model);
   auto& events = model.AddComponent<test::EventLog>(test::kHeroEvents);
-  auto& a = model.AddComponent<engine::Animator>(world.System<engine::AnimationLibrary>().Controller("Animations/character.json"));
+  auto& a = model.AddComponent<engine::Animator>(
+      world.System<engine::AnimationLibrary>().Controller("Animations/character.json"));
   auto run = [&](float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) world.RunFrame(1.0f / 60.0f);
   };

@@ -52,7 +52,7 @@ TEST(AnimationUsageExample, CharacterSpawnsWalksAndLeavesFootprints) {
   EXPECT_TRUE(walker.shieldShown);  // 0.3 s into the spawn animation
   EXPECT_TRUE(walker.spawning);
   for (int i = 0; i < 45; ++i) world.RunFrame(1.0f / 60.0f);
-  EXPECT_FALSE(walker.spawning);    // the spawn animation's last event ended it
+  EXPECT_FALSE(walker.spawning);  // the spawn animation's last event ended it
 
   walker.moving = true;
   for (int i = 0; i < 120; ++i) world.RunFrame(1.0f / 60.0f);

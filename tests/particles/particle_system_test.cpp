@@ -1,6 +1,8 @@
 // Particle simulation: playback time and loops, emission by rate and bursts at any frame rate,
 // stopping with a fade, world versus local simulation, forces, lifetime curves, determinism.
 
+#include "engine/render/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/render/particle_system.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ using engine::Vec4;
 class Mover : public engine::Component {
  public:
   explicit Mover(Vec3 velocity) : velocity_(velocity) {}
-  void OnFrame() override { Object().transform.SetPosition(Object().transform.Position() + velocity_ * FrameTime()); }
+  void OnFrame() override {
+    Object().transform.SetPosition(Object().transform.Position() + velocity_ * FrameTime());
+  }
 
  private:
   Vec3 velocity_;
@@ -338,7 +341,8 @@ TEST(ParticleSystemTest, SameSeedSameParticles) {
     EXPECT_NE(a.Seed(), b.Seed());
     std::vector<float> out;
     for (const auto& particle : a.Particles()) {
-      out.insert(out.end(), {particle.position.x, particle.position.y, particle.velocity.z, particle.lifetime});
+      out.insert(out.end(),
+                 {particle.position.x, particle.position.y, particle.velocity.z, particle.lifetime});
     }
     return out;
   };

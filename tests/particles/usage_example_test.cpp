@@ -86,13 +86,13 @@ TEST(ParticleUsageExample, TrailFadesOutAfterTheProjectileEnds) {
 
   projectile.End(effects);
   world.RunFrame(1.0f / 60.0f);
-  EXPECT_TRUE(system);                  // the trail outlives the fireball...
-  EXPECT_TRUE(system->IsPlaying());     // ...still showing its last particles
+  EXPECT_TRUE(system);               // the trail outlives the fireball...
+  EXPECT_TRUE(system->IsPlaying());  // ...still showing its last particles
   EXPECT_FALSE(system->IsEmitting());
   for (int i = 0; i < 30; ++i) world.RunFrame(1.0f / 60.0f);
-  EXPECT_FALSE(system->IsPlaying());    // every particle gone within the longest lifetime
+  EXPECT_FALSE(system->IsPlaying());  // every particle gone within the longest lifetime
   for (int i = 0; i < 30; ++i) world.RunFrame(1.0f / 60.0f);
-  EXPECT_FALSE(system);                 // and the trail object with it
+  EXPECT_FALSE(system);  // and the trail object with it
 }
 
 }  // namespace
