@@ -49,14 +49,14 @@ std::optional<LanguageFileError> LanguageManager::InitializeLanguage(const std::
   return std::nullopt;
 }
 
-const std::string& LanguageManager::GetString(const std::string& key, std::source_location caller) const {
+const std::string& LanguageManager::GetString(const std::string& key, const char* callerFile, int callerLine,
+                                              const char* callerFunction) const {
   auto it = staticStrings.find(key);
   if (it != staticStrings.end()) return it->second;
   static const std::string missing = kMissingText;
   engine::log::Warn("\"" + key + "\": no such key in the language table" +
                     (loadedResource_.empty() ? std::string(" (no language loaded)") : " of " + loadedResource_) +
-                    "\n    at " + caller.file_name() + ":" + engine::IntToText(caller.line()) + " (" +
-                    caller.function_name() + ")");
+                    "\n    at " + callerFile + ":" + engine::IntToText(callerLine) + " (" + callerFunction + ")");
   return missing;
 }
 

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -38,8 +37,11 @@ class LanguageManager : public engine::Component {
 
   // The text for `key`. An absent key gives "LANGUAGE_ERROR" and a log line naming the key, the
   // language and the caller. The empty key is an ordinary key.
-  const std::string& GetString(const std::string& key,
-                               std::source_location caller = std::source_location::current()) const;
+  // The caller's file, line and function fill themselves in (the builtins behind
+  // std::source_location, which not every compiler we build with offers yet).
+  const std::string& GetString(const std::string& key, const char* callerFile = __builtin_FILE(),
+                               int callerLine = __builtin_LINE(),
+                               const char* callerFunction = __builtin_FUNCTION()) const;
 
   // `pattern` with every "{0}" replaced by the decimal text of `value` ("Level {0}" -> "Level 4").
   static std::string Format(std::string_view pattern, int64_t value);
