@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/random.h"
+#include "front_end/record_json.h"
 #include "front_end/save_load_manager.h"
 #include "services/game_service_system.h"
 

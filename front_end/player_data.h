@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "front_end/record_json.h"
+#include "front_end/record_read_result.h"
 
 namespace engine {
 class Random;

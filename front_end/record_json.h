@@ -12,7 +12,7 @@
 // straight to the nearest 32-bit value (no detour through double). RecordFields takes the typed
 // fields out of one parsed object and notes every key whose value it had to refuse.
 //
-// Internal to front_end: only the records' sources include it.
+// Internal to front_end: only the records' sources (and their tests) include it.
 
 #include <cstdint>
 #include <map>
@@ -21,6 +21,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "front_end/record_read_result.h"
 
 // nlohmann-json with float as its float type; see above.
 using StoredJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
@@ -72,18 +74,6 @@ class RecordFields {
   const StoredJson* Find(const char* key) const;
   const StoredJson& object_;
   std::vector<std::string> refused_;
-};
-
-// How a stored record text was read.
-enum class RecordReadStatus {
-  kRead,        // every value taken as stored
-  kRepaired,    // a JSON object, but some values were refused and left at their defaults
-  kUnreadable,  // not a JSON object at all; nothing was taken from it
-};
-
-struct RecordReadResult {
-  RecordReadStatus status = RecordReadStatus::kRead;
-  std::string problem;  // one line for the log, empty when status is kRead
 };
 
 // Parses `text` as a JSON object. On failure returns false and sets `problem`.

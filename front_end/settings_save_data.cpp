@@ -1,5 +1,7 @@
 #include "front_end/settings_save_data.h"
 
+#include "front_end/record_json.h"
+
 SettingsSaveData::SettingsSaveData(bool soundOn, bool musicOn, engine::SystemLanguage systemLanguage)
     : soundOn(soundOn), musicOn(musicOn), languageString(LanguageStringFor(systemLanguage)) {}
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/platform/device.h"
-#include "front_end/record_json.h"
+#include "front_end/record_read_result.h"
 
 class SettingsSaveData {
  public:
