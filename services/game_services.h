@@ -1,5 +1,7 @@
 #pragma once
-// GameServices: what the game asks of the platform's game service (sign-in and leaderboards).
+// GameServices: what the game asks of the platform's game service (sign-in and leaderboards). It
+// holds what the game calls so far, the signed-in test and the score report; signing in and the
+// leaderboard screen join it with the sign-in flow.
 //
 // Answers never arrive inside the call that asked for them: a backend hands each answer to the
 // GameServiceSystem, which delivers it on the main thread at the start of a later frame. Callers may
