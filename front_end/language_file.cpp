@@ -22,7 +22,8 @@ std::string Quoted(std::string_view key) {
 
 }  // namespace
 
-bool ReadLanguageTable(std::string_view text, std::string_view file, LanguageTable& table, LanguageFileError& error) {
+bool ReadLanguageTable(std::string_view text, std::string_view file, LanguageTable& table,
+                       LanguageFileError& error) {
   // Where each key was first met, for the message about a repeat. A language file is read once per
   // language change, so the extra map costs nothing that matters.
   std::unordered_map<std::string_view, int> firstLine;
@@ -31,7 +32,8 @@ bool ReadLanguageTable(std::string_view text, std::string_view file, LanguageTab
   while (pos < text.size()) {
     ++line;
     const size_t end = text.find_first_of("\r\n", pos);
-    const std::string_view content = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    const std::string_view content =
+        text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
     if (end == std::string_view::npos) {
       pos = text.size();
     } else {
@@ -53,9 +55,10 @@ bool ReadLanguageTable(std::string_view text, std::string_view file, LanguageTab
       auto first = firstLine.find(key);
       error.file = std::string(file);
       error.line = line;
-      error.message = std::string(file) + ", line " + engine::IntToText(line) + ": the key " + Quoted(key) +
-                      " is repeated" +
-                      (first != firstLine.end() ? " (first on line " + engine::IntToText(first->second) + ")" : "");
+      error.message =
+          std::string(file) + ", line " + engine::IntToText(line) + ": the key " + Quoted(key) +
+          " is repeated" +
+          (first != firstLine.end() ? " (first on line " + engine::IntToText(first->second) + ")" : "");
       return false;
     }
     firstLine.emplace(std::string_view(it->first), line);

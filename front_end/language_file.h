@@ -26,4 +26,5 @@ using LanguageTable = std::unordered_map<std::string, std::string>;
 
 // Adds the pairs of `text` to `table`. Returns true when every line was read; otherwise fills
 // `error` (naming `file`) and returns false, leaving the pairs read before the faulty line.
-bool ReadLanguageTable(std::string_view text, std::string_view file, LanguageTable& table, LanguageFileError& error);
+bool ReadLanguageTable(std::string_view text, std::string_view file, LanguageTable& table,
+                       LanguageFileError& error);

@@ -36,8 +36,9 @@ std::optional<LanguageFileError> LanguageManager::InitializeLanguage(const std::
   }
   loadedResource_ = resource;
   if (!text) {
-    LanguageFileError error{resource, 0, resource + ": the language resource is missing; every text reads " +
-                                             std::string(kMissingText)};
+    LanguageFileError error{
+        resource, 0,
+        resource + ": the language resource is missing; every text reads " + std::string(kMissingText)};
     engine::log::Error("language: " + error.message);
     return error;
   }
@@ -54,9 +55,10 @@ const std::string& LanguageManager::GetString(const std::string& key, const char
   auto it = staticStrings.find(key);
   if (it != staticStrings.end()) return it->second;
   static const std::string missing = kMissingText;
-  engine::log::Warn("\"" + key + "\": no such key in the language table" +
-                    (loadedResource_.empty() ? std::string(" (no language loaded)") : " of " + loadedResource_) +
-                    "\n    at " + callerFile + ":" + engine::IntToText(callerLine) + " (" + callerFunction + ")");
+  engine::log::Warn(
+      "\"" + key + "\": no such key in the language table" +
+      (loadedResource_.empty() ? std::string(" (no language loaded)") : " of " + loadedResource_) +
+      "\n    at " + callerFile + ":" + engine::IntToText(callerLine) + " (" + callerFunction + ")");
   return missing;
 }
 

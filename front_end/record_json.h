@@ -16,16 +16,16 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "front_end/record_read_result.h"
 
 // nlohmann-json with float as its float type; see above.
-using StoredJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+using StoredJson =
+    nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 // The float's stored text. NaN is written as 0.0 and the infinities as the largest finite float of
 // their sign (JSON has no word for them); both are logged, since only a fault produces them.

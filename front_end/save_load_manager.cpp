@@ -45,7 +45,8 @@ int32_t SaveLoadManager::GetXpRequiredForNextLevel(int32_t currentLevel) {
 std::optional<float> SaveLoadManager::ReadVersionText(std::string_view text) {
   const size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
   const auto allDigits = [](std::string_view s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
   };
@@ -90,13 +91,16 @@ void SaveLoadManager::ReportBadText(const char* key, const std::string& text, co
     engine::log::Warn(std::string("save: the stored ") + what + " is not readable (" + result.problem +
                       "); its text is kept under \"" + backupKey + "\" and a new record is used");
   } else {
-    engine::log::Warn(std::string("save: the stored ") + what + " has " + result.problem +
-                      "; those fields keep their default values, the rest is used, and the whole text is kept under \"" +
-                      backupKey + "\"");
+    engine::log::Warn(
+        std::string("save: the stored ") + what + " has " + result.problem +
+        "; those fields keep their default values, the rest is used, and the whole text is kept under \"" +
+        backupKey + "\"");
   }
 }
 
-void SaveLoadManager::StoreRecordText(const char* key, const std::string& text) { Store().SetString(key, text); }
+void SaveLoadManager::StoreRecordText(const char* key, const std::string& text) {
+  Store().SetString(key, text);
+}
 
 void SaveLoadManager::LoadPlayerData() {
   engine::PreferenceStore& store = Store();
@@ -117,7 +121,8 @@ void SaveLoadManager::LoadPlayerData() {
 
   // A record of a very old build: start over with a gift. The wipe takes the settings record too
   // (the live one stays and is written at the next settings save), but never the backups.
-  engine::log::Info("save: the player record of version " + engine::FloatToShortestText(playerData.installVersion) +
+  engine::log::Info("save: the player record of version " +
+                    engine::FloatToShortestText(playerData.installVersion) +
                     " is replaced by a new one with " + engine::IntToText(kMigrationGems) + " gems");
   store.DeleteAllExcept(kBackupPrefix);
   playerData = PlayerData::NewRecord(ApplicationVersion(), GetWorld().GetRandom());
@@ -136,12 +141,15 @@ void SaveLoadManager::LoadSettingsData() {
   }
 }
 
-void SaveLoadManager::InitializeSettingsData() { settingsSaveData = SettingsSaveData(true, true, SystemLanguage()); }
+void SaveLoadManager::InitializeSettingsData() {
+  settingsSaveData = SettingsSaveData(true, true, SystemLanguage());
+}
 
 void SaveLoadManager::InitializeSettingsData(const std::string& text) {
   SettingsSaveData read;
   const RecordReadResult result = SettingsSaveData::FromJson(text, SystemLanguage(), read);
-  if (result.status != RecordReadStatus::kRead) ReportBadText(kSettingsDataKey, text, "settings record", result);
+  if (result.status != RecordReadStatus::kRead)
+    ReportBadText(kSettingsDataKey, text, "settings record", result);
   if (result.status == RecordReadStatus::kUnreadable) {
     InitializeSettingsData();
     return;

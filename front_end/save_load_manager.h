@@ -76,5 +76,6 @@ class SaveLoadManager : public engine::Component {
   // Copies `text` to the first free backup key of `key` and returns that key.
   std::string KeepBackup(const char* key, const std::string& text);
   // Keeps the backup and writes the one log line about a text that was not read in full.
-  void ReportBadText(const char* key, const std::string& text, const char* what, const RecordReadResult& result);
+  void ReportBadText(const char* key, const std::string& text, const char* what,
+                     const RecordReadResult& result);
 };

@@ -12,12 +12,18 @@ const char* SettingsSaveData::LanguageStringFor(engine::SystemLanguage language)
     case SystemLanguage::kChineseSimplified:
     case SystemLanguage::kChineseTraditional:
       return " chinese";
-    case SystemLanguage::kFrench: return "french";
-    case SystemLanguage::kGerman: return "german";
-    case SystemLanguage::kKorean: return "korean";
-    case SystemLanguage::kSpanish: return "spanish";
-    case SystemLanguage::kTurkish: return "turkish";
-    default: return "english";
+    case SystemLanguage::kFrench:
+      return "french";
+    case SystemLanguage::kGerman:
+      return "german";
+    case SystemLanguage::kKorean:
+      return "korean";
+    case SystemLanguage::kSpanish:
+      return "spanish";
+    case SystemLanguage::kTurkish:
+      return "turkish";
+    default:
+      return "english";
   }
 }
 

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!clean) {
     Check(error.line >= 1, "an error without a line");
-    Check(table.size() == static_cast<size_t>(error.line - 1), "lines above the error did not each give a pair");
+    Check(table.size() == static_cast<size_t>(error.line - 1),
+          "lines above the error did not each give a pair");
     Check(error.message.find("Languages/fuzz, line " + std::to_string(error.line)) != std::string::npos,
           "the message does not name the file and line");
     return 0;

@@ -3,8 +3,8 @@
 // read must write out and read back to the very same record and the very same text.
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +34,8 @@ void CheckPlayerRoundTrip(std::string_view text) {
   Check(!read.ownedCharacterIds.empty() && !read.ownedWeaponIds.empty(), "a read record without its lists");
   const std::string once = read.ToJson();
   PlayerData again;
-  Check(PlayerData::FromJson(once, again).status == RecordReadStatus::kRead, "written text did not read in full");
+  Check(PlayerData::FromJson(once, again).status == RecordReadStatus::kRead,
+        "written text did not read in full");
   Check(again == read, "written record read back different");
   Check(again.ToJson() == once, "written text is not stable");
   // The account rules on whatever was read: saturating, terminating.
@@ -51,7 +52,8 @@ void CheckSettingsRoundTrip(std::string_view text) {
   if (result.status == RecordReadStatus::kUnreadable) return;
   const std::string once = read.ToJson();
   SettingsSaveData again;
-  Check(SettingsSaveData::FromJson(once, engine::SystemLanguage::kKorean, again).status == RecordReadStatus::kRead,
+  Check(SettingsSaveData::FromJson(once, engine::SystemLanguage::kKorean, again).status ==
+            RecordReadStatus::kRead,
         "written settings did not read in full");
   Check(again == read && again.ToJson() == once, "settings round trip differs");
 }

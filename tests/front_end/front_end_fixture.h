@@ -4,12 +4,12 @@
 // SaveLoadManager and LanguageManager. A test can end a run and start the next one on the same
 // data folder, as quitting and restarting the game would.
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"

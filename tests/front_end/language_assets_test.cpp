@@ -11,14 +11,15 @@
 
 namespace {
 
-const char* const kLanguageIds[] = {"english", "turkish", "french", "german", "spanish", " chinese", "korean"};
+const char* const kLanguageIds[] = {"english", "turkish",  "french", "german",
+                                    "spanish", " chinese", "korean"};
 
 // Keys the code looks up by name; scene texts add their own.
 const char* const kCodeKeys[] = {
-    "character",       "weapon",          "locked",       "talent_maxHp",     "talent_bonusGold",
-    "talent_speed",    "talent_size",     "talent_knockback", "talent_range", "talent_cooldown",
-    "talent_dot",      "talent_damage",   "talent_bounce", "talent_explosion", "talent_multicast",
-    "levelX",
+    "character",        "weapon",           "locked",           "talent_maxHp",
+    "talent_bonusGold", "talent_speed",     "talent_size",      "talent_knockback",
+    "talent_range",     "talent_cooldown",  "talent_dot",       "talent_damage",
+    "talent_bounce",    "talent_explosion", "talent_multicast", "levelX",
 };
 
 engine::Resources Assets() { return engine::Resources(engine::Resources::FindAssetsDir("")); }

@@ -104,13 +104,10 @@ TEST_F(Languages, LoadsTheLanguageOrFallsBackToEnglishSilently) {
     const char* resource;
     const char* weapon;
   } cases[] = {
-      {"german", "Languages/german", "Waffe"},
-      {" chinese", "Languages/ chinese", "武器"},
+      {"german", "Languages/german", "Waffe"},       {" chinese", "Languages/ chinese", "武器"},
       {"chinese", "Languages/english", "Weapon"},  // without the blank it is not ours
-      {"klingon", "Languages/english", "Weapon"},
-      {"", "Languages/english", "Weapon"},
-      {"../english", "Languages/english", "Weapon"},
-      {"english", "Languages/english", "Weapon"},
+      {"klingon", "Languages/english", "Weapon"},    {"", "Languages/english", "Weapon"},
+      {"../english", "Languages/english", "Weapon"}, {"english", "Languages/english", "Weapon"},
   };
   for (const auto& c : cases) {
     test::LogCapture log;
@@ -151,7 +148,8 @@ TEST_F(Languages, MissingKeyGivesLanguageErrorAndALogLine) {
   EXPECT_EQ(Language().GetString("talent_speed"), "LANGUAGE_ERROR");
   ASSERT_EQ(log.Problems().size(), 1u);
   const std::string line = log.Problems()[0];
-  EXPECT_EQ(line.rfind("\"talent_speed\": no such key in the language table of Languages/german\n", 0), 0u) << line;
+  EXPECT_EQ(line.rfind("\"talent_speed\": no such key in the language table of Languages/german\n", 0), 0u)
+      << line;
   EXPECT_NE(line.find("language_test.cpp"), std::string::npos) << line;  // the caller
 
   // The empty key is an ordinary key: absent unless a line starts with a comma.

@@ -7,7 +7,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/number_text.h"
@@ -92,7 +91,8 @@ TEST_F(Records, StoredTextOfANewRecordAndOfDefaultSettings) {
   Manager().SavePlayerData();
   Manager().SaveSettingsData();
   EXPECT_EQ(Store().GetString("playerData"), kFreshTextWithName);
-  EXPECT_EQ(Store().GetString("settingsData"), "{\"soundOn\":true,\"musicOn\":true,\"languageString\":\"english\"}");
+  EXPECT_EQ(Store().GetString("settingsData"),
+            "{\"soundOn\":true,\"musicOn\":true,\"languageString\":\"english\"}");
 
   // PlayerData::Save is the same as SavePlayerData.
   Manager().playerData.GainGold(5);
@@ -105,8 +105,8 @@ TEST_F(Records, OldRecordsAreReplacedWithAGiftAndNewerOnesStay) {
     const char* installVersion;  // the stored JSON value, or nullptr for a record without the key
     bool migrates;
   } cases[] = {
-      {"0.1", true},  {nullptr, true}, {"0", true},    {"0.0", true},   {"0.19999999", true},
-      {"0.2", false}, {"0.2000001", false}, {"1.3", false}, {"1", false}, {"7.25", false},
+      {"0.1", true},  {nullptr, true},      {"0", true},    {"0.0", true}, {"0.19999999", true},
+      {"0.2", false}, {"0.2000001", false}, {"1.3", false}, {"1", false},  {"7.25", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.installVersion ? c.installVersion : "(no key)");
@@ -114,8 +114,9 @@ TEST_F(Records, OldRecordsAreReplacedWithAGiftAndNewerOnesStay) {
     Store().DeleteAll();
     std::string stored = "{\"rating\":120,";
     if (c.installVersion) stored += std::string("\"installVersion\":") + c.installVersion + ",";
-    stored += "\"ownedCharacterIds\":[0,1,4],\"ownedWeaponIds\":[0,3],\"goldOwned\":777,\"gemsOwned\":9,"
-              "\"name\":\"Old\",\"nameSet\":true}";
+    stored +=
+        "\"ownedCharacterIds\":[0,1,4],\"ownedWeaponIds\":[0,3],\"goldOwned\":777,\"gemsOwned\":9,"
+        "\"name\":\"Old\",\"nameSet\":true}";
     const std::string settings = "{\"soundOn\":false,\"musicOn\":true,\"languageString\":\"german\"}";
     Store().SetString("playerData", stored);
     Store().SetString("settingsData", settings);
@@ -131,8 +132,8 @@ TEST_F(Records, OldRecordsAreReplacedWithAGiftAndNewerOnesStay) {
       EXPECT_EQ(p.installVersion, 1.3f);
       EXPECT_EQ(p.ownedCharacterIds, (std::vector<int32_t>{0, 1}));
       EXPECT_FALSE(p.nameSet);
-      EXPECT_EQ(Store().GetString("playerData"), p.ToJson());  // stored at once
-      EXPECT_FALSE(Store().HasKey("settingsData"));             // the wipe took it
+      EXPECT_EQ(Store().GetString("playerData"), p.ToJson());          // stored at once
+      EXPECT_FALSE(Store().HasKey("settingsData"));                    // the wipe took it
       EXPECT_EQ(Manager().settingsSaveData.languageString, "german");  // still in use
       EXPECT_FALSE(Manager().settingsSaveData.soundOn);
       Manager().SaveSettingsData();
@@ -162,7 +163,8 @@ TEST_F(Records, RecordsRoundTripThroughTheStoreAcrossRuns) {
       "back\\slash\\\\ and \\u0041 and \\n",
       allControls,
       std::string("nul\0inside", 10),
-      "\x7f" "del",
+      "\x7f"
+      "del",
       "Zoë Ünal-Ğüçlü",
       "火球术 화염구",
       "🔥🐉 emoji \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x92",
@@ -246,16 +248,21 @@ TEST(RecordForm, EveryFiniteFloatReadsBackBitForBit) {
 
 TEST(RecordForm, InvalidUtf8IsReplacedSoTheTextStaysReadable) {
   PlayerData record;
-  record.name = "ok\xC3(\xED\xA0\x80" "end\xF0\x9F\x94";  // bad pair, surrogate, cut sequence
+  record.name =
+      "ok\xC3(\xED\xA0\x80"
+      "end\xF0\x9F\x94";  // bad pair, surrogate, cut sequence
   PlayerData read;
   ASSERT_EQ(PlayerData::FromJson(record.ToJson(), read).status, RecordReadStatus::kRead);
-  EXPECT_EQ(read.name, "ok\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "end\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(read.name,
+            "ok\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+            "end\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST_F(Records, ReadingIgnoresUnknownKeysAndLeavesMissingOnesAtZero) {
   StartRun();
-  Store().SetString("playerData",
-                    "{\"future\":{\"a\":[1,2]},\"installVersion\":1.3,\"goldOwned\":40,\"name\":\"N\",\"extra\":null}");
+  Store().SetString(
+      "playerData",
+      "{\"future\":{\"a\":[1,2]},\"installVersion\":1.3,\"goldOwned\":40,\"name\":\"N\",\"extra\":null}");
   Manager().LoadPlayerData();
   PlayerData expected;
   expected.installVersion = 1.3f;
@@ -336,7 +343,8 @@ TEST_F(Records, RefusedValuesAreLeftAtZeroAndTheTextIsBackedUp) {
     EXPECT_EQ(p.ownedCharacterIds, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(p.ownedWeaponIds, (std::vector<int32_t>{0}));
     ASSERT_EQ(log.Problems().size(), 1u);
-    EXPECT_NE(log.Problems()[0].find(std::string("\"") + c.refusedKey + "\""), std::string::npos) << log.Problems()[0];
+    EXPECT_NE(log.Problems()[0].find(std::string("\"") + c.refusedKey + "\""), std::string::npos)
+        << log.Problems()[0];
     EXPECT_EQ(Store().GetString("backup.playerData.1"), c.json);
   }
 }
@@ -352,11 +360,11 @@ TEST_F(Records, SettingsRecordReadThroughItsConstructor) {
       {"{\"soundOn\":true,\"musicOn\":false}", SystemLanguage::kKorean, true, false, "korean"},
       {"{\"soundOn\":true,\"musicOn\":true}", SystemLanguage::kPortuguese, true, true, "english"},
       {"{\"musicOn\":true,\"languageString\":\"turkish\"}", SystemLanguage::kFrench, false, true, "turkish"},
-      {"{\"languageString\":\" chinese\",\"soundOn\":false,\"musicOn\":false}", SystemLanguage::kSpanish, false,
-       false, " chinese"},
+      {"{\"languageString\":\" chinese\",\"soundOn\":false,\"musicOn\":false}", SystemLanguage::kSpanish,
+       false, false, " chinese"},
       {"{}", SystemLanguage::kChineseTraditional, false, false, " chinese"},
-      {"{\"languageString\":\"klingon\",\"soundOn\":true,\"musicOn\":true}", SystemLanguage::kEnglish, true, true,
-       "klingon"},
+      {"{\"languageString\":\"klingon\",\"soundOn\":true,\"musicOn\":true}", SystemLanguage::kEnglish, true,
+       true, "klingon"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "(none)");
@@ -384,12 +392,18 @@ TEST(SettingsLanguage, SystemLanguageTable) {
     SystemLanguage system;
     const char* languageString;
   } cases[] = {
-      {SystemLanguage::kChinese, " chinese"},   {SystemLanguage::kChineseSimplified, " chinese"},
-      {SystemLanguage::kChineseTraditional, " chinese"}, {SystemLanguage::kFrench, "french"},
-      {SystemLanguage::kGerman, "german"},      {SystemLanguage::kKorean, "korean"},
-      {SystemLanguage::kSpanish, "spanish"},    {SystemLanguage::kTurkish, "turkish"},
-      {SystemLanguage::kEnglish, "english"},    {SystemLanguage::kPortuguese, "english"},
-      {SystemLanguage::kJapanese, "english"},   {SystemLanguage::kUnknown, "english"},
+      {SystemLanguage::kChinese, " chinese"},
+      {SystemLanguage::kChineseSimplified, " chinese"},
+      {SystemLanguage::kChineseTraditional, " chinese"},
+      {SystemLanguage::kFrench, "french"},
+      {SystemLanguage::kGerman, "german"},
+      {SystemLanguage::kKorean, "korean"},
+      {SystemLanguage::kSpanish, "spanish"},
+      {SystemLanguage::kTurkish, "turkish"},
+      {SystemLanguage::kEnglish, "english"},
+      {SystemLanguage::kPortuguese, "english"},
+      {SystemLanguage::kJapanese, "english"},
+      {SystemLanguage::kUnknown, "english"},
       {SystemLanguage::kOther, "english"},
   };
   for (const auto& c : cases) {
@@ -410,8 +424,8 @@ TEST(AccountRules, GainXpTable) {
       {0, 0, -5, 0, 0},
       {3, 100, -5, 3, 100},
       {0, 0, 999, 0, 999},
-      {0, 0, 3000, 2, 0},     // exactly two levels, nothing carried
-      {0, 0, 6000, 3, 0},     // 1000 + 2000 + 3000
+      {0, 0, 3000, 2, 0},  // exactly two levels, nothing carried
+      {0, 0, 6000, 3, 0},  // 1000 + 2000 + 3000
       {0, 0, 5999, 2, 2999},
       {4, 4999, 1, 5, 0},
       {2, 2500, 1000, 3, 500},
@@ -440,12 +454,8 @@ TEST(AccountRules, UpdateRatingAndCurrencies) {
   const struct {
     int32_t rating, highest, amount, wantRating, wantHighest;
   } cases[] = {
-      {30, 30, -50, 0, 30},
-      {100, 120, 40, 140, 140},
-      {100, 120, 10, 110, 120},
-      {0, 0, 0, 0, 0},
-      {5, 9, -5, 0, 9},
-      {2147483600, 2147483600, 1000, 2147483647, 2147483647},
+      {30, 30, -50, 0, 30}, {100, 120, 40, 140, 140}, {100, 120, 10, 110, 120},
+      {0, 0, 0, 0, 0},      {5, 9, -5, 0, 9},         {2147483600, 2147483600, 1000, 2147483647, 2147483647},
   };
   for (const auto& c : cases) {
     PlayerData p;
@@ -469,9 +479,15 @@ TEST(AccountRules, UpdateRatingAndCurrencies) {
 TEST(AccountRules, ExperienceRequiredPerLevel) {
   const struct {
     int32_t level, required;
-  } cases[] = {{0, 1000}, {1, 2000}, {4, 5000}, {99, 100000}, {2147482, 2147483000}, {2147483, 2147483647},
+  } cases[] = {{0, 1000},
+               {1, 2000},
+               {4, 5000},
+               {99, 100000},
+               {2147482, 2147483000},
+               {2147483, 2147483647},
                {2147483647, 2147483647}};
-  for (const auto& c : cases) EXPECT_EQ(SaveLoadManager::GetXpRequiredForNextLevel(c.level), c.required) << c.level;
+  for (const auto& c : cases)
+    EXPECT_EQ(SaveLoadManager::GetXpRequiredForNextLevel(c.level), c.required) << c.level;
 }
 
 TEST(VersionText, OnlyAPlainDecimalReads) {
@@ -479,10 +495,23 @@ TEST(VersionText, OnlyAPlainDecimalReads) {
     const char* text;
     std::optional<float> value;
   } cases[] = {
-      {"1.3", 1.3f}, {"0.2", 0.2f}, {"10", 10.0f}, {"2.05", 2.05f}, {"0.1", 0.1f},
-      {"", std::nullopt}, {"1.3.0", std::nullopt}, {".5", std::nullopt}, {"1.", std::nullopt},
-      {"+1.3", std::nullopt}, {"-1", std::nullopt}, {" 1.3", std::nullopt}, {"1.3 ", std::nullopt},
-      {"1,3", std::nullopt}, {"1e3", std::nullopt}, {"v1.3", std::nullopt}, {"1.3-beta", std::nullopt},
+      {"1.3", 1.3f},
+      {"0.2", 0.2f},
+      {"10", 10.0f},
+      {"2.05", 2.05f},
+      {"0.1", 0.1f},
+      {"", std::nullopt},
+      {"1.3.0", std::nullopt},
+      {".5", std::nullopt},
+      {"1.", std::nullopt},
+      {"+1.3", std::nullopt},
+      {"-1", std::nullopt},
+      {" 1.3", std::nullopt},
+      {"1.3 ", std::nullopt},
+      {"1,3", std::nullopt},
+      {"1e3", std::nullopt},
+      {"v1.3", std::nullopt},
+      {"1.3-beta", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(SaveLoadManager::ReadVersionText(c.text), c.value) << c.text;
 }
