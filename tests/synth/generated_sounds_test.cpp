@@ -185,7 +185,7 @@ TEST_F(GeneratedSounds, EnergyStaysOutOfTheHarshTopOctaves) {
     synth::ApplyFilter(top, synth::Biquad::HighPass(static_cast<float>(c.wav.sampleRate), 6000.0f, 0.7071f));
     synth::ApplyFilter(top, synth::Biquad::HighPass(static_cast<float>(c.wav.sampleRate), 6000.0f, 0.7071f));
     const double share = Db(top.Rms() / c.samples.Rms());
-    EXPECT_LT(share, c.entry.kind == SoundKind::kMusic ? -24.0 : -14.0);
+    EXPECT_LT(share, c.entry.kind == SoundKind::kMusic ? -26.0 : -16.0);
     if (Report()) std::printf("%-16s energy above 6 kHz %6.1f dB\n", c.entry.name.c_str(), share);
   }
 }

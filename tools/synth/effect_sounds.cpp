@@ -132,8 +132,9 @@ AudioBuffer GotHit(engine::Random& random) {
 }
 
 AudioBuffer BurnLoop(engine::Random& random) {
-  // Two seconds; every modulation runs a whole number of cycles over it, so it repeats seamlessly.
-  constexpr float kSeconds = 2.0f;
+  // Three seconds; every modulation runs a whole number of cycles over it, so it repeats
+  // seamlessly, and the cycles are unrelated enough that the repeat is hard to hear.
+  constexpr float kSeconds = 3.0f;
   const int64_t frames = static_cast<int64_t>(kSeconds * kRate);
   auto noiseLayer = [&](const Biquad& shape, const Biquad& second) {
     AudioBuffer layer(1, kRate, frames, true);
@@ -157,7 +158,7 @@ AudioBuffer BurnLoop(engine::Random& random) {
                                 0.9f * licks.Channel(0)[static_cast<size_t>(i)] * flutter * flutter;
   }
   // Crackles at random moments; the circular buffer wraps any that straddle the loop point.
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 60; ++i) {
     const int64_t at = static_cast<int64_t>(random.Range(0.0f, 1.0f) * static_cast<float>(frames - 1));
     out.AddMono(Pop(kRate, 2400.0f, random), at, random.Range(0.25f, 1.0f) * 0.7f);
   }
@@ -183,8 +184,9 @@ AudioBuffer LevelUp(engine::Random& random) {
   clip.Add(Noise(kRate, 0.45f, random, Band::kBand, Glide(500.0f, 3500.0f, 0.4f), 1.5f,
                  [](float t) { return std::sin(kPi * std::min(t / 0.45f, 1.0f)); }),
            0.0f, 0.18f, 0.5f);
+  const int pentatonic[] = {0, 2, 4, 7, 9, 12};
   for (int i = 0; i < 5; ++i) {
-    const float hz = Hz("C7") * std::pow(2.0f, static_cast<float>(random.IntInclusive(0, 7)) / 12.0f);
+    const float hz = Hz("C6") * std::pow(2.0f, static_cast<float>(pentatonic[random.IntInclusive(0, 5)]) / 12.0f);
     clip.Add(Bell(kRate, hz, 0.35f, 0.5f), 0.3f + 0.06f * i + random.Range(0.0f, 0.03f), 0.1f, 0.8f);
   }
   return clip.Finish({.roomSize = 0.7f, .damping = 0.5f, .preDelay = 0.02f}, 0.45f);
@@ -269,8 +271,9 @@ AudioBuffer BuySuccess(engine::Random& random) {
   for (const char* n : {"E4", "G#4", "B4", "E5"}) {
     clip.Add(ElectricPiano(kRate, Hz(n), 0.35f, 0.6f), 0.09f, 0.22f, 0.5f);
   }
+  const char* glints[] = {"G#6", "B6", "E7"};
   for (int i = 0; i < 3; ++i) {
-    clip.Add(Coin(Hz("E7") * random.Range(0.95f, 1.3f), 0.2f), 0.18f + 0.05f * i, 0.08f, 0.7f);
+    clip.Add(Coin(Hz(glints[random.IntInclusive(0, 2)]), 0.2f), 0.18f + 0.05f * i, 0.08f, 0.7f);
   }
   return clip.Finish({.roomSize = 0.55f, .damping = 0.5f, .preDelay = 0.015f}, 0.35f);
 }
@@ -305,10 +308,11 @@ AudioBuffer RewardedBonus(engine::Random& random) {
   for (const char* n : {"C4", "G4", "C5", "E5"}) {
     clip.Add(ElectricPiano(kRate, Hz(n), 0.7f, 0.55f), 0.3f, 0.25f, 0.6f);
   }
-  // A shower of coins, thinning out.
+  // A shower of coins on the notes of the chord, thinning out.
+  const int chordSteps[] = {0, 4, 7, 12, 16};
   for (int i = 0; i < 12; ++i) {
     const float at = 0.25f + 0.9f * std::pow(static_cast<float>(i) / 12.0f, 1.4f) + random.Range(0.0f, 0.03f);
-    const float hz = Hz("E6") * std::pow(2.0f, static_cast<float>(random.IntInclusive(0, 12)) / 12.0f);
+    const float hz = Hz("C6") * std::pow(2.0f, static_cast<float>(chordSteps[random.IntInclusive(0, 4)]) / 12.0f);
     clip.Add(Coin(hz, 0.3f), at, 0.12f * (1.0f - 0.05f * i), 0.7f);
   }
   return clip.Finish({.roomSize = 0.7f, .damping = 0.5f, .preDelay = 0.02f}, 0.4f);

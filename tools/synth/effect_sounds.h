@@ -14,7 +14,7 @@ inline constexpr int kEffectRate = 44100;
 AudioBuffer FireballCast(engine::Random& random);    // a breathy whoosh with a low "fwoom"
 AudioBuffer FireballImpact(engine::Random& random);  // a soft blast with a crackling tail
 AudioBuffer GotHit(engine::Random& random);          // a punch with a short falling yelp
-AudioBuffer BurnLoop(engine::Random& random);        // a steady roar with licks and crackles, 2 s
+AudioBuffer BurnLoop(engine::Random& random);        // a steady roar with licks and crackles, 3 s
 AudioBuffer LevelUp(engine::Random& random);         // a quick rising arpeggio with sparkle
 AudioBuffer Death(engine::Random& random);           // a falling tone into a dark puff
 AudioBuffer PowerupPick(engine::Random& random);     // a rising magical sweep with sparkles

@@ -17,11 +17,13 @@ constexpr int kRate = kMusicRate;
 double Hz(int note) { return NoteFrequency(note); }
 int N(const char* name) { return Notes({name})[0]; }
 
-// One chord of a progression: the bass root, the pad's voicing and the arpeggio's notes.
+// One chord of a progression: the bass root, the pad's voicing and the arpeggio's notes, and a
+// second bass note from the chord (the fifth, or the third over a slash chord).
 struct ChordPart {
   int root;
   std::vector<int> pad;
   std::vector<int> arp;
+  int second = 0;
 };
 
 // A melody note: pitch, start and length in beats from the loop start.
@@ -67,25 +69,25 @@ void PadChord(Arrangement& song, const std::vector<int>& notes, double beat, dou
 AudioBuffer MenuMusic(engine::Random& random) {
   Arrangement song(kRate, 90, 4, 16);
   const std::vector<ChordPart> chords = {
-      {N("D2"), Notes({"F#3", "A3", "C#4", "E4"}), Notes({"D4", "F#4", "A4", "C#5", "E5"})},
-      {N("C#2"), Notes({"E3", "A3", "C#4", "E4"}), Notes({"A3", "C#4", "E4", "A4", "B4"})},
-      {N("B1"), Notes({"D3", "F#3", "A3", "C#4"}), Notes({"B3", "D4", "F#4", "A4", "C#5"})},
-      {N("G1"), Notes({"B2", "D3", "F#3", "A3"}), Notes({"G3", "B3", "D4", "F#4", "A4"})},
-      {N("E2"), Notes({"G3", "B3", "D4", "F#4"}), Notes({"E4", "G4", "B4", "D5", "F#5"})},
-      {N("F#2"), Notes({"A3", "C#4", "E4", "F#4"}), Notes({"F#4", "A4", "C#5", "E5", "F#5"})},
-      {N("G2"), Notes({"B3", "D4", "F#4", "A4"}), Notes({"G4", "B4", "D5", "F#5", "A5"})},
-      {N("A2"), Notes({"D4", "E4", "G4", "A4"}), Notes({"A3", "D4", "E4", "G4", "A4"})},
+      {N("D2"), Notes({"F#3", "A3", "C#4", "E4"}), Notes({"D4", "F#4", "A4", "C#5", "E5"}), N("A2")},
+      {N("C#2"), Notes({"E3", "A3", "C#4", "E4"}), Notes({"A3", "C#4", "E4", "A4", "B4"}), N("E2")},
+      {N("B1"), Notes({"D3", "F#3", "A3", "C#4"}), Notes({"B3", "D4", "F#4", "A4", "C#5"}), N("F#2")},
+      {N("G1"), Notes({"B2", "D3", "F#3", "A3"}), Notes({"G3", "B3", "D4", "F#4", "A4"}), N("D2")},
+      {N("E2"), Notes({"G3", "B3", "D4", "F#4"}), Notes({"E4", "G4", "B4", "D5", "F#5"}), N("B2")},
+      {N("F#2"), Notes({"A3", "C#4", "E4", "F#4"}), Notes({"F#4", "A4", "C#5", "E5", "F#5"}), N("C#3")},
+      {N("G2"), Notes({"B3", "D4", "F#4", "A4"}), Notes({"G4", "B4", "D5", "F#5", "A5"}), N("D3")},
+      {N("A2"), Notes({"D4", "E4", "G4", "A4"}), Notes({"A3", "D4", "E4", "G4", "A4"}), N("E3")},
   };
   // Two bars per chord; the arpeggio walks up and down, differently in each bar.
   const int patterns[2][8] = {{0, 1, 2, 3, 4, 3, 2, 1}, {0, 2, 1, 3, 2, 4, 3, 2}};
   for (size_t c = 0; c < chords.size(); ++c) {
     const ChordPart& chord = chords[c];
     const double start = static_cast<double>(c) * 8.0;
-    PadChord(song, chord.pad, start, 8.0, 1.1f, 1.8f, 1100.0f, 0.085f, false, random);
-    song.Play(SoftBass(kRate, Hz(chord.root), song.Seconds(2.6), 0.85f), start, 0.5f, 0.0f, 0.1f);
-    song.Play(SoftBass(kRate, Hz(chord.root), song.Seconds(0.8), 0.6f), start + 3.0, 0.5f, 0.0f, 0.1f);
-    song.Play(SoftBass(kRate, Hz(chord.root), song.Seconds(1.8), 0.8f), start + 4.0, 0.5f, 0.0f, 0.1f);
-    song.Play(SoftBass(kRate, Hz(chord.root + 7), song.Seconds(1.6), 0.6f), start + 6.0, 0.5f, 0.0f, 0.1f);
+    PadChord(song, chord.pad, start, 8.0, 1.1f, 1.8f, 1100.0f, 0.1f, false, random);
+    song.Play(SoftBass(kRate, Hz(chord.root), song.Seconds(2.6), 0.85f), start, 0.3f, 0.0f, 0.1f);
+    song.Play(SoftBass(kRate, Hz(chord.root), song.Seconds(0.8), 0.6f), start + 3.0, 0.3f, 0.0f, 0.1f);
+    song.Play(SoftBass(kRate, Hz(chord.root), song.Seconds(1.8), 0.8f), start + 4.0, 0.3f, 0.0f, 0.1f);
+    song.Play(SoftBass(kRate, Hz(chord.second), song.Seconds(1.6), 0.6f), start + 6.0, 0.3f, 0.0f, 0.1f);
     for (int bar = 0; bar < 2; ++bar) {
       for (int step = 0; step < 8; ++step) {
         const int note = chord.arp[static_cast<size_t>(patterns[bar][step])];
@@ -93,7 +95,7 @@ AudioBuffer MenuMusic(engine::Random& random) {
         const float velocity = 0.5f + accent + random.Range(-0.06f, 0.06f);
         const double beat = start + bar * 4.0 + step * 0.5 + random.Range(-0.008f, 0.008f);
         Signal pluck = Pluck(kRate, Hz(note), 1.7f, 0.42f, velocity, random);
-        song.Play(pluck, beat, 0.42f, step % 2 == 0 ? -0.3f : 0.3f, 0.35f, 0.4f);
+        song.Play(pluck, beat, 0.3f, step % 2 == 0 ? -0.3f : 0.3f, 0.35f, 0.4f);
       }
     }
   }
@@ -103,17 +105,17 @@ AudioBuffer MenuMusic(engine::Random& random) {
       {"E5", 26, 2},    {"D5", 28, 2},  {"E5", 30, 2},   {"B4", 32, 1},   {"D5", 33, 1},  {"E5", 34, 2},
       {"G5", 36, 1.5},  {"F#5", 37.5, 0.5}, {"E5", 38, 2}, {"C#5", 40, 1}, {"E5", 41, 1},  {"F#5", 42, 2},
       {"A5", 44, 2},    {"F#5", 46, 2}, {"B5", 48, 2},   {"A5", 50, 1},   {"F#5", 51, 1}, {"D5", 52, 2},
-      {"E5", 54, 2},    {"E5", 56, 2},  {"D5", 58, 1},   {"E5", 59, 1},   {"C#5", 60, 2}, {"E5", 62, 2},
+      {"E5", 54, 2},    {"E5", 56, 2},  {"D5", 58, 1},   {"E5", 59, 1},   {"A4", 60, 2},  {"E5", 62, 2},
   };
   for (const MelodyNote& m : melody) {
     const double hz = Hz(N(m.note));
     if (m.beat < 32.0) {
       // First half: sparse bell tones that float in the room.
-      song.Play(Bell(kRate, hz, std::min(2.6f, song.Seconds(m.length) + 1.0f), 0.7f), m.beat, 0.2f, 0.15f, 0.7f, 0.2f);
+      song.Play(Bell(kRate, hz, std::min(2.6f, song.Seconds(m.length) + 1.0f), 0.7f), m.beat, 0.4f, 0.15f, 0.7f, 0.2f);
     } else {
       // Second half: the electric piano sings it, with the bell an octave up.
-      song.Play(ElectricPiano(kRate, hz, song.Seconds(m.length) * 0.9f, 0.75f), m.beat, 0.3f, 0.1f, 0.45f, 0.3f);
-      song.Play(Bell(kRate, hz * 2.0, 1.2f, 0.5f), m.beat, 0.05f, -0.2f, 0.8f);
+      song.Play(ElectricPiano(kRate, hz, song.Seconds(m.length) * 0.9f, 0.75f), m.beat, 0.42f, 0.1f, 0.45f, 0.3f);
+      song.Play(Bell(kRate, hz * 2.0, 1.2f, 0.5f), m.beat, 0.08f, -0.2f, 0.8f);
     }
   }
   // A soft heartbeat and a shaker in the second half.
@@ -158,12 +160,12 @@ AudioBuffer MatchMusic(engine::Random& random) {
       }
       const bool open = bar % 2 == 1 && beat == 3;
       if (!(fillBar && beat == 3)) {
-        song.Play(HiHat(kRate, open, 0.6f + random.Range(-0.05f, 0.05f), random), start + beat + 0.5, 0.3f, 0.3f,
+        song.Play(HiHat(kRate, open, 0.6f + random.Range(-0.05f, 0.05f), random), start + beat + 0.5, 0.15f, 0.3f,
                   0.15f);
       }
       if (bar >= 8 && !(fillBar && beat >= 2)) {
         for (double sixteenth : {0.25, 0.75}) {
-          song.Play(HiHat(kRate, false, 0.28f + random.Range(-0.04f, 0.04f), random), start + beat + sixteenth, 0.3f,
+          song.Play(HiHat(kRate, false, 0.28f + random.Range(-0.04f, 0.04f), random), start + beat + sixteenth, 0.15f,
                     -0.3f, 0.1f);
         }
       }
@@ -174,7 +176,7 @@ AudioBuffer MatchMusic(engine::Random& random) {
       const int hits = bar == 15 ? 8 : 4;
       for (int i = 0; i < hits; ++i) {
         const double hz = 170.0 * std::pow(0.6, static_cast<double>(i) / (hits - 1));
-        song.Play(Tom(kRate, hz, 0.75f + 0.03f * i, random), start + fillStart + i * 0.25, 0.45f,
+        song.Play(Tom(kRate, hz, 0.75f + 0.03f * i, random), start + fillStart + i * 0.25, 0.38f,
                   0.5f - static_cast<float>(i) / (hits - 1), 0.3f);
       }
     }
@@ -184,14 +186,14 @@ AudioBuffer MatchMusic(engine::Random& random) {
       song.PlayDucked(SynthBass(kRate, Hz(note), song.Seconds(0.42), bassAccent[step]), start + step * 0.5, 0.42f,
                       0.0f);
     }
-    PadChord(song, chord.pad, start, 4.0, 0.08f, 0.4f, 1500.0f, bar < 4 ? 0.07f : 0.05f, true, random);
+    PadChord(song, chord.pad, start, 4.0, 0.08f, 0.4f, 1500.0f, bar < 4 ? 0.09f : 0.07f, true, random);
     // The arpeggio joins at bar 5 and brightens toward the end.
     if (bar >= 4) {
       const float brightness = 0.3f + 0.4f * static_cast<float>(bar - 4) / 11.0f;
       for (int step = 0; step < 16; ++step) {
         const int note = chord.arp[static_cast<size_t>(arpPattern[step])];
         const float velocity = (step % 4 == 0 ? 0.75f : 0.55f) + random.Range(-0.05f, 0.05f);
-        song.Play(Pluck(kRate, Hz(note), 0.5f, brightness, velocity, random), start + step * 0.25, 0.22f,
+        song.Play(Pluck(kRate, Hz(note), 0.5f, brightness, velocity, random), start + step * 0.25, 0.3f,
                   step % 2 == 0 ? -0.35f : 0.35f, 0.2f, 0.3f);
       }
     }

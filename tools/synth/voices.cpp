@@ -83,13 +83,20 @@ Signal Crackle(int rate, float seconds, engine::Random& random, float perSecond,
 }
 
 Signal Pluck(int rate, double hz, float ring, float brightness, float velocity, engine::Random& random) {
-  const double delay = static_cast<double>(rate) / hz;  // total loop delay in samples
-  const double readDelay = delay - 0.5;                  // the two-point average adds half a sample
-  const size_t size = static_cast<size_t>(readDelay) + 3;
-  std::vector<double> line(size, 0.0);
-  // Excitation: one period of noise, darkened by `brightness`, with its mean removed so the
-  // string does not carry an offset.
-  const size_t burst = static_cast<size_t>(delay);
+  // The string: a delay line of one period, read through an all-pass for the fractional part of
+  // the period (exact tuning without the loss a linear read has) and a one-zero damping filter
+  // (1 - s) + s z^-1. High notes get a lighter damping weight s, or they would die in a blink.
+  const double period = static_cast<double>(rate) / hz;
+  const double s = std::clamp(0.5 * 330.0 / hz, 0.12, 0.5);
+  const double whole = std::floor(period - s - 0.5);
+  const double fraction = period - s - whole;  // in [0.5, 1.5): where a first-order all-pass is good
+  const double allpass = (1.0 - fraction) / (1.0 + fraction);
+  const size_t length = static_cast<size_t>(whole);
+  std::vector<double> line(length + 1, 0.0);
+
+  // Excitation: one period of noise, darkened by `brightness`, without its mean (so the string
+  // carries no offset) and brought to one level whatever its length.
+  const size_t burst = static_cast<size_t>(period);
   std::vector<double> excite(burst);
   OnePole tone(static_cast<float>(rate), 300.0f + 6000.0f * brightness * brightness);
   double mean = 0.0;
@@ -98,28 +105,38 @@ Signal Pluck(int rate, double hz, float ring, float brightness, float velocity, 
     mean += e;
   }
   mean /= static_cast<double>(std::max<size_t>(burst, 1));
-  for (double& e : excite) e -= mean;
-  const double loopGain = std::pow(10.0, -3.0 / (std::max(ring, 0.05f) * hz));
+  double energy = 0.0;
+  for (double& e : excite) {
+    e -= mean;
+    energy += e * e;
+  }
+  const double scale = 0.6 / std::sqrt(energy / static_cast<double>(std::max<size_t>(burst, 1)) + 1e-12);
+  for (double& e : excite) e *= scale;
+
+  // The fundamental must fall by 60 dB over `ring` seconds; the damping filter already takes
+  // |H(w)| of it each period, so the loop gain gives that back (never above 1 at DC).
+  const double w = 2.0 * std::numbers::pi * hz / rate;
+  const double damping = std::sqrt((1.0 - s) * (1.0 - s) + s * s + 2.0 * s * (1.0 - s) * std::cos(w));
+  const double gain = std::min(0.9995, std::pow(10.0, -3.0 / (std::max(ring, 0.05f) * hz)) / damping);
+
   Signal out(Samples(rate, ring + 0.05f));
-  size_t write = 0;
-  double previous = 0.0;
-  const size_t whole = static_cast<size_t>(readDelay);
-  const double frac = readDelay - static_cast<double>(whole);
+  size_t at = 0;
+  double readPrevious = 0.0, passPrevious = 0.0;
   for (size_t i = 0; i < out.size(); ++i) {
-    const size_t a = (write + size - whole) % size;
-    const size_t b = (a + size - 1) % size;
-    const double read = (1.0 - frac) * line[a] + frac * line[b];
-    const double y = (i < burst ? excite[i] : 0.0) + loopGain * 0.5 * (read + previous);
-    previous = read;
-    line[write] = y;
-    write = (write + 1) % size;
+    const double read = line[at];  // written `length` samples ago
+    const double passed = allpass * read + readPrevious - allpass * passPrevious;
+    const double damped = (1.0 - s) * passed + s * passPrevious;
+    readPrevious = read;
+    passPrevious = passed;
+    const double y = (i < burst ? excite[i] : 0.0) + gain * damped;
+    line[at] = y;
+    if (++at == length) at = 0;
     out[i] = static_cast<float>(y);
   }
-  // A few milliseconds of fade-in take the edge off the pick, and the tail ends at zero.
-  const float t60 = ring;
+  // A couple of milliseconds of fade-in take the edge off the pick, and the tail ends at zero.
   for (size_t i = 0; i < out.size(); ++i) {
     const float t = static_cast<float>(i) / rate;
-    out[i] *= velocity * std::min(1.0f, t / 0.002f) * (t < t60 ? 1.0f : std::max(0.0f, 1.0f - (t - t60) / 0.05f));
+    out[i] *= velocity * std::min(1.0f, t / 0.002f) * (t < ring ? 1.0f : std::max(0.0f, 1.0f - (t - ring) / 0.05f));
   }
   return out;
 }
@@ -142,9 +159,11 @@ Signal ElectricPiano(int rate, double hz, float gate, float velocity) {
 
 Signal Bell(int rate, double hz, float ring, float velocity) {
   const float v = velocity;
+  // A modulator four times the pitch keeps every partial harmonic (odd ones), so the bell is
+  // clear and sweet, like a celesta, rather than clangorous.
   Signal main = FmTone(
-      rate, ring, [=](float) { return static_cast<float>(hz); }, 3.5f,
-      [=](float t) { return 1.8f * std::exp(-t / 0.35f) + 0.2f; },
+      rate, ring, [=](float) { return static_cast<float>(hz); }, 4.0f,
+      [=](float t) { return 1.3f * std::exp(-t / 0.18f) + 0.15f; },
       [=](float t) { return 0.6f * v * Decay60(t, ring) * std::min(1.0f, t / 0.002f); });
   Signal fundamental = Tone(
       rate, ring, Waveform::kSine, [=](float) { return static_cast<float>(hz); },
@@ -256,7 +275,7 @@ Signal HiHat(int rate, bool open, float velocity, engine::Random& random) {
   const float nyquistSafe = 0.42f * static_cast<float>(rate);
   return Noise(
       rate, length, random, Band::kBand, [=](float) { return std::min(8200.0f, nyquistSafe); }, 0.9f,
-      [=](float t) { return 0.5f * velocity * std::exp(-t / decay) * Decay60(t, length) * std::min(1.0f, t / 0.0008f); });
+      [=](float t) { return 1.2f * velocity * std::exp(-t / decay) * Decay60(t, length) * std::min(1.0f, t / 0.0008f); });
 }
 
 Signal Tom(int rate, double hz, float velocity, engine::Random& random) {
@@ -277,7 +296,7 @@ Signal Shaker(int rate, float velocity, engine::Random& random) {
       rate, 0.14f, random, Band::kBand, [=](float) { return std::min(5500.0f, nyquistSafe); }, 1.2f,
       [=](float t) {
         const float rise = std::min(1.0f, t / 0.012f);
-        return 0.5f * velocity * rise * rise * std::exp(-t / 0.04f) * Decay60(t, 0.14f);
+        return 2.5f * velocity * rise * rise * std::exp(-t / 0.04f) * Decay60(t, 0.14f);
       });
 }
 

@@ -39,7 +39,7 @@ Signal Crackle(int rate, float seconds, engine::Random& random, float perSecond,
 Signal Pluck(int rate, double hz, float ring, float brightness, float velocity, engine::Random& random);
 // A soft electric piano (two-operator FM), ringing up to `gate` + 0.4 s.
 Signal ElectricPiano(int rate, double hz, float gate, float velocity);
-// A struck bell with inharmonic partials, ringing `ring` seconds.
+// A soft struck bell (celesta-like, harmonic partials), ringing `ring` seconds.
 Signal Bell(int rate, double hz, float ring, float velocity);
 // One side of a warm pad: two detuned saws through a soft low-pass; `spread` in cents.
 Signal PadVoice(int rate, double hz, float gate, float attack, float release, float cutoffHz, float spread,
