@@ -46,7 +46,7 @@ double MeasurePitch(const Signal& s, int rate, size_t from, size_t length) {
 double Cents(double measured, double expected) { return 1200.0 * std::log2(measured / expected); }
 
 TEST(Pitch, NoteNamesMapToMidiNumbers) {
-  const std::pair<const char*, int> cases[] = {{"A4", 69}, {"C4", 60}, {"F#3", 54}, {"Bb2", 46},
+  const std::pair<const char*, int> cases[] = {{"A4", 69}, {"C4", 60},  {"F#3", 54}, {"Bb2", 46},
                                                {"C-1", 0}, {"G9", 127}, {"B#3", 60}, {"Cb4", 59}};
   for (const auto& [name, note] : cases) EXPECT_EQ(synth::NoteNumber(name), note) << name;
   for (const char* bad : {"", "H2", "C", "C10", "c4", "A#", "G#9", "D4x"}) {
@@ -74,9 +74,12 @@ TEST(Pitch, InstrumentsPlayInTune) {
     Signal s;
     const std::string what = c.what;
     if (what == "pluck") s = synth::Pluck(c.rate, hz, 1.5f, 0.5f, 1.0f, random);
-    if (what == "saw") s = synth::Tone(c.rate, 0.5f, synth::Waveform::kSaw, [=](float) { return hz; }, [](float) { return 1.0f; });
+    if (what == "saw")
+      s = synth::Tone(
+          c.rate, 0.5f, synth::Waveform::kSaw, [=](float) { return hz; }, [](float) { return 1.0f; });
     if (what == "square") {
-      s = synth::Tone(c.rate, 0.5f, synth::Waveform::kSquare, [=](float) { return hz; }, [](float) { return 1.0f; });
+      s = synth::Tone(
+          c.rate, 0.5f, synth::Waveform::kSquare, [=](float) { return hz; }, [](float) { return 1.0f; });
     }
     if (what == "piano") s = synth::ElectricPiano(c.rate, hz, 0.6f, 0.8f);
     if (what == "bass") s = synth::SoftBass(c.rate, hz, 0.6f, 0.8f);
@@ -101,11 +104,13 @@ TEST(Filters, CurvesHaveTheirCornersWhereAsked) {
 
   // The processed signal agrees with the curve: a 4 kHz sine through a 1 kHz low-pass.
   synth::Biquad filter = synth::Biquad::LowPass(rate, 1000.0f);
-  Signal sine = synth::Tone(44100, 0.2f, synth::Waveform::kSine, [](float) { return 4000.0f; }, [](float) { return 1.0f; });
+  Signal sine = synth::Tone(
+      44100, 0.2f, synth::Waveform::kSine, [](float) { return 4000.0f; }, [](float) { return 1.0f; });
   filter.Process(sine);
   double sum = 0.0;
   for (size_t i = 4410; i < sine.size(); ++i) sum += static_cast<double>(sine[i]) * sine[i];
-  const double rmsDb = 10.0 * std::log10(sum / static_cast<double>(sine.size() - 4410)) + 3.01;  // vs a unit sine
+  const double rmsDb =
+      10.0 * std::log10(sum / static_cast<double>(sine.size() - 4410)) + 3.01;  // vs a unit sine
   EXPECT_NEAR(rmsDb, synth::Biquad::LowPass(rate, 1000.0f).ResponseDb(rate, 4000.0f), 0.2);
 }
 
@@ -114,8 +119,9 @@ class LoopSeam : public ::testing::Test {
  protected:
   LoopSeam() : buffer_(2, 22050, 22050, /*circular=*/true) {
     engine::Random random(9);
-    const Signal hit = synth::Noise(22050, 0.3f, random, synth::Band::kBand, [](float) { return 1500.0f; }, 1.0f,
-                                    [](float t) { return std::exp(-t / 0.05f); });
+    const Signal hit = synth::Noise(
+        22050, 0.3f, random, synth::Band::kBand, [](float) { return 1500.0f; }, 1.0f,
+        [](float t) { return std::exp(-t / 0.05f); });
     buffer_.AddMono(hit, 22050 - 300, 1.0f, 0.2f);  // wraps: most of it lands at the start
   }
   // Largest jump across the seam compared with the largest jump anywhere else.
@@ -124,7 +130,8 @@ class LoopSeam : public ::testing::Test {
     for (int c = 0; c < b.Channels(); ++c) {
       const std::vector<float>& s = b.Channel(c);
       seam = std::max(seam, static_cast<double>(std::abs(s.front() - s.back())));
-      for (size_t i = 1; i < s.size(); ++i) elsewhere = std::max(elsewhere, static_cast<double>(std::abs(s[i] - s[i - 1])));
+      for (size_t i = 1; i < s.size(); ++i)
+        elsewhere = std::max(elsewhere, static_cast<double>(std::abs(s[i] - s[i - 1])));
     }
     return seam / elsewhere;
   }
@@ -157,11 +164,11 @@ TEST(Arrangement, BeatsAreWholeFramesAndNotesWrapIntoTheStart) {
   EXPECT_EQ(song.FramesPerBeat(), 10500);
   EXPECT_EQ(song.LoopFrames(), 84000);
   EXPECT_EQ(song.FrameAt(1.5), 15750);
-  const Signal tone(21000, 0.5f);  // two beats of constant level
+  const Signal tone(21000, 0.5f);    // two beats of constant level
   song.Play(tone, 7.0, 1.0f, 0.0f);  // starts on the last beat
   const AudioBuffer mix = song.Mix({}, 0.0f, {}, 0.0f);
-  EXPECT_FLOAT_EQ(mix.Channel(0)[0], 0.5f);        // wrapped to the start
-  EXPECT_FLOAT_EQ(mix.Channel(0)[10499], 0.5f);    // up to the end of its second beat
+  EXPECT_FLOAT_EQ(mix.Channel(0)[0], 0.5f);      // wrapped to the start
+  EXPECT_FLOAT_EQ(mix.Channel(0)[10499], 0.5f);  // up to the end of its second beat
   EXPECT_FLOAT_EQ(mix.Channel(0)[10500], 0.0f);
   EXPECT_FLOAT_EQ(mix.Channel(1)[73500], 0.5f);
   EXPECT_FLOAT_EQ(mix.Channel(1)[73499], 0.0f);
@@ -172,7 +179,8 @@ TEST(Mastering, LimiterHoldsTheCeilingAndLeavesQuietPartsAlone) {
   std::vector<float>& s = b.Channel(0);
   for (size_t i = 0; i < s.size(); ++i) s[i] = 0.3f * std::sin(static_cast<float>(i) * 0.05f);
   // A smooth swell to 5 times the level (1.5) over 400 frames.
-  for (size_t i = 0; i < 400; ++i) s[20000 + i] *= 1.0f + 2.0f * (1.0f - std::cos(2.0f * 3.14159265f * i / 400.0f));
+  for (size_t i = 0; i < 400; ++i)
+    s[20000 + i] *= 1.0f + 2.0f * (1.0f - std::cos(2.0f * 3.14159265f * i / 400.0f));
   const std::vector<float> before = s;
   synth::Limit(b, 0.8f);
   EXPECT_LE(b.Peak(), 0.8f + 1e-6f);
@@ -194,8 +202,9 @@ TEST(Mastering, LimiterHoldsTheCeilingAndLeavesQuietPartsAlone) {
 
 TEST(Mastering, OneShotsEndAtSilenceAtTheirLevel) {
   engine::Random random(3);
-  const Signal burst = synth::Noise(44100, 0.5f, random, synth::Band::kLow, [](float) { return 2000.0f; }, 0.7f,
-                                    [](float) { return 1.0f; });  // ends abruptly, full level
+  const Signal burst = synth::Noise(
+      44100, 0.5f, random, synth::Band::kLow, [](float) { return 2000.0f; }, 0.7f,
+      [](float) { return 1.0f; });  // ends abruptly, full level
   AudioBuffer b(1, 44100, 44100);
   b.AddMono(burst, 0, 3.0f);
   b.Channel(0)[0] += 0.5f;  // and starts on a step

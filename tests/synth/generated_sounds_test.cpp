@@ -5,16 +5,19 @@
 //
 // Set EMBERWAKE_SOUND_REPORT=1 to print each clip's measurements.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 
+#include "engine/platform/resources.h"
 #include "tools/synth/filters.h"
 #include "tools/synth/mastering.h"
 #include "tools/synth/sound_bank.h"
@@ -41,7 +44,8 @@ class GeneratedSounds : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    const std::optional<synth::SoundManifest> manifest = synth::LoadSoundManifest(EMBERWAKE_SOUND_MANIFEST, &error);
+    const std::optional<synth::SoundManifest> manifest =
+        synth::LoadSoundManifest(EMBERWAKE_SOUND_MANIFEST, &error);
     ASSERT_TRUE(manifest) << error;
     clips_ = new std::vector<Clip>();
     for (const synth::SoundEntry& entry : manifest->sounds) {
@@ -103,6 +107,40 @@ TEST_F(GeneratedSounds, EveryListedClipIsAWavOfItsKindsFormatAndLength) {
   }
 }
 
+// The game finds the list among its assets and each clip by its resource path, the files the
+// build made being a fallback folder after assets/.
+TEST_F(GeneratedSounds, TheGameFindsTheListAndEveryClipAsResources) {
+  const std::string manifest = EMBERWAKE_SOUND_MANIFEST;
+  engine::Resources resources(manifest.substr(0, manifest.size() - std::string("/Sounds/sounds.json").size()));
+  resources.AddFallbackDir(EMBERWAKE_GENERATED_DIR);
+  const std::optional<std::string> text = resources.LoadText("Sounds/sounds.json");
+  ASSERT_TRUE(text);
+  std::string error;
+  ASSERT_TRUE(synth::ParseSoundManifest(*text, "Sounds/sounds.json", &error)) << error;
+  for (const Clip& c : Clips()) {
+    const std::optional<std::string> path = resources.FilePath(c.entry.file);
+    ASSERT_TRUE(path) << c.entry.file;
+    EXPECT_TRUE(std::filesystem::equivalent(*path, c.path)) << *path;
+  }
+}
+
+// SDL's own WAV reader (which the game's sound engine uses) reads each file as ours does.
+TEST_F(GeneratedSounds, SdlReadsEveryClipAlike) {
+  for (const Clip& c : Clips()) {
+    SCOPED_TRACE(c.entry.name);
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    ASSERT_NE(SDL_LoadWAV(c.path.c_str(), &spec, &data, &length), nullptr) << SDL_GetError();
+    EXPECT_EQ(spec.freq, c.wav.sampleRate);
+    EXPECT_EQ(spec.channels, c.wav.channels);
+    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    ASSERT_EQ(length, c.wav.samples.size() * 2);
+    EXPECT_EQ(std::memcmp(data, c.wav.samples.data(), length), 0);
+    SDL_FreeWAV(data);
+  }
+}
+
 TEST_F(GeneratedSounds, LevelsArePeakNormalisedUnclippedAndCentred) {
   for (const Clip& c : Clips()) {
     SCOPED_TRACE(c.entry.name);
@@ -122,8 +160,9 @@ TEST_F(GeneratedSounds, LevelsArePeakNormalisedUnclippedAndCentred) {
     }
     for (int ch = 0; ch < c.wav.channels; ++ch) EXPECT_LT(std::abs(c.samples.Mean(ch)), 0.002) << "offset";
     if (Report()) {
-      std::printf("%-16s %5.2f s  peak %6.2f dBFS  rms %6.2f dBFS  loudest 50 ms %6.2f dBFS\n", c.entry.name.c_str(),
-                  c.samples.Seconds(), peakDb, Db(c.samples.Rms()), Db(synth::LoudestWindowRms(c.samples)));
+      std::printf("%-16s %5.2f s  peak %6.2f dBFS  rms %6.2f dBFS  loudest 50 ms %6.2f dBFS\n",
+                  c.entry.name.c_str(), c.samples.Seconds(), peakDb, Db(c.samples.Rms()),
+                  Db(synth::LoudestWindowRms(c.samples)));
     }
   }
 }
@@ -167,11 +206,14 @@ TEST_F(GeneratedSounds, LoopsRepeatWithoutASeam) {
       std::vector<int> steps;
       const int64_t n = c.wav.Frames();
       for (int64_t i = 1; i < n; ++i) steps.push_back(std::abs(c.wav.At(i, ch) - c.wav.At(i - 1, ch)));
-      std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 95 / 100), steps.end());
+      std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 95 / 100),
+                       steps.end());
       const int typical = steps[steps.size() * 95 / 100];
       const int seam = std::abs(c.wav.At(0, ch) - c.wav.At(n - 1, ch));
       EXPECT_LE(seam, typical) << "a jump at the loop point";
-      if (Report()) std::printf("%-16s ch %d  seam %5d  95th-percentile step %5d\n", c.entry.name.c_str(), ch, seam, typical);
+      if (Report())
+        std::printf("%-16s ch %d  seam %5d  95th-percentile step %5d\n", c.entry.name.c_str(), ch, seam,
+                    typical);
     }
   }
 }

@@ -1,14 +1,15 @@
 // The sound list: the shipped one agrees with the synthesiser, and a broken one is refused with a
 // message naming the file and the entry, both by the loader and by the build tool.
 
+#include "tools/synth/sound_manifest.h"
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "tests/platform/temp_dir.h"
-#include "tools/synth/sound_manifest.h"
 
 namespace {
 
@@ -16,13 +17,14 @@ using synth::ParseSoundManifest;
 
 TEST(SoundManifest, ShippedListNamesEverySoundOnceWithItsKind) {
   std::string error;
-  const std::optional<synth::SoundManifest> manifest = synth::LoadSoundManifest(EMBERWAKE_SOUND_MANIFEST, &error);
+  const std::optional<synth::SoundManifest> manifest =
+      synth::LoadSoundManifest(EMBERWAKE_SOUND_MANIFEST, &error);
   ASSERT_TRUE(manifest) << error;
   EXPECT_TRUE(synth::CheckAgainstRecipes(*manifest, "sounds.json", &error)) << error;
   // The sounds the game's parts ask for.
-  for (const char* name : {"fireballCast", "fireballImpact", "gotHit", "burnLoop", "levelUp", "death", "powerupPick",
-                           "buttonClick", "buySuccess", "buyFail", "rewardedBonus", "accountLevelUp", "menuMusic",
-                           "matchMusic"}) {
+  for (const char* name : {"fireballCast", "fireballImpact", "gotHit", "burnLoop", "levelUp", "death",
+                           "powerupPick", "buttonClick", "buySuccess", "buyFail", "rewardedBonus",
+                           "accountLevelUp", "menuMusic", "matchMusic"}) {
     EXPECT_NE(manifest->Find(name), nullptr) << name;
   }
   EXPECT_EQ(manifest->Find("burnLoop")->kind, synth::SoundKind::kLoop);
@@ -54,13 +56,16 @@ TEST(SoundManifest, BrokenListsAreRefusedNamingTheEntry) {
        "entry 1 (\"b\"): file \"Sounds/a.wav\" is already used"},
       {"file outside", R"({"sounds": [{"name": "a", "file": "../a.wav", "kind": "effect"}]})",
        "entry 0 (\"a\"): \"file\" must look like"},
-      {"not a wav", R"({"sounds": [{"name": "a", "file": "Sounds/a.ogg", "kind": "effect"}]})", "\"file\" must look like"},
-      {"missing file", R"({"sounds": [{"name": "a", "kind": "effect"}]})", "entry 0 (\"a\"): missing \"file\""},
+      {"not a wav", R"({"sounds": [{"name": "a", "file": "Sounds/a.ogg", "kind": "effect"}]})",
+       "\"file\" must look like"},
+      {"missing file", R"({"sounds": [{"name": "a", "kind": "effect"}]})",
+       "entry 0 (\"a\"): missing \"file\""},
       {"bad kind", R"({"sounds": [{"name": "a", "file": "Sounds/a.wav", "kind": "jingle"}]})",
        "entry 0 (\"a\"): \"kind\" must be"},
       {"volume zero", R"({"sounds": [{"name": "a", "file": "Sounds/a.wav", "kind": "effect", "volume": 0}]})",
        "entry 0 (\"a\"): \"volume\" must lie in (0, 1]"},
-      {"volume text", R"({"sounds": [{"name": "a", "file": "Sounds/a.wav", "kind": "effect", "volume": "loud"}]})",
+      {"volume text",
+       R"({"sounds": [{"name": "a", "file": "Sounds/a.wav", "kind": "effect", "volume": "loud"}]})",
        "\"volume\" must be a number"},
   };
   for (const BadList& c : cases) {
@@ -84,7 +89,8 @@ TEST(SoundManifest, ListAndRecipesMustAgree) {
       R"({"sounds": [{"name": "burnLoop", "file": "Sounds/a.wav", "kind": "effect"}]})", "list.json", &error);
   ASSERT_TRUE(wrongKind) << error;
   EXPECT_FALSE(synth::CheckAgainstRecipes(*wrongKind, "list.json", &error));
-  EXPECT_NE(error.find("entry 0 (\"burnLoop\"): kind \"effect\" but the sound is a loop"), std::string::npos) << error;
+  EXPECT_NE(error.find("entry 0 (\"burnLoop\"): kind \"effect\" but the sound is a loop"), std::string::npos)
+      << error;
 
   const std::optional<synth::SoundManifest> partial = ParseSoundManifest(
       R"({"sounds": [{"name": "burnLoop", "file": "Sounds/a.wav", "kind": "loop"}]})", "list.json", &error);
@@ -95,7 +101,7 @@ TEST(SoundManifest, ListAndRecipesMustAgree) {
 
 // Runs the build tool; returns its exit status and what it printed.
 int RunTool(const std::string& arguments, std::string* output) {
-  const std::string command = std::string(EMBERWAKE_SYNTH_TOOL) + " " + arguments + " 2>&1";
+  const std::string command = "'" + std::string(EMBERWAKE_SYNTH_TOOL) + "' " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   char chunk[256];
@@ -123,9 +129,10 @@ TEST(SynthTool, FailsTheBuildOnABrokenListAndWritesOnlyWhatIsAsked) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("Sounds/button_click.wav.partial")));
 
   output.clear();
-  EXPECT_EQ(RunTool("--manifest " + std::string(EMBERWAKE_SOUND_MANIFEST) + " --out " + dir.Path() + " --only nope",
-                    &output),
-            1);
+  EXPECT_EQ(
+      RunTool("--manifest " + std::string(EMBERWAKE_SOUND_MANIFEST) + " --out " + dir.Path() + " --only nope",
+              &output),
+      1);
   EXPECT_NE(output.find("no entry named \"nope\""), std::string::npos) << output;
   output.clear();
   EXPECT_EQ(RunTool("--manifest", &output), 2);

@@ -1,10 +1,10 @@
 // WAV files: what the writer puts in the header and samples, and what the reader refuses.
 
+#include "tools/synth/wav_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "tools/synth/wav_file.h"
 
 namespace {
 
@@ -15,7 +15,9 @@ using synth::EncodeWav;
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
 
 TEST(WavFile, HeaderDescribesStereoPcmAndSamplesRoundTrip) {
   AudioBuffer buffer(2, 22050, 4);
@@ -76,8 +78,15 @@ TEST(WavFile, ReaderRefusesDamagedFilesWithAReason) {
       {"8-bit", [](std::vector<uint8_t>& b) { b[34] = 8; }, "not 16-bit"},
       {"three channels", [](std::vector<uint8_t>& b) { b[22] = 3; }, "channel count"},
       {"byte rate off", [](std::vector<uint8_t>& b) { b[28] ^= 1; }, "byte rate"},
-      {"half a frame", [](std::vector<uint8_t>& b) { b[40] = 3; b.resize(b.size() - 1); b[4] -= 1; }, "whole frames"},
-      {"no data chunk", [](std::vector<uint8_t>& b) { std::memcpy(b.data() + 36, "junk", 4); }, "no data chunk"},
+      {"half a frame",
+       [](std::vector<uint8_t>& b) {
+         b[40] = 3;
+         b.resize(b.size() - 1);
+         b[4] -= 1;
+       },
+       "whole frames"},
+      {"no data chunk", [](std::vector<uint8_t>& b) { std::memcpy(b.data() + 36, "junk", 4); },
+       "no data chunk"},
   };
   for (const Damage& d : cases) {
     std::vector<uint8_t> bytes = Valid();

@@ -10,8 +10,9 @@ namespace synth {
 Arrangement::Arrangement(int sampleRate, int bpm, int beatsPerBar, int bars)
     : sampleRate_(sampleRate), beatsPerBar_(beatsPerBar), bars_(bars) {
   if (bpm <= 0 || beatsPerBar <= 0 || bars <= 0 || (static_cast<int64_t>(sampleRate) * 60) % bpm != 0) {
-    throw std::invalid_argument("a beat at " + std::to_string(bpm) + " bpm is not a whole number of frames at " +
-                                std::to_string(sampleRate) + " Hz");
+    throw std::invalid_argument("a beat at " + std::to_string(bpm) +
+                                " bpm is not a whole number of frames at " + std::to_string(sampleRate) +
+                                " Hz");
   }
   framesPerBeat_ = static_cast<int64_t>(sampleRate) * 60 / bpm;
   const int64_t frames = LoopFrames();
@@ -26,8 +27,8 @@ int64_t Arrangement::FrameAt(double beat) const {
   return static_cast<int64_t>(std::llround(beat * static_cast<double>(framesPerBeat_)));
 }
 
-void Arrangement::Place(AudioBuffer& dry, const Signal& voice, double beat, float gain, float pan, float reverb,
-                        float echo) {
+void Arrangement::Place(AudioBuffer& dry, const Signal& voice, double beat, float gain, float pan,
+                        float reverb, float echo) {
   const int64_t at = FrameAt(beat);
   dry.AddMono(voice, at, gain, pan);
   if (reverb > 0.0f) reverbSend_.AddMono(voice, at, gain * reverb, pan);
@@ -38,7 +39,8 @@ void Arrangement::Play(const Signal& voice, double beat, float gain, float pan, 
   Place(dry_, voice, beat, gain, pan, reverb, echo);
 }
 
-void Arrangement::PlayDucked(const Signal& voice, double beat, float gain, float pan, float reverb, float echo) {
+void Arrangement::PlayDucked(const Signal& voice, double beat, float gain, float pan, float reverb,
+                             float echo) {
   Place(ducked_, voice, beat, gain, pan, reverb, echo);
 }
 

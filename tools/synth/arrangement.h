@@ -35,15 +35,18 @@ class Arrangement {
   // `echo` times as much into the two sends.
   void Play(const Signal& voice, double beat, float gain, float pan, float reverb = 0.0f, float echo = 0.0f);
   // The same, for the side-chained bus that ducks under the kick drum (see Duck).
-  void PlayDucked(const Signal& voice, double beat, float gain, float pan, float reverb = 0.0f, float echo = 0.0f);
+  void PlayDucked(const Signal& voice, double beat, float gain, float pan, float reverb = 0.0f,
+                  float echo = 0.0f);
   // Marks a kick at `beat`: the ducked bus dips by `depth` (0 to 1) and recovers over `seconds`.
   void Duck(double beat, float depth, float seconds);
 
   // Mixes everything to a stereo circular buffer: dry + ducked + reverb + echo.
-  AudioBuffer Mix(const ReverbSettings& reverb, float reverbGain, const EchoSettings& echo, float echoGain) const;
+  AudioBuffer Mix(const ReverbSettings& reverb, float reverbGain, const EchoSettings& echo,
+                  float echoGain) const;
 
  private:
-  void Place(AudioBuffer& dry, const Signal& voice, double beat, float gain, float pan, float reverb, float echo);
+  void Place(AudioBuffer& dry, const Signal& voice, double beat, float gain, float pan, float reverb,
+             float echo);
 
   int sampleRate_;
   int64_t framesPerBeat_;

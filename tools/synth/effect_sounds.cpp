@@ -64,9 +64,9 @@ Signal Coin(float hz, float ring) {
   Signal out = FmTone(
       kRate, ring, Constant(hz), 2.0f, [](float t) { return 1.2f * std::exp(-t / 0.05f) + 0.15f; },
       [=](float t) { return Decay60(t, ring) * std::min(1.0f, t / 0.001f); });
-  Signal partial = Tone(
-      kRate, ring * 0.6f, Waveform::kSine, Constant(hz * 2.76f),
-      [=](float t) { return 0.25f * Decay60(t, ring * 0.6f) * std::min(1.0f, t / 0.001f); });
+  Signal partial = Tone(kRate, ring * 0.6f, Waveform::kSine, Constant(hz * 2.76f), [=](float t) {
+    return 0.25f * Decay60(t, ring * 0.6f) * std::min(1.0f, t / 0.001f);
+  });
   MixInto(out, partial, 1.0f);
   return out;
 }
@@ -78,8 +78,12 @@ AudioBuffer FireballCast(engine::Random& random) {
   // The breath of the flame: band-passed noise opening up and closing again.
   const Breakpoints cutoff{{0.0f, 450.0f}, {0.11f, 2300.0f}, {0.5f, 650.0f}};
   const Breakpoints level{{0.0f, 0.0f}, {0.035f, 1.0f}, {0.16f, 0.65f}, {0.55f, 0.0f}};
-  clip.Add(Noise(kRate, 0.6f, random, Band::kBand, [&](float t) { return cutoff.At(t); }, 1.1f,
-                 [&](float t) { const float l = level.At(t); return l * l; }),
+  clip.Add(Noise(
+               kRate, 0.6f, random, Band::kBand, [&](float t) { return cutoff.At(t); }, 1.1f,
+               [&](float t) {
+                 const float l = level.At(t);
+                 return l * l;
+               }),
            0.0f, 1.0f, 0.4f);
   // The body: a low sine dropping away under the breath.
   clip.Add(Tone(kRate, 0.35f, Waveform::kSine, Glide(170.0f, 62.0f, 0.25f),
@@ -152,7 +156,8 @@ AudioBuffer BurnLoop(engine::Random& random) {
   for (int64_t i = 0; i < frames; ++i) {
     const float x = static_cast<float>(i) / static_cast<float>(frames);  // loop phase, [0, 1)
     const float breathe = 1.0f + 0.2f * std::sin(2 * kPi * x) + 0.12f * std::sin(2 * kPi * 3 * x + 1.3f);
-    const float flutter = 0.6f + 0.25f * std::sin(2 * kPi * 11 * x) + 0.2f * std::sin(2 * kPi * 17 * x + 0.7f) +
+    const float flutter = 0.6f + 0.25f * std::sin(2 * kPi * 11 * x) +
+                          0.2f * std::sin(2 * kPi * 17 * x + 0.7f) +
                           0.15f * std::sin(2 * kPi * 29 * x + 2.1f);
     o[static_cast<size_t>(i)] = 2.2f * roar.Channel(0)[static_cast<size_t>(i)] * breathe +
                                 0.9f * licks.Channel(0)[static_cast<size_t>(i)] * flutter * flutter;
@@ -186,7 +191,8 @@ AudioBuffer LevelUp(engine::Random& random) {
            0.0f, 0.18f, 0.5f);
   const int pentatonic[] = {0, 2, 4, 7, 9, 12};
   for (int i = 0; i < 5; ++i) {
-    const float hz = Hz("C6") * std::pow(2.0f, static_cast<float>(pentatonic[random.IntInclusive(0, 5)]) / 12.0f);
+    const float hz =
+        Hz("C6") * std::pow(2.0f, static_cast<float>(pentatonic[random.IntInclusive(0, 5)]) / 12.0f);
     clip.Add(Bell(kRate, hz, 0.35f, 0.5f), 0.3f + 0.06f * i + random.Range(0.0f, 0.03f), 0.1f, 0.8f);
   }
   return clip.Finish({.roomSize = 0.7f, .damping = 0.5f, .preDelay = 0.02f}, 0.45f);
@@ -196,10 +202,12 @@ AudioBuffer Death(engine::Random& random) {
   Clip clip(1.8f);
   // A falling, wavering tone: the fire going out of the character.
   const Curve fall = [](float t) {
-    return 360.0f * std::pow(70.0f / 360.0f, std::min(t / 0.9f, 1.0f)) * (1.0f + 0.03f * std::sin(2 * kPi * 7.0f * t));
+    return 360.0f * std::pow(70.0f / 360.0f, std::min(t / 0.9f, 1.0f)) *
+           (1.0f + 0.03f * std::sin(2 * kPi * 7.0f * t));
   };
-  Signal tone = FmTone(kRate, 1.1f, fall, 0.5f, [](float t) { return 1.4f - t; },
-                       [](float t) { return std::min(1.0f, t / 0.01f) * Decay60(t, 1.1f); });
+  Signal tone = FmTone(
+      kRate, 1.1f, fall, 0.5f, [](float t) { return 1.4f - t; },
+      [](float t) { return std::min(1.0f, t / 0.01f) * Decay60(t, 1.1f); });
   Biquad soften = Biquad::LowPass(kRate, 1800.0f);
   soften.Process(tone);
   clip.Add(tone, 0.0f, 0.55f, 0.4f);
@@ -225,10 +233,12 @@ AudioBuffer PowerupPick(engine::Random& random) {
   clip.Add(ElectricPiano(kRate, Hz("A3"), 0.3f, 0.8f), 0.0f, 0.4f, 0.3f);
   // Under it, a rising sweep with a quick shimmer in its pitch: the power flowing in.
   const Curve rise = [](float t) {
-    return 260.0f * std::pow(4.0f, std::min(t / 0.5f, 1.0f)) * (1.0f + 0.015f * std::sin(2 * kPi * 11.0f * t));
+    return 260.0f * std::pow(4.0f, std::min(t / 0.5f, 1.0f)) *
+           (1.0f + 0.015f * std::sin(2 * kPi * 11.0f * t));
   };
-  clip.Add(FmTone(kRate, 0.7f, rise, 2.0f, [](float t) { return 1.1f - 0.8f * std::min(t / 0.6f, 1.0f); },
-                  [](float t) { return std::min(1.0f, t / 0.08f) * Decay60(t, 0.7f); }),
+  clip.Add(FmTone(
+               kRate, 0.7f, rise, 2.0f, [](float t) { return 1.1f - 0.8f * std::min(t / 0.6f, 1.0f); },
+               [](float t) { return std::min(1.0f, t / 0.08f) * Decay60(t, 0.7f); }),
            0.02f, 0.22f, 0.5f);
   clip.Add(Noise(kRate, 0.55f, random, Band::kBand, Glide(300.0f, 2800.0f, 0.5f), 1.3f,
                  [](float t) { return std::sin(kPi * std::min(t / 0.55f, 1.0f)); }),
@@ -236,7 +246,9 @@ AudioBuffer PowerupPick(engine::Random& random) {
   // Sparkles climbing a major pentatonic.
   const int steps[] = {0, 2, 4, 7, 9, 12, 14, 16};
   for (int i = 0; i < 6; ++i) {
-    const float hz = Hz("A5") * std::pow(2.0f, static_cast<float>(steps[std::min(7, i + random.IntInclusive(0, 2))]) / 12.0f);
+    const float hz =
+        Hz("A5") *
+        std::pow(2.0f, static_cast<float>(steps[std::min(7, i + random.IntInclusive(0, 2))]) / 12.0f);
     clip.Add(Bell(kRate, hz, 0.4f, 0.5f), 0.15f + 0.07f * i + random.Range(0.0f, 0.02f), 0.12f, 0.8f);
   }
   return clip.Finish({.roomSize = 0.7f, .damping = 0.5f, .preDelay = 0.02f}, 0.4f);
@@ -248,16 +260,19 @@ AudioBuffer ButtonClick(engine::Random& random) {
   // resonance under it, and a faint tick on top.
   // The body is driven into a soft saturation: it holds its level for longer, as a struck
   // block of wood does, instead of a thin spike.
-  Signal body = Tone(kRate, 0.1f, Waveform::kSine, Glide(1050.0f, 860.0f, 0.04f),
-                     [](float t) { return std::exp(-t / 0.03f) * Decay60(t, 0.1f) * std::min(1.0f, t / 0.0007f); });
-  Signal low = Tone(kRate, 0.09f, Waveform::kSine, Glide(520.0f, 470.0f, 0.03f),
-                    [](float t) { return std::exp(-t / 0.028f) * Decay60(t, 0.09f) * std::min(1.0f, t / 0.001f); });
+  Signal body = Tone(kRate, 0.1f, Waveform::kSine, Glide(1050.0f, 860.0f, 0.04f), [](float t) {
+    return std::exp(-t / 0.03f) * Decay60(t, 0.1f) * std::min(1.0f, t / 0.0007f);
+  });
+  Signal low = Tone(kRate, 0.09f, Waveform::kSine, Glide(520.0f, 470.0f, 0.03f), [](float t) {
+    return std::exp(-t / 0.028f) * Decay60(t, 0.09f) * std::min(1.0f, t / 0.001f);
+  });
   MixInto(body, low, 0.6f);
   Saturate(body, 2.5f);
   clip.Add(body, 0.0f, 1.0f, 0.3f);
-  clip.Add(Tone(kRate, 0.03f, Waveform::kSine, Constant(2350.0f),
-                [](float t) { return std::exp(-t / 0.005f) * Decay60(t, 0.03f) * std::min(1.0f, t / 0.0005f); }),
-           0.0f, 0.25f);
+  clip.Add(
+      Tone(kRate, 0.03f, Waveform::kSine, Constant(2350.0f),
+           [](float t) { return std::exp(-t / 0.005f) * Decay60(t, 0.03f) * std::min(1.0f, t / 0.0005f); }),
+      0.0f, 0.25f);
   clip.Add(Noise(kRate, 0.01f, random, Band::kBand, Constant(3000.0f), 1.0f,
                  [](float t) { return Decay60(t, 0.01f); }),
            0.0f, 0.15f);
@@ -283,8 +298,9 @@ AudioBuffer BuyFail(engine::Random& random) {
   Clip clip(0.6f);
   // Two muted, falling tones: "nuh-uh".
   auto thud = [](float from, float to) {
-    Signal s = Tone(kRate, 0.16f, Waveform::kSquare, Glide(from, to, 0.14f),
-                    [](float t) { return std::min(1.0f, t / 0.004f) * Decay60(t, 0.16f) * (1.0f - 0.5f * t / 0.16f); });
+    Signal s = Tone(kRate, 0.16f, Waveform::kSquare, Glide(from, to, 0.14f), [](float t) {
+      return std::min(1.0f, t / 0.004f) * Decay60(t, 0.16f) * (1.0f - 0.5f * t / 0.16f);
+    });
     Biquad soften = Biquad::LowPass(kRate, 800.0f, 0.8f);
     soften.Process(s);
     Signal body = Tone(kRate, 0.16f, Waveform::kSine, Glide(from, to, 0.14f),
@@ -312,7 +328,8 @@ AudioBuffer RewardedBonus(engine::Random& random) {
   const int chordSteps[] = {0, 4, 7, 12, 16};
   for (int i = 0; i < 12; ++i) {
     const float at = 0.25f + 0.9f * std::pow(static_cast<float>(i) / 12.0f, 1.4f) + random.Range(0.0f, 0.03f);
-    const float hz = Hz("C6") * std::pow(2.0f, static_cast<float>(chordSteps[random.IntInclusive(0, 4)]) / 12.0f);
+    const float hz =
+        Hz("C6") * std::pow(2.0f, static_cast<float>(chordSteps[random.IntInclusive(0, 4)]) / 12.0f);
     clip.Add(Coin(hz, 0.3f), at, 0.12f * (1.0f - 0.05f * i), 0.7f);
   }
   return clip.Finish({.roomSize = 0.7f, .damping = 0.5f, .preDelay = 0.02f}, 0.4f);

@@ -45,16 +45,18 @@ Biquad Biquad::LowShelf(float sampleRate, float hz, float gainDb) {
   const double a = std::pow(10.0, gainDb / 40.0);
   const double w = Omega(sampleRate, hz), c = std::cos(w), s = std::sin(w);
   const double beta = 2.0 * std::sqrt(a) * s / (2.0 * 0.7071);
-  return Normalised(a * ((a + 1) - (a - 1) * c + beta), 2 * a * ((a - 1) - (a + 1) * c), a * ((a + 1) - (a - 1) * c - beta),
-              (a + 1) + (a - 1) * c + beta, -2 * ((a - 1) + (a + 1) * c), (a + 1) + (a - 1) * c - beta);
+  return Normalised(a * ((a + 1) - (a - 1) * c + beta), 2 * a * ((a - 1) - (a + 1) * c),
+                    a * ((a + 1) - (a - 1) * c - beta), (a + 1) + (a - 1) * c + beta,
+                    -2 * ((a - 1) + (a + 1) * c), (a + 1) + (a - 1) * c - beta);
 }
 
 Biquad Biquad::HighShelf(float sampleRate, float hz, float gainDb) {
   const double a = std::pow(10.0, gainDb / 40.0);
   const double w = Omega(sampleRate, hz), c = std::cos(w), s = std::sin(w);
   const double beta = 2.0 * std::sqrt(a) * s / (2.0 * 0.7071);
-  return Normalised(a * ((a + 1) + (a - 1) * c + beta), -2 * a * ((a - 1) + (a + 1) * c), a * ((a + 1) + (a - 1) * c - beta),
-              (a + 1) - (a - 1) * c + beta, 2 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - beta);
+  return Normalised(a * ((a + 1) + (a - 1) * c + beta), -2 * a * ((a - 1) + (a + 1) * c),
+                    a * ((a + 1) + (a - 1) * c - beta), (a + 1) - (a - 1) * c + beta,
+                    2 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - beta);
 }
 
 float Biquad::Process(float x) {

@@ -30,7 +30,8 @@ class Biquad {
  private:
   // Coefficients in the cookbook's form, divided through by a0.
   static Biquad Normalised(double b0, double b1, double b2, double a0, double a1, double a2);
-  Biquad(double b0, double b1, double b2, double a1, double a2) : b0_(b0), b1_(b1), b2_(b2), a1_(a1), a2_(a2) {}
+  Biquad(double b0, double b1, double b2, double a1, double a2)
+      : b0_(b0), b1_(b1), b2_(b2), a1_(a1), a2_(a2) {}
   double b0_, b1_, b2_, a1_, a2_;
   double z1_ = 0.0, z2_ = 0.0;
 };

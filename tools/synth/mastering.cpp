@@ -64,11 +64,12 @@ void Limit(AudioBuffer& buffer, float ceiling, float attack) {
   }
   const int64_t half = std::max<int64_t>(1, reach / 2);
   std::vector<double> prefix(static_cast<size_t>(frames) + 1, 0.0);
-  for (int64_t i = 0; i < frames; ++i) prefix[static_cast<size_t>(i + 1)] = prefix[static_cast<size_t>(i)] + floorGain[static_cast<size_t>(i)];
+  for (int64_t i = 0; i < frames; ++i)
+    prefix[static_cast<size_t>(i + 1)] = prefix[static_cast<size_t>(i)] + floorGain[static_cast<size_t>(i)];
   for (int64_t i = 0; i < frames; ++i) {
     const int64_t lo = std::max<int64_t>(0, i - half), hi = std::min(frames, i + half + 1);
-    const float gain =
-        static_cast<float>((prefix[static_cast<size_t>(hi)] - prefix[static_cast<size_t>(lo)]) / static_cast<double>(hi - lo));
+    const float gain = static_cast<float>(
+        (prefix[static_cast<size_t>(hi)] - prefix[static_cast<size_t>(lo)]) / static_cast<double>(hi - lo));
     for (int c = 0; c < buffer.Channels(); ++c) buffer.Channel(c)[static_cast<size_t>(i)] *= gain;
   }
 }

@@ -31,8 +31,8 @@ void TrimTail(AudioBuffer& buffer, float thresholdDb, float keep);
 void FadeEdges(AudioBuffer& buffer, float in, float out);
 
 struct EffectLevels {
-  float loudness = 0.316f; // target LoudestWindowRms (-10 dBFS)
-  float ceiling = 0.891f;  // final peak (-1 dBFS)
+  float loudness = 0.316f;  // target LoudestWindowRms (-10 dBFS)
+  float ceiling = 0.891f;   // final peak (-1 dBFS)
 };
 
 // The whole chain for a one-shot: offset removal, tail trim, gain to the target loudness, peak

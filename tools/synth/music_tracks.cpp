@@ -100,21 +100,23 @@ AudioBuffer MenuMusic(engine::Random& random) {
     }
   }
   const std::vector<MelodyNote> melody = {
-      {"F#5", 0, 3},    {"E5", 3, 1},   {"D5", 4, 2},    {"A4", 6, 2},    {"C#5", 8, 3},  {"E5", 11, 1},
-      {"A4", 12, 4},    {"D5", 16, 2},  {"C#5", 18, 1},  {"B4", 19, 1},   {"F#5", 20, 4}, {"F#5", 24, 2},
-      {"E5", 26, 2},    {"D5", 28, 2},  {"E5", 30, 2},   {"B4", 32, 1},   {"D5", 33, 1},  {"E5", 34, 2},
-      {"G5", 36, 1.5},  {"F#5", 37.5, 0.5}, {"E5", 38, 2}, {"C#5", 40, 1}, {"E5", 41, 1},  {"F#5", 42, 2},
-      {"A5", 44, 2},    {"F#5", 46, 2}, {"B5", 48, 2},   {"A5", 50, 1},   {"F#5", 51, 1}, {"D5", 52, 2},
-      {"E5", 54, 2},    {"E5", 56, 2},  {"D5", 58, 1},   {"E5", 59, 1},   {"A4", 60, 2},  {"E5", 62, 2},
+      {"F#5", 0, 3},   {"E5", 3, 1},       {"D5", 4, 2},   {"A4", 6, 2},   {"C#5", 8, 3},  {"E5", 11, 1},
+      {"A4", 12, 4},   {"D5", 16, 2},      {"C#5", 18, 1}, {"B4", 19, 1},  {"F#5", 20, 4}, {"F#5", 24, 2},
+      {"E5", 26, 2},   {"D5", 28, 2},      {"E5", 30, 2},  {"B4", 32, 1},  {"D5", 33, 1},  {"E5", 34, 2},
+      {"G5", 36, 1.5}, {"F#5", 37.5, 0.5}, {"E5", 38, 2},  {"C#5", 40, 1}, {"E5", 41, 1},  {"F#5", 42, 2},
+      {"A5", 44, 2},   {"F#5", 46, 2},     {"B5", 48, 2},  {"A5", 50, 1},  {"F#5", 51, 1}, {"D5", 52, 2},
+      {"E5", 54, 2},   {"E5", 56, 2},      {"D5", 58, 1},  {"E5", 59, 1},  {"A4", 60, 2},  {"E5", 62, 2},
   };
   for (const MelodyNote& m : melody) {
     const double hz = Hz(N(m.note));
     if (m.beat < 32.0) {
       // First half: sparse bell tones that float in the room.
-      song.Play(Bell(kRate, hz, std::min(2.6f, song.Seconds(m.length) + 1.0f), 0.7f), m.beat, 0.4f, 0.15f, 0.7f, 0.2f);
+      song.Play(Bell(kRate, hz, std::min(2.6f, song.Seconds(m.length) + 1.0f), 0.7f), m.beat, 0.4f, 0.15f,
+                0.7f, 0.2f);
     } else {
       // Second half: the electric piano sings it, with the bell an octave up.
-      song.Play(ElectricPiano(kRate, hz, song.Seconds(m.length) * 0.9f, 0.75f), m.beat, 0.42f, 0.1f, 0.45f, 0.3f);
+      song.Play(ElectricPiano(kRate, hz, song.Seconds(m.length) * 0.9f, 0.75f), m.beat, 0.42f, 0.1f, 0.45f,
+                0.3f);
       song.Play(Bell(kRate, hz * 2.0, 1.2f, 0.5f), m.beat, 0.08f, -0.2f, 0.8f);
     }
   }
@@ -128,8 +130,10 @@ AudioBuffer MenuMusic(engine::Random& random) {
       song.Play(Shaker(kRate, velocity, random), start + step * 0.5, 0.14f, 0.35f, 0.3f);
     }
   }
-  const ReverbSettings room{.roomSize = 0.82f, .damping = 0.55f, .width = 1.0f, .preDelay = 0.03f, .lowCut = 200.0f};
-  const EchoSettings echo{.seconds = song.Seconds(0.75), .feedback = 0.35f, .toneHz = 2200.0f, .pingPong = true};
+  const ReverbSettings room{
+      .roomSize = 0.82f, .damping = 0.55f, .width = 1.0f, .preDelay = 0.03f, .lowCut = 200.0f};
+  const EchoSettings echo{
+      .seconds = song.Seconds(0.75), .feedback = 0.35f, .toneHz = 2200.0f, .pingPong = true};
   return Finish(song.Mix(room, 0.9f, echo, 0.35f));
 }
 
@@ -142,7 +146,8 @@ AudioBuffer MatchMusic(engine::Random& random) {
   const ChordPart em{N("E1"), Notes({"G3", "B3", "E4"}), Notes({"E4", "G4", "B4", "E5", "G5"})};
   const ChordPart dm{N("D1"), Notes({"F3", "A3", "D4"}), Notes({"D4", "F4", "A4", "D5", "F5"})};
   const ChordPart e{N("E1"), Notes({"G#3", "B3", "E4"}), Notes({"E4", "G#4", "B4", "E5", "G#5"})};
-  const std::vector<const ChordPart*> bars = {&am, &f, &c, &g, &am, &f, &c, &g, &f, &g, &em, &am, &dm, &f, &g, &e};
+  const std::vector<const ChordPart*> bars = {&am, &f, &c,  &g,  &am, &f, &c, &g,
+                                              &f,  &g, &em, &am, &dm, &f, &g, &e};
 
   const int bassOctave[8] = {0, 0, 12, 0, 0, 0, 12, 0};
   const float bassAccent[8] = {1.0f, 0.7f, 0.85f, 0.7f, 0.9f, 0.7f, 0.85f, 0.75f};
@@ -160,13 +165,13 @@ AudioBuffer MatchMusic(engine::Random& random) {
       }
       const bool open = bar % 2 == 1 && beat == 3;
       if (!(fillBar && beat == 3)) {
-        song.Play(HiHat(kRate, open, 0.6f + random.Range(-0.05f, 0.05f), random), start + beat + 0.5, 0.15f, 0.3f,
-                  0.15f);
+        song.Play(HiHat(kRate, open, 0.6f + random.Range(-0.05f, 0.05f), random), start + beat + 0.5, 0.15f,
+                  0.3f, 0.15f);
       }
       if (bar >= 8 && !(fillBar && beat >= 2)) {
         for (double sixteenth : {0.25, 0.75}) {
-          song.Play(HiHat(kRate, false, 0.28f + random.Range(-0.04f, 0.04f), random), start + beat + sixteenth, 0.15f,
-                    -0.3f, 0.1f);
+          song.Play(HiHat(kRate, false, 0.28f + random.Range(-0.04f, 0.04f), random),
+                    start + beat + sixteenth, 0.15f, -0.3f, 0.1f);
         }
       }
     }
@@ -183,8 +188,8 @@ AudioBuffer MatchMusic(engine::Random& random) {
     // Bass: pumping eighths with octave jumps, under the kick's side-chain.
     for (int step = 0; step < 8; ++step) {
       const int note = chord.root + 12 + bassOctave[step];
-      song.PlayDucked(SynthBass(kRate, Hz(note), song.Seconds(0.42), bassAccent[step]), start + step * 0.5, 0.42f,
-                      0.0f);
+      song.PlayDucked(SynthBass(kRate, Hz(note), song.Seconds(0.42), bassAccent[step]), start + step * 0.5,
+                      0.42f, 0.0f);
     }
     PadChord(song, chord.pad, start, 4.0, 0.08f, 0.4f, 1500.0f, bar < 4 ? 0.09f : 0.07f, true, random);
     // The arpeggio joins at bar 5 and brightens toward the end.
@@ -200,27 +205,32 @@ AudioBuffer MatchMusic(engine::Random& random) {
   }
   // A lead from bar 9.
   const std::vector<MelodyNote> lead = {
-      {"C5", 32, 1.5}, {"A4", 33.5, 0.5}, {"C5", 34, 1}, {"D5", 35, 1},    {"B4", 36, 1.5}, {"G4", 37.5, 0.5},
-      {"B4", 38, 1},   {"D5", 39, 1},     {"E5", 40, 2}, {"D5", 42, 1},    {"B4", 43, 1},   {"C5", 44, 2},
-      {"A4", 46, 2},   {"D5", 48, 1.5},   {"F5", 49.5, 0.5}, {"E5", 50, 1}, {"D5", 51, 1},  {"C5", 52, 1.5},
-      {"A4", 53.5, 0.5}, {"C5", 54, 1},   {"F5", 55, 1}, {"D5", 56, 1.5},  {"B4", 57.5, 0.5}, {"D5", 58, 1},
-      {"G5", 59, 1},   {"E5", 60, 2},     {"B4", 62, 1}, {"G#4", 63, 1},
+      {"C5", 32, 1.5},   {"A4", 33.5, 0.5}, {"C5", 34, 1},     {"D5", 35, 1},     {"B4", 36, 1.5},
+      {"G4", 37.5, 0.5}, {"B4", 38, 1},     {"D5", 39, 1},     {"E5", 40, 2},     {"D5", 42, 1},
+      {"B4", 43, 1},     {"C5", 44, 2},     {"A4", 46, 2},     {"D5", 48, 1.5},   {"F5", 49.5, 0.5},
+      {"E5", 50, 1},     {"D5", 51, 1},     {"C5", 52, 1.5},   {"A4", 53.5, 0.5}, {"C5", 54, 1},
+      {"F5", 55, 1},     {"D5", 56, 1.5},   {"B4", 57.5, 0.5}, {"D5", 58, 1},     {"G5", 59, 1},
+      {"E5", 60, 2},     {"B4", 62, 1},     {"G#4", 63, 1},
   };
   for (const MelodyNote& m : lead) {
-    song.Play(Lead(kRate, Hz(N(m.note)), song.Seconds(m.length) * 0.92f, 0.8f), m.beat, 0.2f, 0.0f, 0.35f, 0.3f);
+    song.Play(Lead(kRate, Hz(N(m.note)), song.Seconds(m.length) * 0.92f, 0.8f), m.beat, 0.2f, 0.0f, 0.35f,
+              0.3f);
   }
   // A noise riser over the last bar, closing just before the loop's downbeat.
   const float riseSeconds = song.Seconds(4.0);
   Signal riser = Noise(
-      kRate, riseSeconds, random, Band::kBand, [=](float t) { return 300.0f * std::pow(12.0f, t / riseSeconds); },
-      1.2f, [=](float t) {
+      kRate, riseSeconds, random, Band::kBand,
+      [=](float t) { return 300.0f * std::pow(12.0f, t / riseSeconds); }, 1.2f,
+      [=](float t) {
         const float x = t / riseSeconds;
         const float close = std::clamp((riseSeconds - t) / 0.03f, 0.0f, 1.0f);
         return x * x * close;
       });
   song.Play(riser, 60.0, 0.16f, 0.0f, 0.4f);
-  const ReverbSettings room{.roomSize = 0.6f, .damping = 0.55f, .width = 0.9f, .preDelay = 0.02f, .lowCut = 250.0f};
-  const EchoSettings echo{.seconds = song.Seconds(0.75), .feedback = 0.3f, .toneHz = 2500.0f, .pingPong = true};
+  const ReverbSettings room{
+      .roomSize = 0.6f, .damping = 0.55f, .width = 0.9f, .preDelay = 0.02f, .lowCut = 250.0f};
+  const EchoSettings echo{
+      .seconds = song.Seconds(0.75), .feedback = 0.3f, .toneHz = 2500.0f, .pingPong = true};
   return Finish(song.Mix(room, 0.7f, echo, 0.3f));
 }
 

@@ -42,8 +42,8 @@ Reverb::Reverb(int sampleRate, const ReverbSettings& s) {
       line.data.assign(Scaled(t + side * kSpread, sampleRate), 0.0f);
       allpasses_[side].push_back(std::move(line));
     }
-    preDelay_[side].assign(std::max<size_t>(1, static_cast<size_t>(std::clamp(s.preDelay, 0.0f, 0.2f) * sampleRate)),
-                           0.0f);
+    preDelay_[side].assign(
+        std::max<size_t>(1, static_cast<size_t>(std::clamp(s.preDelay, 0.0f, 0.2f) * sampleRate)), 0.0f);
   }
   feedback_ = 0.7f + 0.28f * std::clamp(s.roomSize, 0.0f, 1.0f);
   damp_ = 0.4f * std::clamp(s.damping, 0.0f, 1.0f);

@@ -14,11 +14,11 @@ namespace synth {
 class AudioBuffer;
 
 struct ReverbSettings {
-  float roomSize = 0.7f;   // [0, 1]: longer tails toward 1 (comb feedback 0.70 to 0.98)
-  float damping = 0.5f;    // [0, 1]: darker tails toward 1
-  float width = 1.0f;      // [0, 1]: 0 folds the two sides together
-  float preDelay = 0.015f; // seconds before the tail starts, [0, 0.2]
-  float lowCut = 180.0f;   // Hz: the send is high-passed here so the tail stays clear of mud
+  float roomSize = 0.7f;    // [0, 1]: longer tails toward 1 (comb feedback 0.70 to 0.98)
+  float damping = 0.5f;     // [0, 1]: darker tails toward 1
+  float width = 1.0f;       // [0, 1]: 0 folds the two sides together
+  float preDelay = 0.015f;  // seconds before the tail starts, [0, 0.2]
+  float lowCut = 180.0f;    // Hz: the send is high-passed here so the tail stays clear of mud
 };
 
 class Reverb {
@@ -42,10 +42,10 @@ class Reverb {
 };
 
 struct EchoSettings {
-  float seconds = 0.3f;     // delay time, (0, 2]
-  float feedback = 0.35f;   // [0, 0.9]
-  float toneHz = 2500.0f;   // low-pass in the feedback path: each repeat comes back darker
-  bool pingPong = true;     // repeats alternate sides (stereo buffers only)
+  float seconds = 0.3f;    // delay time, (0, 2]
+  float feedback = 0.35f;  // [0, 0.9]
+  float toneHz = 2500.0f;  // low-pass in the feedback path: each repeat comes back darker
+  bool pingPong = true;    // repeats alternate sides (stereo buffers only)
 };
 
 // Adds `gain` × the reverb of `send` into `out` (same rate and length; mono or stereo each).

@@ -60,13 +60,15 @@ std::optional<SoundManifest> ParseSoundManifest(std::string_view text, const std
   for (size_t i = 0; i < list.size(); ++i) {
     const nlohmann::json& item = list[i];
     std::string name;
-    if (item.is_object() && item.contains("name") && item["name"].is_string()) name = item["name"].get<std::string>();
+    if (item.is_object() && item.contains("name") && item["name"].is_string())
+      name = item["name"].get<std::string>();
     auto fail = [&](const std::string& what) {
       *error = EntryLabel(fileLabel, i, name) + ": " + what;
       return std::nullopt;
     };
     if (!item.is_object()) return fail("not an object");
-    if (!IsLogicalName(name)) return fail("\"name\" must be letters and digits starting with a lower-case letter");
+    if (!IsLogicalName(name))
+      return fail("\"name\" must be letters and digits starting with a lower-case letter");
     if (!names.insert(name).second) return fail("duplicate name");
     SoundEntry entry;
     entry.name = name;
@@ -84,7 +86,8 @@ std::optional<SoundManifest> ParseSoundManifest(std::string_view text, const std
       if (!(volume > 0.0 && volume <= 1.0)) return fail("\"volume\" must lie in (0, 1]");
       entry.volume = static_cast<float>(volume);
     }
-    if (item.contains("usedBy") && item["usedBy"].is_string()) entry.usedBy = item["usedBy"].get<std::string>();
+    if (item.contains("usedBy") && item["usedBy"].is_string())
+      entry.usedBy = item["usedBy"].get<std::string>();
     manifest.sounds.push_back(std::move(entry));
   }
   if (manifest.sounds.empty()) {

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
   }
   for (const std::string& name : only) {
     if (manifest->Find(name) == nullptr) {
-      std::fprintf(stderr, "emberwake_synth: %s: no entry named \"%s\"\n", manifestPath.c_str(), name.c_str());
+      std::fprintf(stderr, "emberwake_synth: %s: no entry named \"%s\"\n", manifestPath.c_str(),
+                   name.c_str());
       return 1;
     }
   }
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
     }
     fs::rename(partial, target, ec);
     if (ec) {
-      std::fprintf(stderr, "emberwake_synth: cannot move %s into place: %s\n", target.c_str(), ec.message().c_str());
+      std::fprintf(stderr, "emberwake_synth: cannot move %s into place: %s\n", target.c_str(),
+                   ec.message().c_str());
       return 1;
     }
   }

@@ -70,7 +70,8 @@ Signal Pop(int rate, float centreHz, engine::Random& random) {
   return pop;
 }
 
-Signal Crackle(int rate, float seconds, engine::Random& random, float perSecond, float centreHz, float level) {
+Signal Crackle(int rate, float seconds, engine::Random& random, float perSecond, float centreHz,
+               float level) {
   Signal out(Samples(rate, seconds));
   const int count = static_cast<int>(std::lround(perSecond * seconds));
   for (int i = 0; i < count; ++i) {
@@ -136,7 +137,8 @@ Signal Pluck(int rate, double hz, float ring, float brightness, float velocity, 
   // A couple of milliseconds of fade-in take the edge off the pick, and the tail ends at zero.
   for (size_t i = 0; i < out.size(); ++i) {
     const float t = static_cast<float>(i) / rate;
-    out[i] *= velocity * std::min(1.0f, t / 0.002f) * (t < ring ? 1.0f : std::max(0.0f, 1.0f - (t - ring) / 0.05f));
+    out[i] *=
+        velocity * std::min(1.0f, t / 0.002f) * (t < ring ? 1.0f : std::max(0.0f, 1.0f - (t - ring) / 0.05f));
   }
   return out;
 }
@@ -263,8 +265,11 @@ Signal Snare(int rate, float velocity, engine::Random& random) {
       rate, 0.3f, Waveform::kSine, [](float t) { return 175.0f + 40.0f * std::exp(-t / 0.02f); },
       [=](float t) { return 0.55f * velocity * std::exp(-t / 0.055f) * Decay60(t, 0.3f); });
   Signal rattle = Noise(
-      rate, 0.3f, random, Band::kBand, [](float t) { return 3200.0f - 1400.0f * std::min(1.0f, t / 0.1f); }, 0.7f,
-      [=](float t) { return 0.75f * velocity * std::exp(-t / 0.085f) * Decay60(t, 0.3f) * std::min(1.0f, t / 0.001f); });
+      rate, 0.3f, random, Band::kBand, [](float t) { return 3200.0f - 1400.0f * std::min(1.0f, t / 0.1f); },
+      0.7f,
+      [=](float t) {
+        return 0.75f * velocity * std::exp(-t / 0.085f) * Decay60(t, 0.3f) * std::min(1.0f, t / 0.001f);
+      });
   MixInto(body, rattle, 1.0f);
   return body;
 }
@@ -275,12 +280,15 @@ Signal HiHat(int rate, bool open, float velocity, engine::Random& random) {
   const float nyquistSafe = 0.42f * static_cast<float>(rate);
   return Noise(
       rate, length, random, Band::kBand, [=](float) { return std::min(8200.0f, nyquistSafe); }, 0.9f,
-      [=](float t) { return 1.2f * velocity * std::exp(-t / decay) * Decay60(t, length) * std::min(1.0f, t / 0.0008f); });
+      [=](float t) {
+        return 1.2f * velocity * std::exp(-t / decay) * Decay60(t, length) * std::min(1.0f, t / 0.0008f);
+      });
 }
 
 Signal Tom(int rate, double hz, float velocity, engine::Random& random) {
   Signal out = Tone(
-      rate, 0.5f, Waveform::kSine, [=](float t) { return static_cast<float>(hz * (1.0 + 0.45 * std::exp(-t / 0.06f))); },
+      rate, 0.5f, Waveform::kSine,
+      [=](float t) { return static_cast<float>(hz * (1.0 + 0.45 * std::exp(-t / 0.06f))); },
       [=](float t) { return velocity * Decay60(t, 0.5f) * std::min(1.0f, t / 0.001f); });
   Signal skin = Noise(
       rate, 0.08f, random, Band::kLow, [](float) { return 1800.0f; }, 0.7f,

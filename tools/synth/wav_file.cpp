@@ -26,7 +26,9 @@ uint32_t GetU16(const std::vector<uint8_t>& in, size_t at) {
   return static_cast<uint32_t>(in[at]) | (static_cast<uint32_t>(in[at + 1]) << 8);
 }
 
-uint32_t GetU32(const std::vector<uint8_t>& in, size_t at) { return GetU16(in, at) | (GetU16(in, at + 2) << 16); }
+uint32_t GetU32(const std::vector<uint8_t>& in, size_t at) {
+  return GetU16(in, at) | (GetU16(in, at + 2) << 16);
+}
 
 bool TagIs(const std::vector<uint8_t>& in, size_t at, const char* tag) {
   return std::memcmp(in.data() + at, tag, 4) == 0;
@@ -73,7 +75,8 @@ std::vector<uint8_t> EncodeWav(const AudioBuffer& buffer) {
 bool WriteWav(const std::string& path, const AudioBuffer& buffer, std::string* error) {
   const std::vector<uint8_t> bytes = EncodeWav(buffer);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (file)
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!file) {
     *error = "cannot write " + path;
     return false;
@@ -97,7 +100,8 @@ std::optional<WavData> DecodeWav(const std::vector<uint8_t>& in, std::string* er
     if (body + size > in.size()) return fail("chunk runs past the end of the file");
     if (TagIs(in, at, "fmt ")) {
       if (size < 16) return fail("format chunk too short");
-      if (GetU16(in, body) != 1u) return fail("not PCM (format tag " + std::to_string(GetU16(in, body)) + ")");
+      if (GetU16(in, body) != 1u)
+        return fail("not PCM (format tag " + std::to_string(GetU16(in, body)) + ")");
       wav.channels = static_cast<int>(GetU16(in, body + 2));
       wav.sampleRate = static_cast<int>(GetU32(in, body + 4));
       wav.bitsPerSample = static_cast<int>(GetU16(in, body + 14));
