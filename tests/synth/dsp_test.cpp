@@ -114,48 +114,68 @@ TEST(Filters, CurvesHaveTheirCornersWhereAsked) {
   EXPECT_NEAR(rmsDb, synth::Biquad::LowPass(rate, 1000.0f).ResponseDb(rate, 4000.0f), 0.2);
 }
 
-// A loop with a click in its last frames: every stateful stage must carry it over the seam.
+// A two-second loop with a hit straddling its end. Every stateful stage run on the circular
+// buffer must give what a listener hears once the loop has come round a few times, that is the
+// last period of the same stages run on three periods laid end to end; and so be continuous at
+// the seam. (The two agree to within what tails keep after a whole period: about -50 dB here.)
 class LoopSeam : public ::testing::Test {
  protected:
-  LoopSeam() : buffer_(2, 22050, 22050, /*circular=*/true) {
+  static constexpr int64_t kFrames = 44100;
+
+  LoopSeam() : loop_(2, 22050, kFrames, /*circular=*/true) {
     engine::Random random(9);
     const Signal hit = synth::Noise(
         22050, 0.3f, random, synth::Band::kBand, [](float) { return 1500.0f; }, 1.0f,
         [](float t) { return std::exp(-t / 0.05f); });
-    buffer_.AddMono(hit, 22050 - 300, 1.0f, 0.2f);  // wraps: most of it lands at the start
+    loop_.AddMono(hit, kFrames - 300, 1.0f, 0.2f);  // wraps: most of it lands at the start
   }
-  // Largest jump across the seam compared with the largest jump anywhere else.
-  static double SeamRatio(const AudioBuffer& b) {
-    double seam = 0.0, elsewhere = 0.0;
-    for (int c = 0; c < b.Channels(); ++c) {
-      const std::vector<float>& s = b.Channel(c);
-      seam = std::max(seam, static_cast<double>(std::abs(s.front() - s.back())));
-      for (size_t i = 1; i < s.size(); ++i)
-        elsewhere = std::max(elsewhere, static_cast<double>(std::abs(s[i] - s[i - 1])));
-    }
-    return seam / elsewhere;
+
+  // The stages under test, into a fresh buffer shaped like `in`.
+  static AudioBuffer Process(const AudioBuffer& in) {
+    AudioBuffer wet(2, 22050, in.Frames(), in.IsCircular());
+    synth::AddReverb(in, wet, {.roomSize = 0.5f}, 1.0f);
+    synth::AddEcho(in, wet, {.seconds = 0.4f, .feedback = 0.3f}, 1.0f);
+    synth::ApplyFilter(wet, synth::Biquad::LowPass(22050.0f, 800.0f));
+    synth::RemoveDc(wet);
+    return wet;
   }
-  AudioBuffer buffer_;
+
+  AudioBuffer loop_;
 };
 
-TEST_F(LoopSeam, VoicesFiltersReverbAndEchoWrapAroundTheLoop) {
-  EXPECT_GT(std::abs(buffer_.Channel(0)[100]), 0.0f);  // the wrapped part arrived at the start
-  AudioBuffer wet(2, 22050, 22050, true);
-  synth::AddReverb(buffer_, wet, {.roomSize = 0.9f}, 1.0f);
-  synth::AddEcho(buffer_, wet, {.seconds = 0.4f, .feedback = 0.6f}, 1.0f);
-  synth::ApplyFilter(wet, synth::Biquad::LowPass(22050.0f, 800.0f));
-  synth::RemoveDc(wet);
-  // Tails run for many seconds, so they must be ringing across the seam for this to mean anything.
-  EXPECT_GT(std::abs(wet.Channel(0).back()), 1e-4f);
-  EXPECT_LT(SeamRatio(wet), 0.5);
+TEST_F(LoopSeam, StagesOnALoopGiveTheSecondTimeRoundAndNoSeam) {
+  ASSERT_GT(std::abs(loop_.Channel(0)[100]), 0.0f);  // the wrapped part arrived at the start
+  const AudioBuffer looped = Process(loop_);
 
-  // The same stages on a plain buffer start from silence: the seam would jump.
-  AudioBuffer plain(2, 22050, 22050, false);
-  plain.AddBuffer(buffer_, 0, 1.0f);
-  AudioBuffer plainWet(2, 22050, 22050, false);
-  synth::AddReverb(plain, plainWet, {.roomSize = 0.9f}, 1.0f);
-  synth::AddEcho(plain, plainWet, {.seconds = 0.4f, .feedback = 0.6f}, 1.0f);
-  EXPECT_GT(std::abs(plainWet.Channel(0).back() - plainWet.Channel(0).front()), 0.0f);
+  AudioBuffer thrice(2, 22050, 3 * kFrames, false);
+  for (int k = 0; k < 3; ++k) thrice.AddBuffer(loop_, k * kFrames, 1.0f);
+  const AudioBuffer reference = Process(thrice);
+
+  const float peak = looped.Peak();
+  ASSERT_GT(peak, 0.0f);
+  for (int c = 0; c < 2; ++c) {
+    const std::vector<float>& got = looped.Channel(c);
+    const std::vector<float>& want = reference.Channel(c);
+    float worst = 0.0f;
+    for (int64_t i = 0; i < kFrames; ++i) {
+      worst =
+          std::max(worst, std::abs(got[static_cast<size_t>(i)] - want[static_cast<size_t>(2 * kFrames + i)]));
+    }
+    EXPECT_LT(worst, 3e-3f * peak) << "channel " << c;
+    // At the seam the curve goes on as it does around it: predicting the first frame from the
+    // last two misses by no more than predictions nearby do.
+    auto miss = [&](int64_t i) {
+      auto at = [&](int64_t k) { return got[static_cast<size_t>(((k % kFrames) + kFrames) % kFrames)]; };
+      return std::abs(at(i) - (2.0f * at(i - 1) - at(i - 2)));
+    };
+    float nearby = 0.0f;
+    for (int64_t i = -200; i <= 200; ++i) {
+      if (i != 0 && i != 1) nearby = std::max(nearby, miss(i));
+    }
+    EXPECT_LE(std::max(miss(0), miss(1)), nearby) << "channel " << c;
+  }
+  // The tails do ring across the seam, so the check above is not trivially met.
+  EXPECT_GT(std::abs(looped.Channel(0).back()), 1e-3f * peak);
 }
 
 TEST(Arrangement, BeatsAreWholeFramesAndNotesWrapIntoTheStart) {

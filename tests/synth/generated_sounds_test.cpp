@@ -111,7 +111,8 @@ TEST_F(GeneratedSounds, EveryListedClipIsAWavOfItsKindsFormatAndLength) {
 // build made being a fallback folder after assets/.
 TEST_F(GeneratedSounds, TheGameFindsTheListAndEveryClipAsResources) {
   const std::string manifest = EMBERWAKE_SOUND_MANIFEST;
-  engine::Resources resources(manifest.substr(0, manifest.size() - std::string("/Sounds/sounds.json").size()));
+  engine::Resources resources(
+      manifest.substr(0, manifest.size() - std::string("/Sounds/sounds.json").size()));
   resources.AddFallbackDir(EMBERWAKE_GENERATED_DIR);
   const std::optional<std::string> text = resources.LoadText("Sounds/sounds.json");
   ASSERT_TRUE(text);
@@ -211,9 +212,19 @@ TEST_F(GeneratedSounds, LoopsRepeatWithoutASeam) {
       const int typical = steps[steps.size() * 95 / 100];
       const int seam = std::abs(c.wav.At(0, ch) - c.wav.At(n - 1, ch));
       EXPECT_LE(seam, typical) << "a jump at the loop point";
-      if (Report())
-        std::printf("%-16s ch %d  seam %5d  95th-percentile step %5d\n", c.entry.name.c_str(), ch, seam,
-                    typical);
+      // Finer: the curve goes on across the loop point as it does around it. Predicting a frame
+      // from the two before it misses at the seam by no more than it does nearby.
+      auto at = [&](int64_t i) { return static_cast<int>(c.wav.At(((i % n) + n) % n, ch)); };
+      auto miss = [&](int64_t i) { return std::abs(at(i) - (2 * at(i - 1) - at(i - 2))); };
+      int nearby = 0;
+      for (int64_t i = -300; i <= 300; ++i) {
+        if (i != 0 && i != 1) nearby = std::max(nearby, miss(i));
+      }
+      EXPECT_LE(std::max(miss(0), miss(1)), nearby * 3 / 2) << "a kink at the loop point";
+      if (Report()) {
+        std::printf("%-16s ch %d  seam %5d  95th-percentile step %5d  seam miss %5d  nearby %5d\n",
+                    c.entry.name.c_str(), ch, seam, typical, std::max(miss(0), miss(1)), nearby);
+      }
     }
   }
 }
