@@ -262,7 +262,9 @@ bool Animator::FireEvents(int layerIndex, const AnimatorState& state, double fro
       const double point = loop + event.time / length;
       if (point > to) break;
       if (point < from || (point == from && !includeFrom)) continue;
-      if (Object().SendOperation(event.operation) == 0) {
+      if (Object().SendOperation(event.operation) == 0 &&
+          std::find(unanswered_.begin(), unanswered_.end(), &event) == unanswered_.end()) {
+        unanswered_.push_back(&event);
         WarnOnce("animator on \"" + Object().Name() + "\" (" + controller_->Name() +
                  "): no component handles the event \"" + event.operation + "\" of " + state.clip->name);
       }

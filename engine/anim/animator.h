@@ -155,8 +155,9 @@ class Animator : public Component {
   std::vector<float> scratchA_;
   std::vector<float> scratchB_;
 
-  mutable std::vector<std::string> warned_;  // messages already logged once
-  size_t systemIndex_ = SIZE_MAX;            // place in the Animators list
+  mutable std::vector<std::string> warned_;   // messages already logged once
+  std::vector<const ClipEvent*> unanswered_;  // events no component handled, reported once each
+  size_t systemIndex_ = SIZE_MAX;             // place in the Animators list
 };
 
 // Advances every active, enabled Animator in step 5 of the frame, in the order they were created,

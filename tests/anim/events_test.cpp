@@ -101,6 +101,17 @@ TEST_F(EventsTest, LoopWrapFiresTheStartEventAgain) {
   }
 }
 
+TEST_F(EventsTest, AnEventNobodyAnswersIsReportedOnce) {
+  test::LogCatcher catcher;
+  auto& o = world.CreateObject("o");
+  o.AddComponent<Animator>(AnimatorController::Parse(R"({"layers": [{"states": [{"name": "Pulse",
+      "clip": {"length": 0.25, "loop": true, "events": [{"time": 0.1, "operation": "Tick"}]}}]}]})",
+                                                     "pulse.json", nullptr)
+                               .controller);
+  Run(1.0f);
+  EXPECT_EQ(catcher.CountContaining("no component handles the event \"Tick\""), 1);
+}
+
 TEST_F(EventsTest, EventAtTheEndOfAHeldClipFiresOnce) {
   Animator& a = MakeFromText(R"({"layers": [{"states": [{"name": "Appear", "clip": {"length": 0.5,
       "events": [{"time": 0.5, "operation": "CharacterActivated"}]}}]}]})",
