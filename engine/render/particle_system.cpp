@@ -263,7 +263,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::OnCreate() {
-  seed_ = GetWorld().GetRandom().NextU32();
+  seed_ = GetWorld().EffectsRandom().NextU32();
   random_.Seed(seed_);
   GetWorld().System<ParticleSystems>().Register(*this);
 }
