@@ -269,6 +269,7 @@ TEST(ParticleSystemTest, GravityAndDragAreFrameRateIndependent) {
     Scene s;
     ParticleSystemDefinition falling = Still();
     falling.gravity = Vec3(0, -10, 0);
+    falling.shape = engine::EmitterShape::kPoint;  // born exactly at the origin, whatever the seed
     falling.duration = 10.0f;
     falling.bursts = {{0.0f, 1}};
     ParticleSystemDefinition slowing = Still();
