@@ -628,11 +628,13 @@ void PhysicsWorld::Deliver() {
   while (!events_.empty()) {
     // Exits first, so that a probe leaving one shape and entering another in the same step ends
     // up inside; then contacts and enters, all by pair.
-    std::stable_sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) {
+    // Events of one pair and kind are alike, so a plain sort gives a stable order (and allocates nothing).
+    std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) {
       const bool xExit = x.kind == EventKind::kTriggerExit;
       const bool yExit = y.kind == EventKind::kTriggerExit;
       if (xExit != yExit) return xExit;
-      return x.key < y.key;
+      if (x.key != y.key) return x.key < y.key;
+      return x.kind < y.kind;
     });
     delivering_.swap(events_);
     for (Event& e : delivering_) {

@@ -61,8 +61,7 @@ TEST_F(PhysicsEvents, TriggerEntersOnceAndExitsOnceWhenTheShapeLeaves) {
 struct EndCase {
   const char* name;
   void (*end)(engine::World& world, GameObject& ball, GameObject& zone);
-  const char* zoneSees;  // the exit the trigger's side hears
-  bool ballHears;        // whether the ball's side still hears its exit (it is still active)
+  bool ballHears;  // whether the ball's side still hears its exit (it is still active)
 };
 
 class PhysicsOverlapEnd : public PhysicsTest, public ::testing::WithParamInterface<EndCase> {};
@@ -77,7 +76,7 @@ TEST_P(PhysicsOverlapEnd, TellsTheExitOnceAndNothingAfter) {
   GetParam().end(world, ball, zone);
   Steps(1);  // removals take effect at the end of this frame
   // The zone joined first, so its side hears first.
-  Journal expected{GetParam().zoneSees};
+  Journal expected{"zone: exit ball"};
   if (GetParam().ballHears) expected.push_back("ball: exit zone");
   EXPECT_EQ(journal, expected);
   Steps(20);
@@ -89,17 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EndCase{"RemovingTheBallsCollider",
                 [](engine::World& w, GameObject& ball, GameObject&) { w.Remove(*ball.GetComponent<engine::Collider>()); },
-                "zone: exit ball", true},
+                true},
         EndCase{"DisablingTheBallsCollider",
                 [](engine::World&, GameObject& ball, GameObject&) { ball.GetComponent<engine::Collider>()->SetEnabled(false); },
-                "zone: exit ball", true},
+                true},
         EndCase{"SwitchingTheBallOff", [](engine::World&, GameObject& ball, GameObject&) { ball.SetActive(false); },
-                "zone: exit ball", false},
+                false},
         EndCase{"RemovingTheBall", [](engine::World& w, GameObject& ball, GameObject&) { w.Remove(ball); },
-                "zone: exit ball", false},
+                false},
         EndCase{"RemovingTheTriggersCollider",
                 [](engine::World& w, GameObject&, GameObject& zone) { w.Remove(*zone.GetComponent<engine::Collider>()); },
-                "zone: exit ball", true}),
+                true}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsEvents, WithinOneStepExitsComeBeforeEnters) {
@@ -113,6 +112,32 @@ TEST_F(PhysicsEvents, WithinOneStepExitsComeBeforeEnters) {
   Steps(1);
   EXPECT_THAT(journal, ElementsAre("left: enter probe", "probe: enter left", "left: exit probe", "probe: exit left",
                                    "right: enter probe", "probe: enter right"));
+}
+
+TEST_F(PhysicsEvents, AProbeOnAChildOfABodyMovesWithItAndNeverTouchesItsOwnBody) {
+  // The lava probe's set-up: a small trigger under the character; the safe floor is on a layer
+  // that only probes see.
+  constexpr int kProbeLayer = 9;
+  constexpr int kSafeFloorLayer = 10;
+  engine::CollisionMatrix matrix;
+  for (int layer = 0; layer < 32; ++layer) matrix.SetCollides(kSafeFloorLayer, layer, layer == kProbeLayer);
+  physics.SetCollisionMatrix(matrix);
+  Box("safe", Vec3(-2, -0.5f, 0), Vec3(2, 1, 2), kSafeFloorLayer);
+  GameObject& character = Ball("character", Vec3(-2, 0.5f, 0), 0.5f, 8);
+  GameObject& probe = world.CreateObject("probe", &character);
+  probe.SetLayer(kProbeLayer);
+  probe.transform.SetLocalPosition(Vec3(0, -0.5f, 0));
+  probe.AddComponent<engine::SphereCollider>(0.1f).SetTrigger(true);
+  probe.AddComponent<PhysicsLog>(journal);
+  Steps(1);
+  EXPECT_EQ(ColliderOf(probe).AttachedBody(), &Body(character));
+  EXPECT_THAT(journal, ElementsAre("safe: enter probe", "probe: enter safe"));
+
+  Body(character).SetVelocity(Vec3(3, 0, 0));
+  Seconds(1.0f);  // the character, and its probe with it, leave the safe floor
+  EXPECT_THAT(journal, ElementsAre("safe: enter probe", "probe: enter safe", "safe: exit probe", "probe: exit safe"));
+  EXPECT_FALSE(physics.AreTouching(ColliderOf(probe), ColliderOf(character)));
+  EXPECT_NEAR(probe.transform.Position().x, 1.0f, 1e-3f);
 }
 
 TEST_F(PhysicsEvents, IgnoredPairsNeverTouchAndRestoredPairsTouchAgain) {

@@ -112,12 +112,15 @@ TEST_F(RigidBodies, AGrowingSphereTouchesWhatItReachesAndRaysMeetItFartherOut) {
   EXPECT_EQ(LogOf(grower).contacts, 1);
   EXPECT_EQ(LogOf(neighbour).contacts, 1);
   EXPECT_GT(neighbour.transform.Position().x, 1.65f);  // pushed out of the grown sphere
+  SphereOf(grower).SetRadius(1.25f);  // growing on while touching is still the same contact
+  Steps(10);
+  EXPECT_EQ(LogOf(neighbour).contacts, 1);
 
   // The object's scale counts too: a fireball of size 2 is hit at twice its radius.
   grower.transform.SetLocalScale(Vec3(2.0f));
   Steps(1);
-  EXPECT_NEAR(hitX(), -2.4f, 1e-3f);
-  EXPECT_NEAR(SphereOf(grower).WorldRadius(), 2.4f, 1e-6f);
+  EXPECT_NEAR(hitX(), -2.5f, 1e-3f);
+  EXPECT_NEAR(SphereOf(grower).WorldRadius(), 2.5f, 1e-6f);
 }
 
 TEST_F(RigidBodies, KeepOnFloorHoldsTheHeightAgainstEverythingButTheTransform) {
