@@ -96,7 +96,8 @@ class PlayerMover : public engine::Component {
   void OnPhysicsStep() override {
     angle_ += 40.0f * kStep;
     const Vec3 p = Object().transform.Position();
-    Object().GetComponent<engine::RigidBody>()->MovePosition(p + engine::DirectionOfYaw(angle_) * 4.0f * kStep);
+    Object().GetComponent<engine::RigidBody>()->MovePosition(p +
+                                                             engine::DirectionOfYaw(angle_) * 4.0f * kStep);
   }
 
  private:
@@ -203,7 +204,8 @@ void BM_MatchFrame(benchmark::State& state) {
   int contacts = 0;
   for (auto* f : load.fireballs) contacts += f->contacts;
   state.counters["contacts"] = contacts;
-  state.counters["touching"] = static_cast<double>(load.world.System<engine::PhysicsWorld>().TouchingPairCount());
+  state.counters["touching"] =
+      static_cast<double>(load.world.System<engine::PhysicsWorld>().TouchingPairCount());
 }
 BENCHMARK(BM_MatchFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -234,13 +236,16 @@ void BM_BulletAlone(benchmark::State& state) {
     statics.push_back(std::move(o));
   };
   addStatic(&floorShape, btVector3(0, -0.5f, 0), floor, 0);
-  for (const Vec3& o : kObstacles) addStatic(&boxShape, btVector3(o.x, o.y, o.z), obstacles, characters | fireballs);
+  for (const Vec3& o : kObstacles)
+    addStatic(&boxShape, btVector3(o.x, o.y, o.z), obstacles, characters | fireballs);
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<btVector3> headings;
-  auto addBody = [&](btCollisionShape* shape, const btVector3& at, const btVector3& heading, int group, int mask) {
+  auto addBody = [&](btCollisionShape* shape, const btVector3& at, const btVector3& heading, int group,
+                     int mask) {
     btVector3 inertia(0, 0, 0);
     shape->calculateLocalInertia(1.0f, inertia);
-    auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, shape, inertia));
+    auto b = std::make_unique<btRigidBody>(
+        btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, shape, inertia));
     b->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
     b->setLinearFactor(btVector3(1, 0, 1));
     b->setAngularFactor(0);
@@ -251,13 +256,14 @@ void BM_BulletAlone(benchmark::State& state) {
   };
   for (int i = 0; i <= kBots; ++i) {
     const Vec3 p = engine::DirectionOfYaw(i * 30.0f) * 10.0f;
-    addBody(&characterShape, btVector3(p.x, 0.5f, p.z), btVector3(std::sin(i * 1.0f), 0, std::cos(i * 1.0f)) * 3.0f,
-            characters, characters | fireballs | obstacles);
+    addBody(&characterShape, btVector3(p.x, 0.5f, p.z),
+            btVector3(std::sin(i * 1.0f), 0, std::cos(i * 1.0f)) * 3.0f, characters,
+            characters | fireballs | obstacles);
   }
   for (int i = 0; i < kFireballs; ++i) {
     const Vec3 d = engine::DirectionOfYaw(i * 37.0f);
-    addBody(&fireballShape, btVector3(-12.0f + 0.8f * i, 0.8f, (i % 2 ? 3.0f : -3.0f)), btVector3(d.x, 0, d.z) * 8.0f,
-            fireballs, characters | obstacles);
+    addBody(&fireballShape, btVector3(-12.0f + 0.8f * i, 0.8f, (i % 2 ? 3.0f : -3.0f)),
+            btVector3(d.x, 0, d.z) * 8.0f, fireballs, characters | obstacles);
   }
   auto step = [&] {
     for (size_t i = 0; i < bodies.size(); ++i) {
@@ -271,8 +277,10 @@ void BM_BulletAlone(benchmark::State& state) {
     }
     world.stepSimulation(kStep, 0);
     for (int r = 0; r < 40; ++r) {
-      const btVector3 from = bodies[static_cast<size_t>(r % kBots)]->getWorldTransform().getOrigin() + btVector3(0, 1, 0);
-      const btVector3 to = from + btVector3(std::sin(r * 0.7f), 0, std::cos(r * 0.7f)) * (r < 33 ? 9.6f : 0.6f);
+      const btVector3 from =
+          bodies[static_cast<size_t>(r % kBots)]->getWorldTransform().getOrigin() + btVector3(0, 1, 0);
+      const btVector3 to =
+          from + btVector3(std::sin(r * 0.7f), 0, std::cos(r * 0.7f)) * (r < 33 ? 9.6f : 0.6f);
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
       world.rayTest(from, to, cb);
       benchmark::DoNotOptimize(cb.m_closestHitFraction);
@@ -312,9 +320,9 @@ void BM_CrowdAlone(benchmark::State& state) {
     for (int i = 0; i < kBots; ++i) {
       if ((stepCount + i) % 8 != 0) continue;
       const dtCrowdAgent* ag = crowd->getAgent(i);
-      const Vec3 goal = glm::clamp(Vec3(ag->npos[0], 0, ag->npos[2]) +
-                                       engine::DirectionOfYaw(random.Range(0.0f, 360.0f)) * 6.0f,
-                                   Vec3(-kHalfArena), Vec3(kHalfArena));
+      const Vec3 goal = glm::clamp(
+          Vec3(ag->npos[0], 0, ag->npos[2]) + engine::DirectionOfYaw(random.Range(0.0f, 360.0f)) * 6.0f,
+          Vec3(-kHalfArena), Vec3(kHalfArena));
       unsigned int ref = 0;
       auto spot = mesh->NearestPointAnywhere(goal, &ref);
       const float target[3] = {spot->x, spot->y, spot->z};

@@ -60,7 +60,9 @@ void NavAgent::SetMaxSpeed(float unitsPerSecond) {
   paramsDirty_ = true;
 }
 
-void NavAgent::SetTurnRate(float degreesPerSecond) { def_.turnRate = AtLeast(degreesPerSecond, 0.0f, def_.turnRate); }
+void NavAgent::SetTurnRate(float degreesPerSecond) {
+  def_.turnRate = AtLeast(degreesPerSecond, 0.0f, def_.turnRate);
+}
 
 void NavAgent::SetRadius(float radius) {
   const float r = AtLeast(radius, 0.01f, def_.radius);
@@ -69,7 +71,9 @@ void NavAgent::SetRadius(float radius) {
   paramsDirty_ = true;
 }
 
-void NavAgent::SetRepathDistance(float distance) { def_.repathDistance = AtLeast(distance, 0.0f, def_.repathDistance); }
+void NavAgent::SetRepathDistance(float distance) {
+  def_.repathDistance = AtLeast(distance, 0.0f, def_.repathDistance);
+}
 
 std::optional<Vec3> NavAgent::Destination() const {
   if (!hasPlan_) return std::nullopt;

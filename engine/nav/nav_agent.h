@@ -85,8 +85,8 @@ class NavAgent final : public Component {
   int crowdIndex_ = -1;
   bool paramsDirty_ = false;
   bool hasPlan_ = false;
-  Vec3 plannedGoal_{0.0f};    // the goal position the current path was planned for
-  Vec3 destination_{0.0f};    // where on the mesh that path ends
+  Vec3 plannedGoal_{0.0f};  // the goal position the current path was planned for
+  Vec3 destination_{0.0f};  // where on the mesh that path ends
   Vec3 velocity_{0.0f};
   int planCount_ = 0;
 };

@@ -29,7 +29,8 @@ class LogContext : public rcContext {
 
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
-    if (category == RC_LOG_ERROR) log::Error("navmesh: recast: " + std::string(msg, static_cast<size_t>(std::max(len, 0))));
+    if (category == RC_LOG_ERROR)
+      log::Error("navmesh: recast: " + std::string(msg, static_cast<size_t>(std::max(len, 0))));
   }
 };
 
@@ -86,7 +87,9 @@ std::vector<Vec3> Outline(const NavShape& s, float y) {
   return out;
 }
 
-float HalfHeight(const NavShape& s) { return s.kind == NavShapeKind::kBox ? s.size.y * 0.5f : s.height * 0.5f; }
+float HalfHeight(const NavShape& s) {
+  return s.kind == NavShapeKind::kBox ? s.size.y * 0.5f : s.height * 0.5f;
+}
 
 void AddWalkable(const NavShape& s, Soup& soup) {
   if (s.kind == NavShapeKind::kMesh) {
@@ -165,22 +168,24 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source) {
   if (cfg.width > kMaxGridSide || cfg.height > kMaxGridSide) {
     Fail(source, "settings.cellSize",
          "the walkable shapes span " + std::to_string(cfg.width) + " × " + std::to_string(cfg.height) +
-             " cells, more than " + std::to_string(kMaxGridSide) + " a side; use larger cells or smaller shapes");
+             " cells, more than " + std::to_string(kMaxGridSide) +
+             " a side; use larger cells or smaller shapes");
   }
 
   LogContext ctx;
   std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+  if (!solid ||
+      !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     log::Error("navmesh: " + source.name + ": could not make the heightfield");
     return nullptr;
   }
   const int vertCount = static_cast<int>(soup.verts.size() / 3);
   const int triCount = static_cast<int>(soup.tris.size() / 3);
   std::vector<unsigned char> areas(static_cast<size_t>(triCount), 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), vertCount, soup.tris.data(), triCount,
-                          areas.data());
-  if (!rcRasterizeTriangles(&ctx, soup.verts.data(), vertCount, soup.tris.data(), areas.data(), triCount, *solid,
-                            cfg.walkableClimb)) {
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), vertCount, soup.tris.data(),
+                          triCount, areas.data());
+  if (!rcRasterizeTriangles(&ctx, soup.verts.data(), vertCount, soup.tris.data(), areas.data(), triCount,
+                            *solid, cfg.walkableClimb)) {
     log::Error("navmesh: " + source.name + ": could not rasterise the walkable shapes");
     return nullptr;
   }
@@ -202,7 +207,8 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source) {
     std::vector<float> verts;
     for (const Vec3& v : outline) verts.insert(verts.end(), {v.x, v.y, v.z});
     rcMarkConvexPolyArea(&ctx, verts.data(), static_cast<int>(outline.size()),
-                         obstacle.center.y - half - 2.0f * cfg.ch, obstacle.center.y + half, RC_NULL_AREA, *chf);
+                         obstacle.center.y - half - 2.0f * cfg.ch, obstacle.center.y + half, RC_NULL_AREA,
+                         *chf);
   }
   if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
     log::Error("navmesh: " + source.name + ": could not erode the walkable area");
@@ -224,12 +230,14 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source) {
     return nullptr;
   }
   std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+  if (!dmesh ||
+      !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
     log::Error("navmesh: " + source.name + ": could not build the height detail");
     return nullptr;
   }
   if (pmesh->npolys == 0) {
-    log::Error("navmesh: " + source.name + ": nothing is walkable (shapes too small or too steep for the agents?)");
+    log::Error("navmesh: " + source.name +
+               ": nothing is walkable (shapes too small or too steep for the agents?)");
     return nullptr;
   }
   for (int i = 0; i < pmesh->npolys; ++i) {
@@ -313,13 +321,15 @@ void NavMesh::BuildDebugLines() {
 
 static_assert(sizeof(dtPolyRef) == sizeof(unsigned int), "polygon references are handed out as unsigned int");
 
-std::optional<Vec3> NavMesh::NearestPoint(const Vec3& point, const Vec3& searchExtents, unsigned int* polygon) const {
+std::optional<Vec3> NavMesh::NearestPoint(const Vec3& point, const Vec3& searchExtents,
+                                          unsigned int* polygon) const {
   if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return std::nullopt;
   dtPolyRef ref = 0;
   float nearest[3];
   const Point3 center(point);
   const Point3 ext(searchExtents);
-  if (dtStatusFailed(query_->findNearestPoly(center.xyz, ext.xyz, filter_.get(), &ref, nearest)) || ref == 0) {
+  if (dtStatusFailed(query_->findNearestPoly(center.xyz, ext.xyz, filter_.get(), &ref, nearest)) ||
+      ref == 0) {
     return std::nullopt;
   }
   if (polygon) *polygon = ref;
@@ -348,7 +358,8 @@ NavPathStatus NavMesh::FindPath(const Vec3& from, const Vec3& to, std::vector<Ve
   const Point3 ext(kDefaultSearchExtents);
   const Point3 fromPoint(from);
   const Point3 toPoint(to);
-  if (dtStatusFailed(query_->findNearestPoly(fromPoint.xyz, ext.xyz, filter_.get(), &startRef, start)) || !startRef) {
+  if (dtStatusFailed(query_->findNearestPoly(fromPoint.xyz, ext.xyz, filter_.get(), &startRef, start)) ||
+      !startRef) {
     return NavPathStatus::kFailed;
   }
   if (dtStatusFailed(query_->findNearestPoly(toPoint.xyz, ext.xyz, filter_.get(), &endRef, end)) || !endRef) {
@@ -356,17 +367,19 @@ NavPathStatus NavMesh::FindPath(const Vec3& from, const Vec3& to, std::vector<Ve
   }
   dtPolyRef polys[kMaxPathPolys];
   int polyCount = 0;
-  const dtStatus status = query_->findPath(startRef, endRef, start, end, filter_.get(), polys, &polyCount, kMaxPathPolys);
+  const dtStatus status =
+      query_->findPath(startRef, endRef, start, end, filter_.get(), polys, &polyCount, kMaxPathPolys);
   if (dtStatusFailed(status) || polyCount == 0) return NavPathStatus::kFailed;
   const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[polyCount - 1] != endRef;
   if (partial) query_->closestPointOnPoly(polys[polyCount - 1], end, end, nullptr);
   float straight[kMaxPathPolys * 3];
   int straightCount = 0;
-  if (dtStatusFailed(query_->findStraightPath(start, end, polys, polyCount, straight, nullptr, nullptr, &straightCount,
-                                               kMaxPathPolys))) {
+  if (dtStatusFailed(query_->findStraightPath(start, end, polys, polyCount, straight, nullptr, nullptr,
+                                              &straightCount, kMaxPathPolys))) {
     return NavPathStatus::kFailed;
   }
-  for (int i = 0; i < straightCount; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+  for (int i = 0; i < straightCount; ++i)
+    corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
   return partial ? NavPathStatus::kPartial : NavPathStatus::kComplete;
 }
 

@@ -19,8 +19,8 @@ namespace {
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void CheckKeys(const nlohmann::json& object, std::initializer_list<const char*> known, std::string_view source,
-               const std::string& entry) {
+void CheckKeys(const nlohmann::json& object, std::initializer_list<const char*> known,
+               std::string_view source, const std::string& entry) {
   for (auto it = object.begin(); it != object.end(); ++it) {
     bool found = false;
     for (const char* k : known) found = found || it.key() == k;
@@ -35,11 +35,13 @@ float Number(const nlohmann::json& value, std::string_view source, const std::st
 
 Vec3 Vector(const nlohmann::json& value, std::string_view source, const std::string& entry) {
   if (!value.is_array() || value.size() != 3) Fail(source, entry, "expected [x, y, z]");
-  return Vec3(Number(value[0], source, entry), Number(value[1], source, entry), Number(value[2], source, entry));
+  return Vec3(Number(value[0], source, entry), Number(value[1], source, entry),
+              Number(value[2], source, entry));
 }
 
 NavShape ShapeFromJson(const nlohmann::json& value, std::string_view source, const std::string& entry) {
-  if (!value.is_object() || value.size() != 1) Fail(source, entry, "expected one of {\"box\": …}, {\"disc\": …}, {\"mesh\": …}");
+  if (!value.is_object() || value.size() != 1)
+    Fail(source, entry, "expected one of {\"box\": …}, {\"disc\": …}, {\"mesh\": …}");
   const std::string kind = value.begin().key();
   const nlohmann::json& body = value.begin().value();
   const std::string where = entry + "." + kind;
@@ -66,8 +68,10 @@ NavShape ShapeFromJson(const nlohmann::json& value, std::string_view source, con
   } else if (kind == "mesh") {
     CheckKeys(body, {"vertices", "triangles"}, source, where);
     shape.kind = NavShapeKind::kMesh;
-    if (!body.contains("vertices") || !body["vertices"].is_array()) Fail(source, where, "a mesh needs a list of vertices");
-    if (!body.contains("triangles") || !body["triangles"].is_array()) Fail(source, where, "a mesh needs a list of triangles");
+    if (!body.contains("vertices") || !body["vertices"].is_array())
+      Fail(source, where, "a mesh needs a list of vertices");
+    if (!body.contains("triangles") || !body["triangles"].is_array())
+      Fail(source, where, "a mesh needs a list of triangles");
     const auto& vertices = body["vertices"];
     for (size_t i = 0; i < vertices.size(); ++i) {
       shape.vertices.push_back(Vector(vertices[i], source, where + ".vertices[" + std::to_string(i) + "]"));
@@ -75,7 +79,8 @@ NavShape ShapeFromJson(const nlohmann::json& value, std::string_view source, con
     const auto& triangles = body["triangles"];
     for (size_t i = 0; i < triangles.size(); ++i) {
       const std::string t = where + ".triangles[" + std::to_string(i) + "]";
-      if (!triangles[i].is_array() || triangles[i].size() != 3) Fail(source, t, "expected three vertex indices");
+      if (!triangles[i].is_array() || triangles[i].size() != 3)
+        Fail(source, t, "expected three vertex indices");
       for (const auto& index : triangles[i]) {
         if (!index.is_number_integer()) Fail(source, t, "expected three vertex indices");
         shape.triangles.push_back(index.get<int>());
@@ -105,15 +110,18 @@ void ValidateShape(const NavShape& s, bool obstacle, std::string_view source, co
       break;
     case NavShapeKind::kMesh: {
       if (obstacle) Fail(source, entry, "obstacles are boxes or discs");
-      if (s.triangles.empty() || s.triangles.size() % 3 != 0) Fail(source, entry, "a mesh needs whole triangles");
+      if (s.triangles.empty() || s.triangles.size() % 3 != 0)
+        Fail(source, entry, "a mesh needs whole triangles");
       const int count = static_cast<int>(s.vertices.size());
       for (size_t i = 0; i < s.vertices.size(); ++i) {
-        if (!Finite(s.vertices[i])) Fail(source, entry + ".vertices[" + std::to_string(i) + "]", "not a finite position");
+        if (!Finite(s.vertices[i]))
+          Fail(source, entry + ".vertices[" + std::to_string(i) + "]", "not a finite position");
       }
       for (size_t i = 0; i < s.triangles.size(); ++i) {
         if (s.triangles[i] < 0 || s.triangles[i] >= count) {
           Fail(source, entry + ".triangles[" + std::to_string(i / 3) + "]",
-               "vertex index " + std::to_string(s.triangles[i]) + " is outside the " + std::to_string(count) + " vertices");
+               "vertex index " + std::to_string(s.triangles[i]) + " is outside the " + std::to_string(count) +
+                   " vertices");
         }
       }
       break;
@@ -124,7 +132,8 @@ void ValidateShape(const NavShape& s, bool obstacle, std::string_view source, co
 void CheckRange(float value, float lo, float hi, std::string_view source, const char* name) {
   if (!std::isfinite(value) || value < lo || value > hi) {
     Fail(source, std::string("settings.") + name,
-         "must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + std::to_string(value));
+         "must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
+             std::to_string(value));
   }
 }
 
@@ -159,8 +168,10 @@ NavShape NavShape::Mesh(std::vector<Vec3> vertices, std::vector<int> triangles) 
 
 void NavMeshSource::Validate() const {
   if (walkable.empty()) Fail(name, "walkable", "no walkable shapes");
-  for (size_t i = 0; i < walkable.size(); ++i) ValidateShape(walkable[i], false, name, "walkable[" + std::to_string(i) + "]");
-  for (size_t i = 0; i < obstacles.size(); ++i) ValidateShape(obstacles[i], true, name, "obstacles[" + std::to_string(i) + "]");
+  for (size_t i = 0; i < walkable.size(); ++i)
+    ValidateShape(walkable[i], false, name, "walkable[" + std::to_string(i) + "]");
+  for (size_t i = 0; i < obstacles.size(); ++i)
+    ValidateShape(obstacles[i], true, name, "obstacles[" + std::to_string(i) + "]");
   const NavBuildSettings& s = settings;
   CheckRange(s.cellSize, 0.02f, 1.0f, name, "cellSize");
   CheckRange(s.cellHeight, 0.01f, 1.0f, name, "cellHeight");

@@ -37,11 +37,11 @@ enum class NavShapeKind : uint8_t { kBox, kDisc, kMesh };
 struct NavShape {
   NavShapeKind kind = NavShapeKind::kBox;
   Vec3 center{0.0f};
-  Vec3 size{1.0f};     // box: edge lengths along its own x, y, z (each > 0, y may be 0)
-  float yaw = 0.0f;    // box: degrees about the vertical axis
-  float radius = 1.0f; // disc (> 0)
-  float height = 0.0f; // disc (>= 0)
-  int segments = 32;   // disc: sides of its outline (3 to 256)
+  Vec3 size{1.0f};             // box: edge lengths along its own x, y, z (each > 0, y may be 0)
+  float yaw = 0.0f;            // box: degrees about the vertical axis
+  float radius = 1.0f;         // disc (> 0)
+  float height = 0.0f;         // disc (>= 0)
+  int segments = 32;           // disc: sides of its outline (3 to 256)
   std::vector<Vec3> vertices;  // mesh
   std::vector<int> triangles;  // mesh: three vertex indices each
 
@@ -53,16 +53,16 @@ struct NavShape {
 // Recast's build settings in world units. The defaults suit characters of about 0.5 units radius
 // on a flat arena of up to about 40 × 40 units.
 struct NavBuildSettings {
-  float cellSize = 0.1f;            // horizontal voxel size (0.02 to 1)
-  float cellHeight = 0.05f;         // vertical voxel size (0.01 to 1)
-  float agentHeight = 2.0f;         // clearance needed under a ceiling
-  float agentRadius = 0.4f;         // how far the walkable area keeps from edges and obstacles
-  float agentMaxClimb = 0.3f;       // steps up to this height are walkable
-  float agentMaxSlope = 45.0f;      // degrees
-  float regionMinSize = 8.0f;       // cells (side of a square); smaller islands are dropped
-  float regionMergeSize = 20.0f;    // cells; smaller regions merge into neighbours
-  float edgeMaxLength = 12.0f;      // units; longer outline edges are split
-  float edgeMaxError = 1.3f;        // cells; how far a simplified outline may stray
+  float cellSize = 0.1f;              // horizontal voxel size (0.02 to 1)
+  float cellHeight = 0.05f;           // vertical voxel size (0.01 to 1)
+  float agentHeight = 2.0f;           // clearance needed under a ceiling
+  float agentRadius = 0.4f;           // how far the walkable area keeps from edges and obstacles
+  float agentMaxClimb = 0.3f;         // steps up to this height are walkable
+  float agentMaxSlope = 45.0f;        // degrees
+  float regionMinSize = 8.0f;         // cells (side of a square); smaller islands are dropped
+  float regionMergeSize = 20.0f;      // cells; smaller regions merge into neighbours
+  float edgeMaxLength = 12.0f;        // units; longer outline edges are split
+  float edgeMaxError = 1.3f;          // cells; how far a simplified outline may stray
   float detailSampleDistance = 6.0f;  // cells; 0 for no height detail
   float detailSampleMaxError = 1.0f;  // cells of cellHeight
 };

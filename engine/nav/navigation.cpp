@@ -102,7 +102,8 @@ const std::vector<Vec3>& Navigation::PathLines() {
     const dtCrowdAgent* ag = crowd_->getAgent(agent->crowdIndex_);
     Vec3 from(ag->npos[0], ag->npos[1] + 0.05f, ag->npos[2]);
     for (int i = 0; i < ag->ncorners; ++i) {
-      const Vec3 corner(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1] + 0.05f, ag->cornerVerts[i * 3 + 2]);
+      const Vec3 corner(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1] + 0.05f,
+                        ag->cornerVerts[i * 3 + 2]);
       pathLines_.push_back(from);
       pathLines_.push_back(corner);
       from = corner;

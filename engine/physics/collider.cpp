@@ -65,7 +65,9 @@ void Collider::SetBounciness(float bounciness) {
   MarkShapeChanged();
 }
 
-RigidBody* Collider::AttachedBody() const { return state_ && state_->body ? state_->body->component : nullptr; }
+RigidBody* Collider::AttachedBody() const {
+  return state_ && state_->body ? state_->body->component : nullptr;
+}
 
 Vec3 Collider::WorldCenter() const { return Object().transform.TransformPoint(center_); }
 
@@ -102,7 +104,9 @@ void SphereCollider::SetRadius(float radius) {
   MarkShapeChanged();
 }
 
-float SphereCollider::WorldRadius() const { return radius_ * MaxComponent(AbsScale(Object().transform.LossyScale())); }
+float SphereCollider::WorldRadius() const {
+  return radius_ * MaxComponent(AbsScale(Object().transform.LossyScale()));
+}
 
 bool SphereCollider::ContainsPoint(const Vec3& worldPoint) const {
   const float r = WorldRadius();
@@ -144,7 +148,8 @@ std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const Vec3& scale) cons
 // ---------------------------------------------------------------------------------------------
 // CylinderCollider
 
-CylinderCollider::CylinderCollider(float radius, float height) : radius_(SafeSize(radius)), height_(SafeSize(height)) {}
+CylinderCollider::CylinderCollider(float radius, float height)
+    : radius_(SafeSize(radius)), height_(SafeSize(height)) {}
 
 void CylinderCollider::SetRadius(float radius) {
   const float r = SafeSize(radius);
@@ -178,7 +183,8 @@ std::unique_ptr<btCollisionShape> CylinderCollider::MakeShape(const Vec3& scale)
 // ---------------------------------------------------------------------------------------------
 // MeshCollider
 
-MeshCollider::MeshCollider(std::vector<Vec3> vertices, std::vector<int> triangles) : vertices_(std::move(vertices)) {
+MeshCollider::MeshCollider(std::vector<Vec3> vertices, std::vector<int> triangles)
+    : vertices_(std::move(vertices)) {
   const int count = static_cast<int>(vertices_.size());
   int dropped = 0;
   for (size_t i = 0; i + 2 < triangles.size(); i += 3) {

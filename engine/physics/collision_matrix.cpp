@@ -43,7 +43,9 @@ void CollisionMatrix::SetCollides(int layerA, int layerB, bool collides) {
 
 void CollisionMatrix::SetAll(bool collides) { masks_.fill(collides ? kAllLayers : 0u); }
 
-uint32_t CollisionMatrix::Mask(int layer) const { return ValidLayer(layer) ? masks_[static_cast<size_t>(layer)] : 0u; }
+uint32_t CollisionMatrix::Mask(int layer) const {
+  return ValidLayer(layer) ? masks_[static_cast<size_t>(layer)] : 0u;
+}
 
 CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& data, std::string_view source) {
   if (!data.is_object()) Fail(source, "top level", "expected an object");
@@ -74,12 +76,14 @@ CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& data, std::strin
   auto layerOf = [&](const nlohmann::json& value, const std::string& entry) -> int {
     if (value.is_number_integer()) {
       const int64_t layer = value.get<int64_t>();
-      if (layer < 0 || layer >= kLayerCount) Fail(source, entry, "layer " + std::to_string(layer) + " is outside 0..31");
+      if (layer < 0 || layer >= kLayerCount)
+        Fail(source, entry, "layer " + std::to_string(layer) + " is outside 0..31");
       return static_cast<int>(layer);
     }
     if (value.is_string()) {
       auto found = names.find(value.get<std::string>());
-      if (found == names.end()) Fail(source, entry, "unknown layer name \"" + value.get<std::string>() + "\"");
+      if (found == names.end())
+        Fail(source, entry, "unknown layer name \"" + value.get<std::string>() + "\"");
       return found->second;
     }
     Fail(source, entry, "expected a layer number or name");

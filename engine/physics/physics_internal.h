@@ -25,9 +25,9 @@ struct ColliderState {
   Collider* component = nullptr;
   uint32_t id = 0;
 
-  std::unique_ptr<btCollisionShape> shape;     // the collider's shape at its built scale, centred
-  std::unique_ptr<btCompoundShape> compound;   // shape moved by the collider's centre, for a body
-  std::unique_ptr<btCollisionObject> object;   // own collision object when it is not a body's shape
+  std::unique_ptr<btCollisionShape> shape;    // the collider's shape at its built scale, centred
+  std::unique_ptr<btCompoundShape> compound;  // shape moved by the collider's centre, for a body
+  std::unique_ptr<btCollisionObject> object;  // own collision object when it is not a body's shape
 
   BodyState* body = nullptr;  // the body it moves with (own object or an ancestor), or none
   bool primary = false;       // it is the shape of `body`'s btRigidBody
@@ -44,7 +44,9 @@ struct ColliderState {
   Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
   // The shape used by whatever collision object carries this collider.
-  btCollisionShape* BodyShape() const { return compound ? static_cast<btCollisionShape*>(compound.get()) : shape.get(); }
+  btCollisionShape* BodyShape() const {
+    return compound ? static_cast<btCollisionShape*>(compound.get()) : shape.get();
+  }
 };
 
 // One registered rigid body.

@@ -83,7 +83,9 @@ struct PhysicsWorld::FilterCallback : public btOverlapFilterCallback {
 // set-up and settings
 
 PhysicsWorld::PhysicsWorld(World& world)
-    : WorldSystem(world), filter_(std::make_unique<FilterCallback>(*this)), emptyShape_(std::make_unique<btEmptyShape>()) {
+    : WorldSystem(world),
+      filter_(std::make_unique<FilterCallback>(*this)),
+      emptyShape_(std::make_unique<btEmptyShape>()) {
   CreateBulletWorld();
 }
 
@@ -101,7 +103,8 @@ void PhysicsWorld::CreateBulletWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                        config_.get());
   dynamics_->setGravity(ToBt(gravity_));
   // Overlaps are undone by moving bodies apart, never by giving them velocity: a character walked
   // into a wall with MovePosition stays at the wall instead of drifting off it, and resolves 80 % of
@@ -392,8 +395,9 @@ void PhysicsWorld::ApplyBodySettings(BodyState& b) {
     body.setMassProps(comp.Mass(), inertia);
   }
   // setMassProps marks a massless body static; a kinematic one must stay kinematic to push others.
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (shapeOwner && shapeOwner->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   body.setCollisionFlags(flags);
@@ -462,7 +466,8 @@ void PhysicsWorld::DropRemoving() {
   // Removal takes effect at the end of the frame, but a removed collider must not touch anything
   // in the further physics steps of this frame.
   for (size_t i = colliders_.size(); i-- > 0;) {
-    if (i < colliders_.size() && colliders_[i]->component->IsRemoving()) Unregister(*colliders_[i]->component);
+    if (i < colliders_.size() && colliders_[i]->component->IsRemoving())
+      Unregister(*colliders_[i]->component);
   }
   for (size_t i = bodies_.size(); i-- > 0;) {
     if (i < bodies_.size() && bodies_[i]->component->IsRemoving()) Unregister(*bodies_[i]->component);
@@ -590,9 +595,10 @@ void PhysicsWorld::CollectTouching() {
 
   std::sort(touchingNext_.begin(), touchingNext_.end(),
             [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
-  touchingNext_.erase(std::unique(touchingNext_.begin(), touchingNext_.end(),
-                                  [](const TouchingPair& x, const TouchingPair& y) { return x.key == y.key; }),
-                      touchingNext_.end());
+  touchingNext_.erase(
+      std::unique(touchingNext_.begin(), touchingNext_.end(),
+                  [](const TouchingPair& x, const TouchingPair& y) { return x.key == y.key; }),
+      touchingNext_.end());
 
   // Pairs touching before and not now have separated.
   auto next = touchingNext_.begin();
@@ -676,7 +682,8 @@ void PhysicsWorld::Deliver() {
 // queries and pairs
 
 bool PhysicsWorld::QueryEpochChanged() const {
-  return world_.GetClock().FrameCount() != syncedFrame_ || world_.GetClock().PhysicsStepCount() != syncedStep_;
+  return world_.GetClock().FrameCount() != syncedFrame_ ||
+         world_.GetClock().PhysicsStepCount() != syncedStep_;
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -688,10 +695,12 @@ void PhysicsWorld::SyncTransforms() {
 namespace {
 
 struct LayerRayCallback : public btCollisionWorld::ClosestRayResultCallback {
-  LayerRayCallback(const btVector3& from, const btVector3& to, const Vec3& origin, uint32_t mask, bool triggers)
+  LayerRayCallback(const btVector3& from, const btVector3& to, const Vec3& origin, uint32_t mask,
+                   bool triggers)
       : ClosestRayResultCallback(from, to), origin(origin), mask(mask), triggers(triggers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const ColliderState* s = PhysicsWorld::StateOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const ColliderState* s =
+        PhysicsWorld::StateOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!s || !s->component) return false;
     if ((mask & LayerBit(s->layer)) == 0) return false;
     if (!triggers && s->trigger) return false;
@@ -706,7 +715,8 @@ struct LayerRayCallback : public btCollisionWorld::ClosestRayResultCallback {
 
 std::optional<RayHit> PhysicsWorld::RayCast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             uint32_t layerMask, TriggerHits triggers) {
-  if (!Finite(origin) || !Finite(direction) || !std::isfinite(maxDistance) || maxDistance <= 0.0f) return std::nullopt;
+  if (!Finite(origin) || !Finite(direction) || !std::isfinite(maxDistance) || maxDistance <= 0.0f)
+    return std::nullopt;
   const float length = glm::length(direction);
   if (length < 1e-6f) return std::nullopt;
   Flush();
@@ -776,7 +786,8 @@ void PhysicsWorld::DropPairCache(ColliderState& a, ColliderState& b) {
   btCollisionObject* oa = CarrierOf(a);
   btCollisionObject* ob = CarrierOf(b);
   if (!oa || !ob || !oa->getBroadphaseHandle() || !ob->getBroadphaseHandle()) return;
-  dynamics_->getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(), dispatcher_.get());
+  dynamics_->getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(),
+                                                   dispatcher_.get());
 }
 
 void PhysicsWorld::RestorePairCache(ColliderState& a, ColliderState& b) {

@@ -79,7 +79,8 @@ class PhysicsWorld final : public WorldSystem {
   // Queries see the transforms as they were at the first query of the current physics step or
   // frame, or as SyncTransforms() left them.
   std::optional<RayHit> RayCast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                uint32_t layerMask = kAllLayers, TriggerHits triggers = TriggerHits::kInclude);
+                                uint32_t layerMask = kAllLayers,
+                                TriggerHits triggers = TriggerHits::kInclude);
   // Makes queries see every transform change made so far.
   void SyncTransforms();
 

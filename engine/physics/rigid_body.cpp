@@ -93,7 +93,8 @@ void RigidBody::SetLinearDamping(float perSecond) {
 
 void RigidBody::SetMass(float mass) {
   if (!(mass > 0.0f) || !std::isfinite(mass)) {
-    log::Warn("physics: " + Object().Name() + ": a body's mass must be above 0; kept " + std::to_string(def_.mass));
+    log::Warn("physics: " + Object().Name() + ": a body's mass must be above 0; kept " +
+              std::to_string(def_.mass));
     return;
   }
   if (def_.mass == mass) return;

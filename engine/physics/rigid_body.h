@@ -23,13 +23,13 @@ class PhysicsWorld;
 struct BodyState;
 
 struct RigidBodyDefinition {
-  float mass = 1.0f;              // > 0
+  float mass = 1.0f;  // > 0
   bool kinematic = false;
   bool useGravity = true;
-  bool freezeRotation = false;    // contacts never turn it; only its transform does
-  bool keepOnFloor = false;       // the simulation never changes its height (see SetKeepOnFloor)
-  float linearDamping = 0.0f;     // per second: velocity falls as exp(-linearDamping × t); >= 0
-  float angularDamping = 0.05f;   // per second, likewise for turning
+  bool freezeRotation = false;   // contacts never turn it; only its transform does
+  bool keepOnFloor = false;      // the simulation never changes its height (see SetKeepOnFloor)
+  float linearDamping = 0.0f;    // per second: velocity falls as exp(-linearDamping × t); >= 0
+  float angularDamping = 0.05f;  // per second, likewise for turning
 };
 
 class RigidBody final : public Component {

@@ -166,7 +166,7 @@ TEST_F(NavAgents, AnAgentTurnsTowardItsTravelAtTheAuthoredRate) {
   NavAgentDefinition def;
   def.turnRate = 90.0f;
   GameObject& walker = Walker("walker", Vec3(-5, 0, 0), def);  // facing +z, yaw 0
-  Agent(walker).SetDestination(Vec3(5, 0, 0));                   // travel along +x, yaw 90
+  Agent(walker).SetDestination(Vec3(5, 0, 0));                 // travel along +x, yaw 90
   Seconds(0.5f);
   EXPECT_NEAR(walker.transform.Yaw(), 45.0f, 3.0f);
   Seconds(0.6f);

@@ -36,7 +36,8 @@ class NavTest : public ::testing::Test {
     engine::NavMeshSource source;
     source.name = "fixture arena";
     source.walkable.push_back(engine::NavShape::Box(Vec3(0, -0.5f, 0), Vec3(20, 1, 20)));
-    if (wall) source.obstacles.push_back(engine::NavShape::Box(Vec3(0, 1, 0), Vec3(1, 2, 2 * kWallHalfLength)));
+    if (wall)
+      source.obstacles.push_back(engine::NavShape::Box(Vec3(0, 1, 0), Vec3(1, 2, 2 * kWallHalfLength)));
     return source;
   }
 
@@ -57,8 +58,8 @@ class NavTest : public ::testing::Test {
   }
 
   // A walking character: an agent, and unless told otherwise a sphere body kept on the floor.
-  engine::GameObject& Walker(const std::string& name, const Vec3& position, engine::NavAgentDefinition def = {},
-                             bool withBody = true) {
+  engine::GameObject& Walker(const std::string& name, const Vec3& position,
+                             engine::NavAgentDefinition def = {}, bool withBody = true) {
     engine::GameObject& o = world.CreateObject(name);
     o.transform.SetPosition(position);
     if (withBody) {

@@ -100,7 +100,7 @@ TEST(NavMeshBuild, ReadsItsShapesFromData) {
       "obstacles": [{"box": {"center": [0, 1, 0], "size": [1, 2, 10], "yaw": 90}}],
       "settings": {"agentRadius": 0.5, "cellSize": 0.15}
     })",
-                                                "arena.json");
+                                                  "arena.json");
   EXPECT_EQ(source.name, "arena.json");
   EXPECT_EQ(source.settings.agentRadius, 0.5f);
   auto mesh = NavMesh::Build(source);
@@ -117,7 +117,8 @@ TEST(NavMeshBuild, FaultsNameTheFileAndTheEntry) {
   };
   const Case cases[] = {
       {R"({"obstacles": []})", "arena.json: navmesh: walkable: no walkable shapes"},
-      {R"({"walkable": [{"disc": {"center": [0, 0, 0], "radius": -1}}]})", "walkable[0]: radius must be above 0"},
+      {R"({"walkable": [{"disc": {"center": [0, 0, 0], "radius": -1}}]})",
+       "walkable[0]: radius must be above 0"},
       {R"({"walkable": [{"box": {"size": [1, 1]}}]})", "walkable[0].box.size: expected [x, y, z]"},
       {R"({"walkable": [{"cone": {}}]})", "walkable[0]: unknown shape \"cone\""},
       {R"({"walkable": [{"mesh": {"vertices": [[0, 0, 0]], "triangles": [[0, 1, 2]]}}]})",
@@ -126,7 +127,8 @@ TEST(NavMeshBuild, FaultsNameTheFileAndTheEntry) {
        "obstacles[0]: an obstacle box needs a height above 0"},
       {R"({"walkable": [{"box": {"size": [5, 1, 5]}}], "settings": {"cellSize": 0}})",
        "settings.cellSize: must be from"},
-      {R"({"walkable": [{"box": {"size": [5, 1, 5], "colour": 1}}]})", "walkable[0].box.colour: unknown entry"},
+      {R"({"walkable": [{"box": {"size": [5, 1, 5], "colour": 1}}]})",
+       "walkable[0].box.colour: unknown entry"},
       {R"({"walkable": [{"box": {"size": [900, 1, 5]}}]})", "settings.cellSize: the walkable shapes span"},
   };
   for (const Case& c : cases) {

@@ -42,7 +42,8 @@ TEST_F(PhysicsEvents, ContactBeginsOnceOnBothSidesUntilTheyPartAndAgainAfter) {
   EXPECT_FALSE(physics.AreTouching(ColliderOf(ball), ColliderOf(wall)));
   Body(ball).SetVelocity(Vec3(3, 0, 0));
   Seconds(1.0f);
-  EXPECT_THAT(journal, ElementsAre("ball: contact wall", "wall: contact ball", "ball: contact wall", "wall: contact ball"));
+  EXPECT_THAT(journal, ElementsAre("ball: contact wall", "wall: contact ball", "ball: contact wall",
+                                   "wall: contact ball"));
 }
 
 TEST_F(PhysicsEvents, TriggerEntersOnceAndExitsOnceWhenTheShapeLeaves) {
@@ -52,7 +53,8 @@ TEST_F(PhysicsEvents, TriggerEntersOnceAndExitsOnceWhenTheShapeLeaves) {
   Seconds(1.0f);  // inside the zone for about half a second
   EXPECT_THAT(journal, ElementsAre("zone: enter ball", "ball: enter zone"));
   Seconds(1.5f);
-  EXPECT_THAT(journal, ElementsAre("zone: enter ball", "ball: enter zone", "zone: exit ball", "ball: exit zone"));
+  EXPECT_THAT(journal,
+              ElementsAre("zone: enter ball", "ball: enter zone", "zone: exit ball", "ball: exit zone"));
   EXPECT_NEAR(Body(ball).Velocity().x, 3.0f, 1e-4f);  // a trigger pushes nothing
   EXPECT_EQ(LogOf(zone).contacts, 0);
 }
@@ -63,6 +65,8 @@ struct EndCase {
   void (*end)(engine::World& world, GameObject& ball, GameObject& zone);
   bool ballHears;  // whether the ball's side still hears its exit (it is still active)
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsOverlapEnd : public PhysicsTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -85,20 +89,26 @@ TEST_P(PhysicsOverlapEnd, TellsTheExitOnceAndNothingAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsOverlapEnd,
-    ::testing::Values(
-        EndCase{"RemovingTheBallsCollider",
-                [](engine::World& w, GameObject& ball, GameObject&) { w.Remove(*ball.GetComponent<engine::Collider>()); },
-                true},
-        EndCase{"DisablingTheBallsCollider",
-                [](engine::World&, GameObject& ball, GameObject&) { ball.GetComponent<engine::Collider>()->SetEnabled(false); },
-                true},
-        EndCase{"SwitchingTheBallOff", [](engine::World&, GameObject& ball, GameObject&) { ball.SetActive(false); },
-                false},
-        EndCase{"RemovingTheBall", [](engine::World& w, GameObject& ball, GameObject&) { w.Remove(ball); },
-                false},
-        EndCase{"RemovingTheTriggersCollider",
-                [](engine::World& w, GameObject&, GameObject& zone) { w.Remove(*zone.GetComponent<engine::Collider>()); },
-                true}),
+    ::testing::Values(EndCase{"RemovingTheBallsCollider",
+                              [](engine::World& w, GameObject& ball, GameObject&) {
+                                w.Remove(*ball.GetComponent<engine::Collider>());
+                              },
+                              true},
+                      EndCase{"DisablingTheBallsCollider",
+                              [](engine::World&, GameObject& ball, GameObject&) {
+                                ball.GetComponent<engine::Collider>()->SetEnabled(false);
+                              },
+                              true},
+                      EndCase{"SwitchingTheBallOff",
+                              [](engine::World&, GameObject& ball, GameObject&) { ball.SetActive(false); },
+                              false},
+                      EndCase{"RemovingTheBall",
+                              [](engine::World& w, GameObject& ball, GameObject&) { w.Remove(ball); }, false},
+                      EndCase{"RemovingTheTriggersCollider",
+                              [](engine::World& w, GameObject&, GameObject& zone) {
+                                w.Remove(*zone.GetComponent<engine::Collider>());
+                              },
+                              true}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsEvents, WithinOneStepExitsComeBeforeEnters) {
@@ -110,8 +120,8 @@ TEST_F(PhysicsEvents, WithinOneStepExitsComeBeforeEnters) {
   Steps(1);
   probe.transform.SetPosition(Vec3(1.2f, 0, 0));
   Steps(1);
-  EXPECT_THAT(journal, ElementsAre("left: enter probe", "probe: enter left", "left: exit probe", "probe: exit left",
-                                   "right: enter probe", "probe: enter right"));
+  EXPECT_THAT(journal, ElementsAre("left: enter probe", "probe: enter left", "left: exit probe",
+                                   "probe: exit left", "right: enter probe", "probe: enter right"));
 }
 
 TEST_F(PhysicsEvents, AProbeOnAChildOfABodyMovesWithItAndNeverTouchesItsOwnBody) {
@@ -135,7 +145,8 @@ TEST_F(PhysicsEvents, AProbeOnAChildOfABodyMovesWithItAndNeverTouchesItsOwnBody)
 
   Body(character).SetVelocity(Vec3(3, 0, 0));
   Seconds(1.0f);  // the character, and its probe with it, leave the safe floor
-  EXPECT_THAT(journal, ElementsAre("safe: enter probe", "probe: enter safe", "safe: exit probe", "probe: exit safe"));
+  EXPECT_THAT(journal,
+              ElementsAre("safe: enter probe", "probe: enter safe", "safe: exit probe", "probe: exit safe"));
   EXPECT_FALSE(physics.AreTouching(ColliderOf(probe), ColliderOf(character)));
   EXPECT_NEAR(probe.transform.Position().x, 1.0f, 1e-3f);
 }
@@ -170,7 +181,8 @@ TEST_F(PhysicsEvents, IgnoringTouchingShapesEndsTheOverlapAndRestoringItBeginsIt
   Steps(5);
   physics.IgnoreCollision(ColliderOf(ball), ColliderOf(zone), false);
   Steps(1);
-  EXPECT_THAT(journal, ElementsAre("zone: exit ball", "ball: exit zone", "zone: enter ball", "ball: enter zone"));
+  EXPECT_THAT(journal,
+              ElementsAre("zone: exit ball", "ball: exit zone", "zone: enter ball", "ball: enter zone"));
 }
 
 TEST_F(PhysicsEvents, TheCollisionMatrixDecidesWhichLayersMeet) {
@@ -228,7 +240,8 @@ TEST_F(PhysicsEvents, HandlersRunInTheSameOrderEveryRun) {
     floor.AddComponent<engine::BoxCollider>(Vec3(20, 1, 20));
     floor.AddComponent<PhysicsLog>(out);
     std::vector<GameObject*> balls;
-    for (int i = 0; i < 6; ++i) balls.push_back(make("b" + std::to_string(i), Vec3(0.3f * i, 1.2f + 1.1f * i, 0.1f * i)));
+    for (int i = 0; i < 6; ++i)
+      balls.push_back(make("b" + std::to_string(i), Vec3(0.3f * i, 1.2f + 1.1f * i, 0.1f * i)));
     for (int i = 0; i < 150; ++i) w.RunFrame(1.0f / 60.0f);
     std::vector<float> poses;
     for (GameObject* b : balls) {

@@ -45,7 +45,9 @@ class PhysicsLog : public engine::Component {
   int exits = 0;
 
  private:
-  void Note(const char* what, const std::string& other) { journal_.push_back(Object().Name() + ": " + what + " " + other); }
+  void Note(const char* what, const std::string& other) {
+    journal_.push_back(Object().Name() + ": " + what + " " + other);
+  }
   Journal& journal_;
 };
 
@@ -88,7 +90,9 @@ class PhysicsTest : public ::testing::Test {
   }
 
   static engine::RigidBody& Body(engine::GameObject& o) { return *o.GetComponent<engine::RigidBody>(); }
-  static engine::SphereCollider& SphereOf(engine::GameObject& o) { return *o.GetComponent<engine::SphereCollider>(); }
+  static engine::SphereCollider& SphereOf(engine::GameObject& o) {
+    return *o.GetComponent<engine::SphereCollider>();
+  }
   static engine::Collider& ColliderOf(engine::GameObject& o) { return *o.GetComponent<engine::Collider>(); }
   static PhysicsLog& LogOf(engine::GameObject& o) { return *o.GetComponent<PhysicsLog>(); }
 

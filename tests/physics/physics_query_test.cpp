@@ -39,15 +39,18 @@ TEST_F(RayCasts, HonourTheLayerMaskAndReturnTheFirstHit) {
   };
   const uint32_t sight = LayerBit(8) | LayerBit(11);
   const Case cases[] = {
-      {"line of sight meets the character first", Vec3(0), sight, engine::TriggerHits::kInclude, 20, "character", 2.5f},
+      {"line of sight meets the character first", Vec3(0), sight, engine::TriggerHits::kInclude, 20,
+       "character", 2.5f},
       {"obstacles only look past it", Vec3(0), LayerBit(11), engine::TriggerHits::kInclude, 20, "post", 5.5f},
-      {"every layer meets the trigger", Vec3(0), engine::kAllLayers, engine::TriggerHits::kInclude, 20, "zone", 1.25f},
-      {"triggers can be left out", Vec3(0), engine::kAllLayers, engine::TriggerHits::kIgnore, 20, "character", 2.5f},
+      {"every layer meets the trigger", Vec3(0), engine::kAllLayers, engine::TriggerHits::kInclude, 20,
+       "zone", 1.25f},
+      {"triggers can be left out", Vec3(0), engine::kAllLayers, engine::TriggerHits::kIgnore, 20, "character",
+       2.5f},
       {"a layer with nothing on it", Vec3(0), LayerBit(16), engine::TriggerHits::kInclude, 20, nullptr, 0},
       {"too short to reach", Vec3(0), sight, engine::TriggerHits::kInclude, 2.4f, nullptr, 0},
       {"just long enough", Vec3(0), sight, engine::TriggerHits::kInclude, 2.6f, "character", 2.5f},
-      {"from inside the character it passes through", Vec3(3, 0, 0), sight, engine::TriggerHits::kInclude, 20, "post",
-       2.5f},
+      {"from inside the character it passes through", Vec3(3, 0, 0), sight, engine::TriggerHits::kInclude, 20,
+       "post", 2.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

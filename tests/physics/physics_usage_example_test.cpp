@@ -119,8 +119,8 @@ TEST(PhysicsUsageExample, ABoltHitsItsTargetOnceAPickupIsTakenAndASentryIsBlocke
   EXPECT_EQ(bolt.hits, 1);
   EXPECT_EQ(bolt.hitName, "target");
   EXPECT_EQ(boltObject.GetComponent<Collider>(), nullptr);  // it removed its collider
-  EXPECT_GT(target.transform.Position().x, 4.5f);            // knocked back
-  EXPECT_NEAR(caster.transform.Position().x, 0.0f, 1e-6f);   // never touched
+  EXPECT_GT(target.transform.Position().x, 4.5f);           // knocked back
+  EXPECT_NEAR(caster.transform.Position().x, 0.0f, 1e-6f);  // never touched
 
   // The caster walks into a pick-up: taken once, by the first character.
   GameObject& pickupObject = world.CreateObject("pickup");

@@ -76,7 +76,7 @@ TEST_F(RigidBodies, AKinematicBodyStaysPutUnderKnockBackButPushesWhenMoved) {
   Body(runner).SetVelocity(Vec3(5, 0, 0));
   Seconds(1.0f);
   EXPECT_EQ(post.transform.Position(), Vec3(0, 0, 0));
-  EXPECT_EQ(Body(post).Velocity(), Vec3(20, 0, 0));  // kept, unused
+  EXPECT_EQ(Body(post).Velocity(), Vec3(20, 0, 0));          // kept, unused
   EXPECT_NEAR(runner.transform.Position().x, -1.0f, 0.05f);  // stopped against it
   EXPECT_EQ(LogOf(runner).contacts, 1);
 
@@ -112,7 +112,7 @@ TEST_F(RigidBodies, AGrowingSphereTouchesWhatItReachesAndRaysMeetItFartherOut) {
   EXPECT_EQ(LogOf(grower).contacts, 1);
   EXPECT_EQ(LogOf(neighbour).contacts, 1);
   EXPECT_GT(neighbour.transform.Position().x, 1.65f);  // pushed out of the grown sphere
-  SphereOf(grower).SetRadius(1.25f);  // growing on while touching is still the same contact
+  SphereOf(grower).SetRadius(1.25f);                   // growing on while touching is still the same contact
   Steps(10);
   EXPECT_EQ(LogOf(neighbour).contacts, 1);
 
@@ -203,8 +203,8 @@ TEST_F(RigidBodies, TransformsAndBodiesFollowEachOther) {
   Body(ball).SetVelocity(Vec3(1, 0, 0));
   Steps(1);
   EXPECT_NEAR(ball.transform.Position().x, 0.02f, 1e-6f);  // the step wrote back
-  ball.transform.SetPosition(Vec3(10, 0, 0));               // game code teleports it
-  EXPECT_NEAR(Body(ball).Position().x, 0.02f, 1e-6f);        // the body follows at the next step
+  ball.transform.SetPosition(Vec3(10, 0, 0));              // game code teleports it
+  EXPECT_NEAR(Body(ball).Position().x, 0.02f, 1e-6f);      // the body follows at the next step
   Steps(1);
   EXPECT_NEAR(ball.transform.Position().x, 10.02f, 1e-5f);  // keeping its velocity
   EXPECT_NEAR(Body(ball).Position().x, 10.02f, 1e-5f);
