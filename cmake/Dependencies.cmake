@@ -38,3 +38,7 @@ if(NOT TARGET recast::recast)
   target_include_directories(recast::recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
   target_link_libraries(recast::recast INTERFACE ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
 endif()
+
+# Sound: SDL2_mixer plays; libvorbisfile measures Ogg clips when there is no device to decode for.
+find_package(SDL2_mixer REQUIRED)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
