@@ -1,7 +1,8 @@
 // Physics and navigation under a match-like load: a 30 × 30 floor with four obstacle boxes,
 // 12 character spheres (11 of them walking bots with navigation agents, one moved like the
 // player), 30 fireball spheres moved with MovePosition, and 40 ray casts per physics step (three
-// line-of-sight rays per bot and seven dodge rays). Every frame holds exactly one physics step.
+// line-of-sight rays per bot and seven dodge rays), with a fireball ending and a new one cast every
+// third frame. Every frame holds exactly one physics step.
 //
 // Beside it, the libraries alone under the same load (Bullet with the same bodies, moves and
 // rays; DetourCrowd with the same agents), to show what our own code adds, and the navmesh build.
@@ -157,7 +158,7 @@ struct MatchLoad {
       def.keepOnFloor = true;
       def.linearDamping = 4.0f;
       c.AddComponent<engine::RigidBody>(def);
-      c.AddComponent<engine::SphereCollider>(0.5f).SetCenter(Vec3(0, 0.5f, 0));
+      c.AddComponent<engine::SphereCollider>(0.5f).SetCenter(Vec3(0, 0.5f, 0));  // origin at the feet
       if (i < kBots) {
         GameObject& marker = world.CreateObject("marker");
         c.AddComponent<engine::NavAgent>().SetTarget(&marker);
@@ -166,18 +167,34 @@ struct MatchLoad {
         c.AddComponent<PlayerMover>();
       }
     }
-    for (int i = 0; i < kFireballs; ++i) {
-      GameObject& f = world.CreateObject("fireball");
-      f.SetLayer(kFireballLayer);
-      f.transform.SetPosition(Vec3(-12.0f + 0.8f * i, 0.8f, (i % 2 ? 3.0f : -3.0f)));
-      engine::RigidBodyDefinition def;
-      def.useGravity = false;
-      f.AddComponent<engine::RigidBody>(def);
-      f.AddComponent<engine::SphereCollider>(0.3f);
-      fireballs.push_back(&f.AddComponent<FireballMover>(i * 37.0f));
-    }
+    for (int i = 0; i < kFireballs; ++i) Launch(i);
     for (int i = 0; i < 100; ++i) world.RunFrame(kStep);  // paths planned, everything moving
   }
+
+  void Launch(int i) {
+    GameObject& f = world.CreateObject("fireball");
+    f.SetLayer(kFireballLayer);
+    f.transform.SetPosition(Vec3(-12.0f + 0.8f * (i % kFireballs), 0.8f, (i % 2 ? 3.0f : -3.0f)));
+    engine::RigidBodyDefinition def;
+    def.useGravity = false;
+    f.AddComponent<engine::RigidBody>(def);
+    f.AddComponent<engine::SphereCollider>(0.3f);
+    fireballs.push_back(&f.AddComponent<FireballMover>(i * 37.0f));
+  }
+
+  // As in a match, fireballs end and new ones are cast: one of each every third frame (about 17 a
+  // second), keeping 30 in flight.
+  void Frame() {
+    if (++frames % 3 == 0) {
+      world.Remove(fireballs.front()->Object());
+      fireballs.erase(fireballs.begin());
+      Launch(launched++);
+    }
+    world.RunFrame(kStep);
+  }
+
+  int frames = 0;
+  int launched = kFireballs;
 };
 
 // Times each iteration by hand and reports the median and the 95th percentile per iteration.
@@ -200,10 +217,7 @@ void TimeFrames(benchmark::State& state, F&& frame) {
 
 void BM_MatchFrame(benchmark::State& state) {
   MatchLoad load;
-  TimeFrames(state, [&] { load.world.RunFrame(kStep); });
-  int contacts = 0;
-  for (auto* f : load.fireballs) contacts += f->contacts;
-  state.counters["contacts"] = contacts;
+  TimeFrames(state, [&] { load.Frame(); });
   state.counters["touching"] =
       static_cast<double>(load.world.System<engine::PhysicsWorld>().TouchingPairCount());
 }
@@ -277,8 +291,8 @@ void BM_BulletAlone(benchmark::State& state) {
     }
     world.stepSimulation(kStep, 0);
     for (int r = 0; r < 40; ++r) {
-      const btVector3 from =
-          bodies[static_cast<size_t>(r % kBots)]->getWorldTransform().getOrigin() + btVector3(0, 1, 0);
+      const btVector3 from = bodies[static_cast<size_t>(r % kBots)]->getWorldTransform().getOrigin() +
+                             btVector3(0, 0.5f, 0);  // eye height, 1 above the feet
       const btVector3 to =
           from + btVector3(std::sin(r * 0.7f), 0, std::cos(r * 0.7f)) * (r < 33 ? 9.6f : 0.6f);
       btCollisionWorld::ClosestRayResultCallback cb(from, to);

@@ -17,6 +17,13 @@ namespace {
 constexpr float kMinSize = 0.001f;
 
 float SafeSize(float v) { return std::isfinite(v) ? std::max(v, kMinSize) : kMinSize; }
+
+// Setters keep the old size when handed something that is not a number.
+bool Usable(const Collider& c, float v) {
+  if (std::isfinite(v)) return true;
+  log::Warn("physics: " + c.Object().Name() + ": ignored a collider size that is not a finite number");
+  return false;
+}
 Vec3 AbsScale(const Vec3& s) { return Vec3(std::abs(s.x), std::abs(s.y), std::abs(s.z)); }
 float MaxComponent(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
@@ -98,6 +105,7 @@ void Collider::OnRemove() {
 SphereCollider::SphereCollider(float radius) : radius_(SafeSize(radius)) {}
 
 void SphereCollider::SetRadius(float radius) {
+  if (!Usable(*this, radius)) return;
   const float r = SafeSize(radius);
   if (r == radius_) return;
   radius_ = r;
@@ -124,6 +132,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const Vec3& scale) c
 BoxCollider::BoxCollider(const Vec3& size) : size_(SafeSize(size.x), SafeSize(size.y), SafeSize(size.z)) {}
 
 void BoxCollider::SetSize(const Vec3& size) {
+  if (!Usable(*this, size.x + size.y + size.z)) return;
   const Vec3 s(SafeSize(size.x), SafeSize(size.y), SafeSize(size.z));
   if (s == size_) return;
   size_ = s;
@@ -152,6 +161,7 @@ CylinderCollider::CylinderCollider(float radius, float height)
     : radius_(SafeSize(radius)), height_(SafeSize(height)) {}
 
 void CylinderCollider::SetRadius(float radius) {
+  if (!Usable(*this, radius)) return;
   const float r = SafeSize(radius);
   if (r == radius_) return;
   radius_ = r;
@@ -159,6 +169,7 @@ void CylinderCollider::SetRadius(float radius) {
 }
 
 void CylinderCollider::SetHeight(float height) {
+  if (!Usable(*this, height)) return;
   const float h = SafeSize(height);
   if (h == height_) return;
   height_ = h;

@@ -86,7 +86,7 @@ class SphereCollider final : public Collider {
  public:
   explicit SphereCollider(float radius = 0.5f);
   float Radius() const { return radius_; }
-  // Changes the radius at run time (> 0; smaller values are raised to 0.001).
+  // Changes the radius at run time (> 0; smaller values are raised to 0.001, NaN is ignored).
   void SetRadius(float radius);
   // The radius in world units, with the object's scale.
   float WorldRadius() const;

@@ -26,7 +26,6 @@ struct ColliderState {
   uint32_t id = 0;
 
   std::unique_ptr<btCollisionShape> shape;    // the collider's shape at its built scale, centred
-  std::unique_ptr<btCompoundShape> compound;  // shape moved by the collider's centre, for a body
   std::unique_ptr<btCollisionObject> object;  // own collision object when it is not a body's shape
 
   BodyState* body = nullptr;  // the body it moves with (own object or an ancestor), or none
@@ -42,11 +41,8 @@ struct ColliderState {
   // The world pose last given to `object`.
   Vec3 syncedPosition{0.0f};
   Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-
-  // The shape used by whatever collision object carries this collider.
-  btCollisionShape* BodyShape() const {
-    return compound ? static_cast<btCollisionShape*>(compound.get()) : shape.get();
-  }
+  bool warnedBadPose = false;
+  Vec3 builtCenter{0.0f};  // the centre offset with the object's scale, as built
 };
 
 // One registered rigid body.
@@ -57,11 +53,26 @@ struct BodyState {
   ColliderState* shapeCollider = nullptr;  // the collider whose shape the body uses, or none
   bool inWorld = false;
   bool dirty = true;
-  bool kinematic = false;  // as built
+  bool kinematic = false;               // as built
+  ColliderState* firstSolid = nullptr;  // scratch for choosing the shape collider
+  ColliderState* firstTrigger = nullptr;
 
   // The pose last exchanged with the object's transform: a different transform means game code moved it.
   Vec3 syncedPosition{0.0f};
   Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+  // Bullet's body sits at its shape's centre (so it also turns about it), this far from the
+  // object's origin in the body's own frame; it saves a compound shape per offset collider.
+  Vec3 centerOffset{0.0f};
+
+  btTransform PoseFor(const Vec3& objectPosition, const Quat& rotation) const {
+    return btTransform(ToBt(rotation), ToBt(objectPosition + rotation * centerOffset));
+  }
+  Vec3 ObjectPosition() const {
+    const btTransform& t = body->getWorldTransform();
+    if (centerOffset == Vec3(0.0f)) return FromBt(t.getOrigin());
+    return FromBt(t.getOrigin() - t.getBasis() * ToBt(centerOffset));
+  }
 };
 
 }  // namespace engine

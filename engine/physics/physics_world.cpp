@@ -43,6 +43,10 @@ Vec3 AbsScale(const Vec3& s) { return Vec3(std::abs(s.x), std::abs(s.y), std::ab
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+bool FinitePose(const Vec3& p, const Quat& q) {
+  return Finite(p) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 Vec3 VelocityOf(const btCollisionObject* object) {
   const btRigidBody* body = btRigidBody::upcast(object);
   return body ? FromBt(body->getLinearVelocity()) : Vec3(0.0f);
@@ -290,29 +294,31 @@ void PhysicsWorld::Flush() {
 }
 
 void PhysicsWorld::ResolveOwners() {
-  // Each collider moves with the nearest body on its object or above it.
+  // Each collider moves with the nearest body on its object or above it; a body's shape is the
+  // first collider on its own object, a solid one before a trigger.
+  for (auto& b : bodies_) {
+    b->firstSolid = nullptr;
+    b->firstTrigger = nullptr;
+  }
   for (auto& c : colliders_) {
     BodyState* owner = nullptr;
     for (GameObject* o = &c->component->Object(); o && !owner; o = o->Parent()) {
       if (auto* rb = o->GetComponent<RigidBody>(); rb && rb->state_) owner = rb->state_;
     }
-    if (owner == c->body) continue;
-    if (c->body) c->body->dirty = true;
-    if (owner) owner->dirty = true;
-    c->body = owner;
-    c->dirty = true;
-  }
-  // A body's shape is the first collider on its own object, a solid one before a trigger.
-  for (auto& b : bodies_) {
-    ColliderState* solid = nullptr;
-    ColliderState* trigger = nullptr;
-    const GameObject* own = &b->component->Object();
-    for (auto& c : colliders_) {
-      if (c->body != b.get() || &c->component->Object() != own || !c->component->CanBeBodyShape()) continue;
-      if (!c->component->IsTrigger() && !solid) solid = c.get();
-      if (c->component->IsTrigger() && !trigger) trigger = c.get();
+    if (owner != c->body) {
+      if (c->body) c->body->dirty = true;
+      if (owner) owner->dirty = true;
+      c->body = owner;
+      c->dirty = true;
     }
-    ColliderState* shape = solid ? solid : trigger;
+    if (!owner || &owner->component->Object() != &c->component->Object() || !c->component->CanBeBodyShape()) {
+      continue;
+    }
+    ColliderState*& first = c->component->IsTrigger() ? owner->firstTrigger : owner->firstSolid;
+    if (!first) first = c.get();
+  }
+  for (auto& b : bodies_) {
+    ColliderState* shape = b->firstSolid ? b->firstSolid : b->firstTrigger;
     if (shape != b->shapeCollider) {
       if (b->shapeCollider) {
         b->shapeCollider->primary = false;
@@ -351,19 +357,15 @@ void PhysicsWorld::RemoveFromBullet(ColliderState& c) {
 void PhysicsWorld::RebuildShape(ColliderState& c) {
   Collider& comp = *c.component;
   const Transform& t = comp.Object().transform;
-  const Vec3 scale = t.LossyScale();
+  Vec3 scale = t.LossyScale();
+  if (!Finite(scale)) scale = Vec3(1.0f);  // a broken scale must not reach Bullet
   c.builtScale = AbsScale(scale);
   c.layer = comp.Object().Layer();
   c.trigger = comp.IsTrigger();
-  c.compound.reset();
   c.shape = comp.MakeShape(c.builtScale);
+  c.builtCenter = comp.Center() * scale;
   if (c.primary) {
     c.object.reset();
-    const Vec3 offset = comp.Center() * scale;
-    if (offset != Vec3(0.0f)) {
-      c.compound = std::make_unique<btCompoundShape>(false, 1);
-      c.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)), c.shape.get());
-    }
     return;
   }
   if (!c.object) c.object = std::make_unique<btCollisionObject>();
@@ -382,9 +384,10 @@ void PhysicsWorld::ApplyBodySettings(BodyState& b) {
   const RigidBody& comp = *b.component;
   btRigidBody& body = *b.body;
   ColliderState* shapeOwner = b.shapeCollider;
-  btCollisionShape* shape = shapeOwner ? shapeOwner->BodyShape() : emptyShape_.get();
+  btCollisionShape* shape = shapeOwner ? shapeOwner->shape.get() : emptyShape_.get();
   body.setCollisionShape(shape);
   body.setUserPointer(shapeOwner);
+  b.centerOffset = shapeOwner ? shapeOwner->builtCenter : Vec3(0.0f);
 
   b.kinematic = comp.IsKinematic();
   if (b.kinematic) {
@@ -426,9 +429,11 @@ void PhysicsWorld::ApplyBodySettings(BodyState& b) {
 void PhysicsWorld::AddBody(BodyState& b) {
   ApplyBodySettings(b);
   const Transform& t = b.component->Object().transform;
-  b.syncedPosition = t.Position();
-  b.syncedRotation = t.Rotation();
-  b.body->setWorldTransform(ToBt(b.syncedPosition, b.syncedRotation));
+  if (FinitePose(t.Position(), t.Rotation())) {
+    b.syncedPosition = t.Position();
+    b.syncedRotation = t.Rotation();
+  }
+  b.body->setWorldTransform(b.PoseFor(b.syncedPosition, b.syncedRotation));
   b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
   dynamics_->addRigidBody(b.body.get());
   // addRigidBody hands world gravity to every dynamic body that has not opted out; be explicit.
@@ -438,8 +443,10 @@ void PhysicsWorld::AddBody(BodyState& b) {
 
 void PhysicsWorld::AddOwnObject(ColliderState& c) {
   const Transform& t = c.component->Object().transform;
-  c.syncedPosition = c.component->WorldCenter();
-  c.syncedRotation = t.Rotation();
+  if (FinitePose(c.component->WorldCenter(), t.Rotation())) {
+    c.syncedPosition = c.component->WorldCenter();
+    c.syncedRotation = t.Rotation();
+  }
   c.object->setWorldTransform(ToBt(c.syncedPosition, c.syncedRotation));
   c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
   dynamics_->addCollisionObject(c.object.get());
@@ -494,9 +501,16 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
     const Vec3 p = t.Position();
     const Quat q = t.Rotation();
     bool moved = false;
-    if (p != b.syncedPosition || q != b.syncedRotation) {
+    if (!FinitePose(p, q)) {
+      // Bullet must never see NaN: refuse the move and put the object back where the body is.
+      log::Warn("physics: " + comp.Object().Name() + ": ignored a position or rotation that is not finite");
+      comp.Object().transform.SetPosition(b.syncedPosition);
+      comp.Object().transform.SetRotation(b.syncedRotation);
+      b.syncedPosition = t.Position();
+      b.syncedRotation = t.Rotation();
+    } else if (p != b.syncedPosition || q != b.syncedRotation) {
       // Game code moved the object: the body jumps there, keeping its velocity.
-      body.setWorldTransform(ToBt(p, q));
+      body.setWorldTransform(b.PoseFor(p, q));
       body.setInterpolationWorldTransform(body.getWorldTransform());
       b.syncedPosition = p;
       b.syncedRotation = q;
@@ -504,9 +518,10 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
     }
     if (applyMoves && comp.hasMove_) {
       comp.hasMove_ = false;
-      btVector3 target = ToBt(comp.moveTarget_);
+      const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+      btVector3 target = ToBt(comp.moveTarget_) + basis * ToBt(b.centerOffset);
       if (comp.KeepsOnFloor()) target.setY(body.getWorldTransform().getOrigin().y());
-      btTransform next(body.getWorldTransform().getBasis(), target);
+      btTransform next(basis, target);
       body.setWorldTransform(next);
       // A kinematic body keeps its old interpolation pose, from which Bullet derives the velocity
       // that pushes what it meets; a dynamic one simply starts the step from the new place.
@@ -522,6 +537,13 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
     const Vec3 p = c.component->WorldCenter();
     const Quat q = c.component->Object().transform.Rotation();
     if (p == c.syncedPosition && q == c.syncedRotation) continue;
+    if (!FinitePose(p, q)) {
+      if (!c.warnedBadPose)
+        log::Warn("physics: " + c.component->Object().Name() +
+                  ": a collider's pose is not finite; it stays put");
+      c.warnedBadPose = true;
+      continue;
+    }
     c.object->setWorldTransform(ToBt(p, q));
     c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
     c.syncedPosition = p;
@@ -536,7 +558,7 @@ void PhysicsWorld::WriteBackBodies() {
     if (!b.inWorld) continue;
     Transform& t = b.component->Object().transform;
     const btTransform& wt = b.body->getWorldTransform();
-    t.SetPosition(FromBt(wt.getOrigin()));
+    t.SetPosition(b.ObjectPosition());
     if (!b.kinematic && !b.component->FreezesRotation()) t.SetRotation(FromBt(wt.getRotation()));
     // Read back what the transform holds, so that only a real change by game code counts as a move.
     b.syncedPosition = t.Position();

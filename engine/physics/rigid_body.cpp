@@ -50,7 +50,7 @@ void RigidBody::MovePosition(const Vec3& position) {
 }
 
 Vec3 RigidBody::Position() const {
-  if (state_) return FromBt(state_->body->getWorldTransform().getOrigin());
+  if (state_) return state_->ObjectPosition();
   return Object().transform.Position();
 }
 

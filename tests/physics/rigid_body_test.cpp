@@ -221,6 +221,69 @@ TEST_F(RigidBodies, TransformsAndBodiesFollowEachOther) {
   EXPECT_NEAR(child.transform.Position().x, 1.0f, 1e-5f);
 }
 
+TEST_F(RigidBodies, AShapeOffsetFromItsObjectsOriginMovesWithTheObject) {
+  // A character's origin is at its feet; its sphere sits half a unit up.
+  GameObject& walker = Ball("walker", Vec3(0, 0, 0));
+  SphereOf(walker).SetCenter(Vec3(0, 0.5f, 0));
+  auto hitAt = [&](const Vec3& from) {
+    auto hit = physics.RayCast(from, Vec3(1, 0, 0), 20.0f);
+    return hit ? hit->point : Vec3(1e9f);
+  };
+  EXPECT_NEAR(hitAt(Vec3(-5, 0.5f, 0)).x, -0.5f, 1e-3f);
+  EXPECT_NEAR(hitAt(Vec3(-5, 0.9f, 0)).x, -0.3f, 0.01f);  // √(0.5² − 0.4²), within Bullet's ray tolerance
+
+  Body(walker).MovePosition(Vec3(2, 0, 0));
+  Steps(1);
+  EXPECT_EQ(walker.transform.Position(), Vec3(2, 0, 0));
+  EXPECT_EQ(Body(walker).Position(), Vec3(2, 0, 0));
+  Body(walker).SetVelocity(Vec3(0, 0, 1));
+  Seconds(1.0f);
+  EXPECT_NEAR(walker.transform.Position().z, 1.0f, 1e-4f);
+  EXPECT_NEAR(walker.transform.Position().y, 0.0f, 1e-6f);
+  EXPECT_NEAR(hitAt(Vec3(-5, 0.5f, walker.transform.Position().z)).x, 1.5f, 1e-3f);
+
+  // Scaled, the offset scales too.
+  walker.transform.SetLocalScale(Vec3(2.0f));
+  Steps(1);
+  EXPECT_NEAR(hitAt(Vec3(-5, 1.0f, walker.transform.Position().z)).x, 1.0f, 1e-3f);
+  EXPECT_NEAR(walker.transform.Position().y, 0.0f, 1e-6f);
+}
+
+TEST_F(RigidBodies, TheFirstSolidColliderIsTheBodysShapeAndTheOthersRideAlong) {
+  Box("wall", Vec3(3, 0, 0), Vec3(1, 4, 4));
+  GameObject& post = Box("post", Vec3(1, 0, 1.2f), Vec3(0.2f, 0.2f, 0.2f), 0, true);  // 1.2 off its path
+  GameObject& carrier = world.CreateObject("carrier");
+  carrier.AddComponent<engine::SphereCollider>(1.5f).SetTrigger(true);  // a sensing ring, added first
+  carrier.AddComponent<engine::RigidBody>(Weightless());
+  carrier.AddComponent<engine::SphereCollider>(0.5f);  // the body's shape
+  carrier.AddComponent<PhysicsLog>(journal);
+  Body(carrier).SetVelocity(Vec3(3, 0, 0));
+  Seconds(1.0f);
+  // The ring (1.5 units) sensed the post, and the solid sphere (0.5) stopped at the wall.
+  EXPECT_EQ(LogOf(post).enters, 1);
+  EXPECT_NEAR(carrier.transform.Position().x, 2.0f, 0.1f);
+  auto* ring = carrier.GetComponent<engine::SphereCollider>();
+  EXPECT_EQ(ring->AttachedBody(), &Body(carrier));
+  EXPECT_FALSE(physics.AreTouching(*ring, ColliderOf(Box("marker", Vec3(50, 0, 0), Vec3(1)))));
+}
+
+TEST_F(RigidBodies, NumbersThatAreNotFiniteAreRefused) {
+  const float nan = std::nanf("");
+  GameObject& ball = Ball("ball", Vec3(1, 0, 0));
+  Body(ball).SetVelocity(Vec3(1, 0, 0));
+  Steps(1);
+  Body(ball).SetVelocity(Vec3(nan, 0, 0));
+  Body(ball).MovePosition(Vec3(0, nan, 0));
+  SphereOf(ball).SetRadius(nan);
+  ball.transform.SetPosition(Vec3(nan, 0, 0));
+  Steps(5);
+  const Vec3 p = ball.transform.Position();
+  EXPECT_NEAR(p.x, 1.0f + 6 * 0.02f, 1e-4f);  // put back, and still moving as before
+  EXPECT_EQ(Body(ball).Velocity(), Vec3(1, 0, 0));
+  EXPECT_EQ(SphereOf(ball).Radius(), 0.5f);
+  EXPECT_TRUE(physics.RayCast(Vec3(1, 0, -5), Vec3(0, 0, 1), 10.0f).has_value());
+}
+
 TEST_F(RigidBodies, ABodyWithoutAColliderStillMovesAndTouchesNothing) {
   // A dead character keeps its body after its sphere is removed.
   GameObject& ghost = Ball("ghost", Vec3(-2, 0, 0));
