@@ -66,11 +66,11 @@ class Navigation final : public WorldSystem {
   void OnPhysicsStep(float stepSeconds) override;
   void OnSceneUnloaded() override;
 
-  // --- used by NavAgent ---
+ private:
+  friend class NavAgent;
   void Register(NavAgent& agent);
   void Unregister(NavAgent& agent);
 
- private:
   void MakeCrowd();
   bool AddToCrowd(NavAgent& agent, const Vec3& position);
   void RemoveFromCrowd(NavAgent& agent);

@@ -4,14 +4,15 @@
 //
 // - On an object with a RigidBody, the first collider there (a solid one before a trigger) is the
 //   body's shape and moves with the simulation.
-// - On a child of a body's object (a probe, a hit box), it moves with its object and counts as
-//   part of that body: it never touches the body's other colliders.
+// - Any other collider of a body's object, or on a child of it (a probe, a sensing ring), moves
+//   with its object and counts as part of that body: it never touches the body's other colliders.
 // - Elsewhere it is static: the floor, walls, pick-up volumes. Moving its object moves it.
 //
 // A trigger reports OnTriggerEnter/OnTriggerExit and pushes nothing. Solid colliders report
 // OnContact once when they begin to touch. Handlers go to the components of the collider's own
-// object (see PhysicsWorld). A collider on a switched-off object, or disabled, or removed, leaves
-// the simulation at once; its trigger overlaps end with exits.
+// object (see PhysicsWorld). A collider on a switched-off object, or disabled, leaves the
+// simulation at once; a removed one at the next physics step or the end of the frame, whichever
+// comes first. Either way its trigger overlaps end with exits.
 
 #include <memory>
 #include <vector>

@@ -714,11 +714,9 @@ void PhysicsWorld::SyncTransforms() {
   syncedStep_ = world_.GetClock().PhysicsStepCount();
 }
 
-namespace {
-
-struct LayerRayCallback : public btCollisionWorld::ClosestRayResultCallback {
-  LayerRayCallback(const btVector3& from, const btVector3& to, const Vec3& origin, uint32_t mask,
-                   bool triggers)
+// The closest hit on the asked layers, passing through the collider the ray starts in.
+struct PhysicsWorld::RayCallback : public btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, const Vec3& origin, uint32_t mask, bool triggers)
       : ClosestRayResultCallback(from, to), origin(origin), mask(mask), triggers(triggers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const ColliderState* s =
@@ -733,8 +731,6 @@ struct LayerRayCallback : public btCollisionWorld::ClosestRayResultCallback {
   bool triggers;
 };
 
-}  // namespace
-
 std::optional<RayHit> PhysicsWorld::RayCast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             uint32_t layerMask, TriggerHits triggers) {
   if (!Finite(origin) || !Finite(direction) || !std::isfinite(maxDistance) || maxDistance <= 0.0f)
@@ -748,7 +744,7 @@ std::optional<RayHit> PhysicsWorld::RayCast(const Vec3& origin, const Vec3& dire
   maxDistance = std::min(maxDistance, kMaxRayDistance);
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + dir * maxDistance);
-  LayerRayCallback callback(from, to, origin, layerMask, triggers == TriggerHits::kInclude);
+  RayCallback callback(from, to, origin, layerMask, triggers == TriggerHits::kInclude);
   dynamics_->rayTest(from, to, callback);
   if (!callback.hasHit()) return std::nullopt;
   ColliderState* state = StateOf(callback.m_collisionObject);

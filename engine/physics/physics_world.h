@@ -18,6 +18,10 @@
 // pair stops touching when the shapes separate, when either collider leaves the simulation
 // (switched off, disabled, removed: the exit is told at once), or when the pair is ignored.
 //
+// A Contact holds up to four points of the first touch, each with its normal pointing from the
+// other collider toward the one told; its relativeVelocity is the told side's velocity minus the
+// other's, as the step left them.
+//
 // On scene unload the Bullet world is made anew; colliders of objects kept across scenes rejoin.
 
 #include <cstdint>
@@ -102,6 +106,12 @@ class PhysicsWorld final : public WorldSystem {
   void OnPhysicsStep(float stepSeconds) override;
   void OnSceneUnloaded() override;
 
+ private:
+  friend class Collider;
+  friend class RigidBody;
+  struct FilterCallback;
+  struct RayCallback;
+
   // --- used by Collider and RigidBody ---
   void Register(Collider& collider);
   void Unregister(Collider& collider);
@@ -110,11 +120,11 @@ class PhysicsWorld final : public WorldSystem {
   void Unregister(RigidBody& body);
   void MarkDirty(Collider& collider);
   void MarkDirty(RigidBody& body);
-  // The btCollisionObject carrying a collider, or null; for the filter and the ray callback.
+
+  // The collider a Bullet object carries, or null.
   static ColliderState* StateOf(const btCollisionObject* object);
   bool ShouldCollide(const ColliderState& a, const ColliderState& b) const;
 
- private:
   struct TouchingPair {
     uint64_t key = 0;
     Ref<Collider> a;  // lower id
@@ -159,7 +169,6 @@ class PhysicsWorld final : public WorldSystem {
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
-  struct FilterCallback;
   std::unique_ptr<FilterCallback> filter_;
   std::unique_ptr<btEmptyShape> emptyShape_;  // the shape of a body without a collider
 
