@@ -23,12 +23,15 @@
 #include "engine/core/contact.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animator.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/particle_system.h"
 
 namespace {
 
@@ -125,12 +128,54 @@ class FireballMover : public engine::Component {
   Vec3 heading_;
 };
 
+// Drives a character's animator the way play does: runs and stops, casts, takes hits.
+class AnimationDriver : public engine::Component {
+ public:
+  explicit AnimationDriver(int phase) : phase_(phase) {}
+  void OnCreate() override {
+    animator_ = Object().GetComponent<engine::Animator>();
+    for (const char* op : {"RightStepEvent", "LeftStepEvent", "ActivateShieldVisual", "SpawnCompleted"}) {
+      RegisterOperation(op, [] {});
+    }
+  }
+  void OnFrame() override {
+    const int f = ++frame_ + phase_ * 17;
+    animator_->SetBool("Run", (f / 90) % 3 != 0);
+    if (f % 47 == 0) animator_->SetTrigger("CastFireball");
+    if (f % 131 == 0) animator_->SetTrigger("TakeDamage");
+  }
+
+ private:
+  engine::Animator* animator_ = nullptr;
+  int phase_ = 0;
+  int frame_ = 0;
+};
+
+// A fire-like effect of about 50 live particles.
+engine::ParticleSystemDefinition FireEffect() {
+  engine::ParticleSystemDefinition d;
+  d.duration = 2.0f;
+  d.emissionRate = 50.0f;
+  d.startLifetimeMin = 0.8f;
+  d.startLifetimeMax = 1.2f;
+  d.startSpeedMin = 0.5f;
+  d.startSpeedMax = 2.0f;
+  d.gravity = {0.0f, 1.5f, 0.0f};
+  d.sizeOverLifetime = {{0.0f, 0.3f}, {0.3f, 1.0f}, {1.0f, 0.0f}};
+  d.colorOverLifetime = {{0.0f, engine::Vec4(1.0f)}, {1.0f, engine::Vec4(1.0f, 0.3f, 0.0f, 0.0f)}};
+  return d;
+}
+
 struct MatchLoad {
   engine::World world{7};
   std::vector<BotBrain*> brains;
   std::vector<FireballMover*> fireballs;
+  bool effects = false;
 
-  MatchLoad() {
+  // With `withAnimationAndEffects`, every character also runs the shipped character controller on
+  // a model child, every fireball carries a trail and ten more effects burn in the arena: 12
+  // animation controllers and 40 particle systems, the whole match-like load.
+  explicit MatchLoad(bool withAnimationAndEffects = false) : effects(withAnimationAndEffects) {
     auto& physics = world.System<engine::PhysicsWorld>();
     engine::CollisionMatrix matrix;
     matrix.SetCollides(kFireballLayer, kFireballLayer, false);
@@ -159,6 +204,18 @@ struct MatchLoad {
       def.linearDamping = 4.0f;
       c.AddComponent<engine::RigidBody>(def);
       c.AddComponent<engine::SphereCollider>(0.5f).SetCenter(Vec3(0, 0.5f, 0));  // origin at the feet
+      if (effects) {
+        GameObject& model = world.CreateObject("Model", &c);
+        GameObject& body = world.CreateObject("Body", &model);
+        world.CreateObject("Head", &body);
+        world.CreateObject("ArmL", &body);
+        world.CreateObject("Dummy Prop Right", &world.CreateObject("ArmR", &body));
+        world.CreateObject("LegL", &model);
+        world.CreateObject("LegR", &model);
+        model.AddComponent<engine::Animator>(
+            world.System<engine::AnimationLibrary>().Controller("Animations/character.json"));
+        model.AddComponent<AnimationDriver>(i);
+      }
       if (i < kBots) {
         GameObject& marker = world.CreateObject("marker");
         c.AddComponent<engine::NavAgent>().SetTarget(&marker);
@@ -168,6 +225,13 @@ struct MatchLoad {
       }
     }
     for (int i = 0; i < kFireballs; ++i) Launch(i);
+    if (effects) {
+      for (int i = 0; i < 10; ++i) {
+        GameObject& fx = world.CreateObject("arena effect");
+        fx.transform.SetPosition(Vec3(-10.0f + 2.0f * i, 0.2f, 12.0f));
+        fx.AddComponent<engine::ParticleSystem>(FireEffect());
+      }
+    }
     for (int i = 0; i < 100; ++i) world.RunFrame(kStep);  // paths planned, everything moving
   }
 
@@ -180,6 +244,13 @@ struct MatchLoad {
     f.AddComponent<engine::RigidBody>(def);
     f.AddComponent<engine::SphereCollider>(0.3f);
     fireballs.push_back(&f.AddComponent<FireballMover>(i * 37.0f));
+    if (effects) {
+      engine::ParticleSystemDefinition trail = FireEffect();
+      trail.emissionRate = 40.0f;
+      trail.startLifetimeMin = 0.3f;
+      trail.startLifetimeMax = 0.5f;
+      world.CreateObject("trail", &f).AddComponent<engine::ParticleSystem>(trail);
+    }
   }
 
   // As in a match, fireballs end and new ones are cast: one of each every third frame (about 17 a
@@ -222,6 +293,20 @@ void BM_MatchFrame(benchmark::State& state) {
       static_cast<double>(load.world.System<engine::PhysicsWorld>().TouchingPairCount());
 }
 BENCHMARK(BM_MatchFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The whole match-like load of one frame: physics, navigation, 40 ray casts, 12 animation
+// controllers and 40 particle systems.
+void BM_FullMatchFrame(benchmark::State& state) {
+  MatchLoad load(true);
+  TimeFrames(state, [&] { load.Frame(); });
+  size_t particles = 0;
+  for (auto* s : load.world.System<engine::ParticleSystems>().All()) particles += s->AliveCount();
+  state.counters["particle_systems"] =
+      static_cast<double>(load.world.System<engine::ParticleSystems>().All().size());
+  state.counters["particles"] = static_cast<double>(particles);
+  state.counters["animators"] = static_cast<double>(load.world.System<engine::Animators>().Count());
+}
+BENCHMARK(BM_FullMatchFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Bullet alone: the same 42 spheres, floor and obstacles, the same moves and 40 rays per step.
 void BM_BulletAlone(benchmark::State& state) {
