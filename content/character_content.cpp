@@ -84,7 +84,9 @@ void BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& 
   armR.transform.SetLocalEulerAngles(Vec3(-25, 0, 10));
   GameObject& armL = MeshChild(w, "armL", pelvis, m.armL, body, m.armLPosition);
   armL.transform.SetLocalEulerAngles(Vec3(-12, 0, -10));
-  Child(w, handName, armR, m.handOffset);
+  // The hand turns back against the arm's forward swing at rest, so that a mounted weapon stands
+  // upright with its top slightly forward while idle and sweeps forward with the cast.
+  Child(w, handName, armR, m.handOffset).transform.SetLocalEulerAngles(Vec3(28, 0, -8));
   // Legs pivot at the hip so that a swing carries the foot forward and back.
   const float hip = m.headPosition.y * 0.4f;
   GameObject& legR = Child(w, "legR", rigNode, Vec3(m.footRPosition.x, hip, 0));

@@ -71,8 +71,8 @@ WeaponModel BuildWeaponModel(const WeaponLook& look) {
       break;
     }
     case WeaponKind::kWand: {
-      Rod(body, 0.035f, -0.12f * L, 0.25f * L, look.head);
-      Rod(body, 0.022f, 0.25f * L, 0.85f * L, look.shaft);
+      Rod(body, 0.045f, -0.12f * L, 0.25f * L, look.head);
+      Rod(body, 0.03f, 0.25f * L, 0.85f * L, look.shaft);
       body.Add(Primitives::Torus(0.035f, 0.012f, 8, 3), Place(Vec3(0, 0, 0.25f * L), Vec3(kAlongZ, 0, 0)), look.head);
       const float tip = 0.85f * L + 0.05f;
       glow.Add(Primitives::Sphere(0.05f * k, 5, 3), Place(Vec3(0, 0, tip)), look.glow);
