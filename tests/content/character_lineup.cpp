@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
       {"closeup_front", closeUp + Vec3(0, 2.6f, -6.5f), closeUp + Vec3(0, 1.0f, 1.0f), 35.0f, 0.6f},
       {"closeup_above", closeUp + Vec3(0, 8.0f, -4.0f), closeUp + Vec3(0, 0.6f, 1.1f), 40.0f, 0.4f},
       {"weapons_side", mounts + Vec3(0, 1.6f, -8.5f), mounts + Vec3(0, 1.1f, 0), 40.0f, 0.5f},
-      {"weapons_close", mounts + Vec3(-3.2f, 1.5f, -2.8f), mounts + Vec3(-3.2f, 1.2f, 0), 40.0f, 0.2f},
+      {"weapons_close_left", mounts + Vec3(-3.9f, 1.5f, -3.6f), mounts + Vec3(-3.9f, 1.2f, 0), 40.0f, 0.2f},
+      {"weapons_close_right", mounts + Vec3(3.2f, 1.5f, -3.6f), mounts + Vec3(3.2f, 1.2f, 0), 40.0f, 0.2f},
   };
   int failures = 0;
   for (const Shot& shot : shots) {
