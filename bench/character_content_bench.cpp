@@ -50,9 +50,9 @@ void BM_TwelveCharactersAnimate(benchmark::State& state) {
   const auto& content = world.System<content::CharacterContent>();
   for (int i = 0; i < 12; ++i) {
     const auto& look = content.Characters()[static_cast<size_t>(i) % content.Characters().size()];
-    engine::GameObject& c = world.Instantiate(content.FindCharacter(look.id)->bot,
-                                              engine::Vec3(static_cast<float>(i) * 2.0f, 0, 0),
-                                              engine::Quat(1, 0, 0, 0));
+    engine::GameObject& c =
+        world.Instantiate(content.FindCharacter(look.id)->bot,
+                          engine::Vec3(static_cast<float>(i) * 2.0f, 0, 0), engine::Quat(1, 0, 0, 0));
     c.GetComponent<engine::Animator>()->SetBool("Run", i % 2 == 0);
   }
   world.RunFrame(1.0f / 60.0f);

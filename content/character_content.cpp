@@ -59,8 +59,9 @@ GameObject& Child(World& world, const char* name, GameObject& parent, const Vec3
   return o;
 }
 
-GameObject& MeshChild(World& world, const char* name, GameObject& parent, const std::shared_ptr<engine::Mesh>& mesh,
-                      const std::shared_ptr<Material>& material, const Vec3& position = Vec3(0.0f)) {
+GameObject& MeshChild(World& world, const char* name, GameObject& parent,
+                      const std::shared_ptr<engine::Mesh>& mesh, const std::shared_ptr<Material>& material,
+                      const Vec3& position = Vec3(0.0f)) {
   GameObject& o = Child(world, name, parent, position);
   o.AddComponent<engine::MeshRenderer>(mesh, material);
   return o;
@@ -97,7 +98,7 @@ void BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& 
   GameObject& shadow = Child(w, "shadow", root, Vec3(0, 0.02f, 0));
   shadow.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
   auto& blob = shadow.AddComponent<engine::Sprite>(engine::SpriteShape::kBlob, engine::Vec2(rig.shadowSize),
-                                                    rig.shadowColor);
+                                                   rig.shadowColor);
   blob.sortingOrder = -10;
 }
 
@@ -126,8 +127,9 @@ void CharacterContent::Load(const engine::Resources& resources) {
     bool found = false;
     for (const WeaponLook& weapon : weapons_) found = found || weapon.id == look.defaultWeapon;
     if (!found) {
-      const std::string message = std::string(kLooksFile) + ": character \"" + look.name + "\": defaultWeapon " +
-                                  std::to_string(look.defaultWeapon) + " is not in " + kWeaponLooksFile;
+      const std::string message = std::string(kLooksFile) + ": character \"" + look.name +
+                                  "\": defaultWeapon " + std::to_string(look.defaultWeapon) + " is not in " +
+                                  kWeaponLooksFile;
       engine::log::Error("content: " + message);
       throw std::runtime_error(message);
     }
@@ -147,12 +149,14 @@ void CharacterContent::Load(const engine::Resources& resources) {
   shared->portalController = library->Controller(kSpawnPortalController);
   library->Controller(kGameOverController);  // checked now so that a fault shows at load
 
-  const auto effects = engine::ParseParticleSystemDefinitions(LoadOrThrow(resources, kEffectsFile), kEffectsFile);
+  const auto effects =
+      engine::ParseParticleSystemDefinitions(LoadOrThrow(resources, kEffectsFile), kEffectsFile);
   if (!effects.Ok()) {
     engine::log::Error("content: " + effects.error);
     throw std::runtime_error(effects.error);
   }
-  for (const char* name : {"shield", "shieldStop", "avatarAura", "burn", "burnSmoke", "death", "deathSmoke", "swordFlame"}) {
+  for (const char* name :
+       {"shield", "shieldStop", "avatarAura", "burn", "burnSmoke", "death", "deathSmoke", "swordFlame"}) {
     auto it = effects.definitions.find(name);
     if (it == effects.definitions.end()) {
       const std::string message = std::string(kEffectsFile) + ": missing effect \"" + name + "\"";
@@ -172,7 +176,8 @@ void CharacterContent::Load(const engine::Resources& resources) {
     hilt.Add(Primitives::Sphere(0.06f, 6, 3), Place(Vec3(0, -0.34f, 0)), Vec4(0.95f, 0.7f, 0.2f, 1));
     shared->swordBody = hilt.Combine("AvatarSword.hilt");
     model_parts::PartList blade(1.0f);
-    blade.Add(Primitives::Box(Vec3(0.16f, 1.0f, 0.04f)), Place(Vec3(0, 0.54f, 0)), Vec4(1.0f, 0.62f, 0.18f, 1));
+    blade.Add(Primitives::Box(Vec3(0.16f, 1.0f, 0.04f)), Place(Vec3(0, 0.54f, 0)),
+              Vec4(1.0f, 0.62f, 0.18f, 1));
     blade.Add(Primitives::Cone(0.08f, 0.22f, 4), Place(Vec3(0, 1.15f, 0), Vec3(0, 45, 0), Vec3(1, 1, 0.35f)),
               Vec4(1.0f, 0.85f, 0.4f, 1));
     shared->swordBlade = blade.Combine("AvatarSword.blade");
@@ -189,7 +194,8 @@ void CharacterContent::Load(const engine::Resources& resources) {
         const CharacterRig& rig = shared->rig;
         BuildFigure(root, *model, rig, shared->body, kRightHandSlot);
         GameObject& hudPivot = Child(w, "hudPivot", root);
-        Child(w, "hudPositionReference", hudPivot, Vec3(0, std::max(rig.hudHeight, model->topHeight + 0.2f), 0));
+        Child(w, "hudPositionReference", hudPivot,
+              Vec3(0, std::max(rig.hudHeight, model->topHeight + 0.2f), 0));
         Child(w, "projectileSpawner", root, rig.projectileSpawner);
         Child(w, "rightStepPlaceholder", root, rig.rightStep);
         Child(w, "leftStepPlaceholder", root, rig.leftStep);
@@ -212,7 +218,7 @@ void CharacterContent::Load(const engine::Resources& resources) {
         GameObject& burn = Child(w, "burnEffects", root, chest);
         Effect(w, "flames", burn, shared->effects.find("burn")->second, Vec3(0));
         Effect(w, "smoke", burn, shared->effects.find("burnSmoke")->second, Vec3(0, 0.3f, 0));
-        GameObject& death = Child(w, "deathEffects", root, Vec3(0, 0.8f, 0));
+        GameObject& death = Child(w, "deathEffects", root, Vec3(0, 1.0f, 0));
         Effect(w, "burst", death, shared->effects.find("death")->second, Vec3(0));
         Effect(w, "smoke", death, shared->effects.find("deathSmoke")->second, Vec3(0));
 
@@ -292,7 +298,8 @@ std::vector<const engine::ObjectTemplate*> CharacterContent::AllTemplates() cons
   return all;
 }
 
-GameObject& CharacterContent::MountWeapon(World& world, const engine::ObjectTemplate& weapon, GameObject& hand) {
+GameObject& CharacterContent::MountWeapon(World& world, const engine::ObjectTemplate& weapon,
+                                          GameObject& hand) {
   GameObject& instance = world.Instantiate(weapon, &hand);
   instance.transform.SetLocalPosition(Vec3(0.0f));
   instance.transform.SetLocalEulerAngles(Vec3(-90, 0, 0));

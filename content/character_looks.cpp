@@ -35,7 +35,8 @@ CharacterLook ParseLook(const Place& place, const Json& entry) {
     if (!std::isalnum(static_cast<unsigned char>(c))) Fail(place.At("name"), "use letters and digits only");
   }
   const std::string headwear = Text(place, entry, "headwear");
-  if (!HeadwearFromName(headwear, look.headwear)) Fail(place.At("headwear"), "unknown headwear \"" + headwear + "\"");
+  if (!HeadwearFromName(headwear, look.headwear))
+    Fail(place.At("headwear"), "unknown headwear \"" + headwear + "\"");
   look.defaultWeapon = Integer(place, entry, "defaultWeapon", 0, 1023, 0);
   look.robe = Color(place, entry, "robe");
   look.trim = Color(place, entry, "trim");

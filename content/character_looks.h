@@ -23,10 +23,10 @@ enum class Headwear : uint8_t { kPointedHat, kWideHat, kHood, kHorns, kTopknot, 
 bool HeadwearFromName(std::string_view name, Headwear& out);
 
 struct CharacterLook {
-  int id = 0;              // catalogue id, 0..1023, unique
-  std::string name;        // template base name: "<name>.Bot", "<name>.Player", "<name>.Model"
+  int id = 0;        // catalogue id, 0..1023, unique
+  std::string name;  // template base name: "<name>.Bot", "<name>.Player", "<name>.Model"
   Headwear headwear = Headwear::kPointedHat;
-  int defaultWeapon = 0;   // weapon id shown with the character in line-ups
+  int defaultWeapon = 0;  // weapon id shown with the character in line-ups
   engine::Vec4 robe{1.0f}, trim{1.0f}, skin{1.0f}, hat{1.0f}, accent{1.0f};  // rgba 0..1
   bool hasCape = false;  // "cape": its colour, when the character wears one
   engine::Vec4 cape{1.0f};
@@ -43,11 +43,11 @@ struct CharacterRig {
   float colliderRadius = 0.5f;  // the character sphere (layer 8)
   float colliderHeight = 0.5f;  // height of the sphere's centre
   float mass = 1.0f;
-  float hudHeight = 2.35f;      // hudPositionReference, above the head
+  float hudHeight = 2.35f;  // hudPositionReference, above the head
   engine::Vec3 projectileSpawner{0.0f, 1.0f, 0.8f};
   engine::Vec3 rightStep{0.16f, 0.02f, 0.05f};
   engine::Vec3 leftStep{-0.16f, 0.02f, 0.05f};
-  float shadowSize = 1.35f;     // blob diameter
+  float shadowSize = 1.35f;  // blob diameter
   engine::Vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.55f};
   engine::Vec3 lavaProbe{0.0f, 0.1f, 0.0f};
   float lavaProbeRadius = 0.2f;

@@ -27,7 +27,7 @@ struct CharacterModel {
   engine::Vec3 headPosition{0.0f};  // in the pelvis frame
   engine::Vec3 armRPosition{0.0f};  // shoulders, in the pelvis frame
   engine::Vec3 armLPosition{0.0f};
-  engine::Vec3 handOffset{0.0f};  // the right hand's grip, in the arm frame
+  engine::Vec3 handOffset{0.0f};     // the right hand's grip, in the arm frame
   engine::Vec3 footRPosition{0.0f};  // in the rig frame
   engine::Vec3 footLPosition{0.0f};
   float topHeight = 0.0f;  // highest point of the figure, for placing things above it

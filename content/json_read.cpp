@@ -67,8 +67,8 @@ int Integer(const Place& place, const Json& object, const char* member, int min,
   if (!value.is_number_integer()) Fail(place.At(member), "expected a whole number");
   const auto v = value.get<int64_t>();
   if (v < min || v > max) {
-    Fail(place.At(member), "value " + value.dump() + " is outside " + std::to_string(min) + ".." +
-                               std::to_string(max));
+    Fail(place.At(member),
+         "value " + value.dump() + " is outside " + std::to_string(min) + ".." + std::to_string(max));
   }
   return static_cast<int>(v);
 }
@@ -86,7 +86,8 @@ bool Boolean(const Place& place, const Json& object, const char* member, bool fa
 
 std::string Text(const Place& place, const Json& object, const char* member) {
   const Json& value = Required(place, object, member);
-  if (!value.is_string() || value.get<std::string>().empty()) Fail(place.At(member), "expected a non-empty text");
+  if (!value.is_string() || value.get<std::string>().empty())
+    Fail(place.At(member), "expected a non-empty text");
   return value.get<std::string>();
 }
 
@@ -95,7 +96,8 @@ engine::Vec4 Color(const Place& place, const Json& object, const char* member) {
   const Json& value = Required(place, object, member);
   if (!value.is_array() || value.size() < 3 || value.size() > 4) Fail(at, "expected 3 or 4 numbers");
   engine::Vec4 c(1.0f);
-  for (size_t i = 0; i < value.size(); ++i) c[static_cast<int>(i)] = CheckedNumber(at.Index(i), value[i], 0.0f, 1.0f);
+  for (size_t i = 0; i < value.size(); ++i)
+    c[static_cast<int>(i)] = CheckedNumber(at.Index(i), value[i], 0.0f, 1.0f);
   return c;
 }
 
@@ -104,7 +106,8 @@ engine::Vec3 Vector(const Place& place, const Json& object, const char* member, 
   const Json& value = Required(place, object, member);
   if (!value.is_array() || value.size() != 3) Fail(at, "expected 3 numbers");
   engine::Vec3 v(0.0f);
-  for (int i = 0; i < 3; ++i) v[i] = CheckedNumber(at.Index(static_cast<size_t>(i)), value[static_cast<size_t>(i)], -limit, limit);
+  for (int i = 0; i < 3; ++i)
+    v[i] = CheckedNumber(at.Index(static_cast<size_t>(i)), value[static_cast<size_t>(i)], -limit, limit);
   return v;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // Internal to content: small helpers for placing primitives into combined low-poly meshes.
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
@@ -27,7 +26,9 @@ class PartList {
     parts_.push_back(engine::MeshPart{std::move(mesh), scale_ * place, color});
   }
   bool Empty() const { return parts_.empty(); }
-  std::shared_ptr<engine::Mesh> Combine(std::string name) const { return engine::CombineMeshes(parts_, std::move(name)); }
+  std::shared_ptr<engine::Mesh> Combine(std::string name) const {
+    return engine::CombineMeshes(parts_, std::move(name));
+  }
 
  private:
   engine::Mat4 scale_;
@@ -35,6 +36,8 @@ class PartList {
 };
 
 // A colour scaled toward black (shade < 1) keeping its alpha.
-inline engine::Vec4 Shade(const engine::Vec4& c, float shade) { return engine::Vec4(engine::Vec3(c) * shade, c.w); }
+inline engine::Vec4 Shade(const engine::Vec4& c, float shade) {
+  return engine::Vec4(engine::Vec3(c) * shade, c.w);
+}
 
 }  // namespace content::model_parts

@@ -14,7 +14,17 @@
 
 namespace content {
 
-enum class WeaponKind : uint8_t { kStaff, kWingedStaff, kWand, kTome, kOrb, kCenser, kSceptre, kTwinSceptre, kHeart };
+enum class WeaponKind : uint8_t {
+  kStaff,
+  kWingedStaff,
+  kWand,
+  kTome,
+  kOrb,
+  kCenser,
+  kSceptre,
+  kTwinSceptre,
+  kHeart
+};
 
 // Kind by its name in the looks file ("staff", "wand", ...); false if unknown.
 bool WeaponKindFromName(std::string_view name, WeaponKind& out);
@@ -23,7 +33,7 @@ struct WeaponLook {
   int id = 0;        // catalogue id, 0..1023, unique
   std::string name;  // template name "Weapon.<name>"
   WeaponKind kind = WeaponKind::kStaff;
-  float length = 1.5f;  // overall length along the weapon's axis, units, 0.2..2.5
+  float length = 1.5f;    // overall length along the weapon's axis, units, 0.2..2.5
   float headSize = 1.0f;  // size factor of the head piece, 0.5..2
   engine::Vec4 shaft{1.0f}, head{1.0f}, glow{1.0f};  // rgba 0..1; glow is drawn emissive
 };

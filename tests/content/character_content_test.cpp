@@ -2,6 +2,8 @@
 // and the animation content behaves as the game relies on: events in order, curves that never move
 // `model` or the root, weapons that stand up in the hand.
 
+#include "content/character_content.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "content/character_content.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -47,7 +48,9 @@ class CharacterContentTest : public ::testing::Test {
     content = &world.System<CharacterContent>();
   }
 
-  GameObject& Make(const engine::ObjectTemplate& t) { return world.Instantiate(t, Vec3(0), engine::Quat(1, 0, 0, 0)); }
+  GameObject& Make(const engine::ObjectTemplate& t) {
+    return world.Instantiate(t, Vec3(0), engine::Quat(1, 0, 0, 0));
+  }
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) world.RunFrame(1.0f / 60.0f);
   }
@@ -56,14 +59,26 @@ class CharacterContentTest : public ::testing::Test {
   CharacterContent* content = nullptr;
 };
 
-constexpr const char* kMatchNodes[] = {
-    "model", "shadow", "hudPivot", "hudPositionReference", "projectileSpawner", "rightHandSlot",
-    "rightStepPlaceholder", "leftStepPlaceholder", "avatarSword", "lavaChecker", "shield", "shieldStopEffect",
-    "avatarAura", "burnEffects", "deathEffects", "spawnPortal"};
+constexpr const char* kMatchNodes[] = {"model",
+                                       "shadow",
+                                       "hudPivot",
+                                       "hudPositionReference",
+                                       "projectileSpawner",
+                                       "rightHandSlot",
+                                       "rightStepPlaceholder",
+                                       "leftStepPlaceholder",
+                                       "avatarSword",
+                                       "lavaChecker",
+                                       "shield",
+                                       "shieldStopEffect",
+                                       "avatarAura",
+                                       "burnEffects",
+                                       "deathEffects",
+                                       "spawnPortal"};
 
 TEST_F(CharacterContentTest, TemplatesAreNamedAsTheCatalogueNamesThem) {
-  for (const char* name : {"EmberAcolyte.Bot", "AshNovice.Player", "InfernalArchmage.Model", "Weapon.KindlingStaff",
-                           "Weapon.PhoenixStaff"}) {
+  for (const char* name : {"EmberAcolyte.Bot", "AshNovice.Player", "InfernalArchmage.Model",
+                           "Weapon.KindlingStaff", "Weapon.PhoenixStaff"}) {
     const engine::ObjectTemplate* t = content->FindTemplate(name);
     ASSERT_NE(t, nullptr) << name;
     EXPECT_EQ(t->Name(), name);
@@ -83,8 +98,9 @@ TEST_F(CharacterContentTest, MatchCharactersCarryEveryNodeLayerAndComponentTheGa
       GameObject& c = Make(bot ? t.bot : t.player);
       for (const char* node : kMatchNodes) EXPECT_NE(c.FindInHierarchy(node), nullptr) << node;
       // Nodes the game moves or scales directly sit right under the root.
-      for (const char* node : {"model", "shadow", "hudPivot", "projectileSpawner", "avatarSword", "lavaChecker",
-                               "shield", "avatarAura", "burnEffects", "deathEffects", "spawnPortal"}) {
+      for (const char* node :
+           {"model", "shadow", "hudPivot", "projectileSpawner", "avatarSword", "lavaChecker", "shield",
+            "avatarAura", "burnEffects", "deathEffects", "spawnPortal"}) {
         EXPECT_NE(c.FindChild(node), nullptr) << node << " is not a child of the root";
       }
       EXPECT_NE(c.FindChild("hudPivot/hudPositionReference"), nullptr);

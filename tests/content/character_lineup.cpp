@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
@@ -46,7 +48,8 @@ void LookAt(GameObject& camera, const Vec3& eye, const Vec3& target) {
 void Floor(engine::World& world, const Vec3& centre, float size, const Vec4& colour) {
   GameObject& floor = world.CreateObject("floor");
   floor.transform.SetPosition(centre);
-  floor.AddComponent<engine::MeshRenderer>(engine::Primitives::Grid(size, size, 8), engine::Material::Lit(colour));
+  floor.AddComponent<engine::MeshRenderer>(engine::Primitives::Grid(size, size, 8),
+                                           engine::Material::Lit(colour));
 }
 
 // A match character at rest (shield and portal off), weapon in hand.
@@ -119,18 +122,49 @@ int main(int argc, char** argv) {
   const int weapons = static_cast<int>(content.Weapons().size());
   for (int i = 0; i < weapons; ++i) {
     const auto& look = content.Characters()[static_cast<size_t>(i % count)];
-    GameObject& m = world.Instantiate(content.FindCharacter(look.id)->model,
-                                      mounts + Vec3((static_cast<float>(i) - (weapons - 1) * 0.5f) * 1.3f, 0, 0),
-                                      engine::QuatFromEuler(Vec3(0, 90, 0)));
-    content::CharacterContent::MountWeapon(world, *content.FindWeapon(content.Weapons()[static_cast<size_t>(i)].id),
+    GameObject& m =
+        world.Instantiate(content.FindCharacter(look.id)->model,
+                          mounts + Vec3((static_cast<float>(i) - (weapons - 1) * 0.5f) * 1.3f, 0, 0),
+                          engine::QuatFromEuler(Vec3(0, 90, 0)));
+    content::CharacterContent::MountWeapon(world,
+                                           *content.FindWeapon(content.Weapons()[static_cast<size_t>(i)].id),
                                            *m.FindInHierarchy(content::CharacterContent::kDisplayHand));
   }
+
+  // Group 4 at x = 300: the character's own effects: spawning (portal and shield), the avatar
+  // power-up (flying, sword, aura), burning, and the death burst.
+  const Vec3 effects(300, 0, 0);
+  Floor(world, effects, 30.0f, Vec4(0.42f, 0.36f, 0.32f, 1.0f));
+  const auto startEffects = [&] {
+    auto place = [&](int index, float x) -> GameObject& {
+      return PlaceCharacter(world, content, content.Characters()[static_cast<size_t>(index % count)].id,
+                            false, effects + Vec3(x, 0, 0), 180.0f + 20.0f);
+    };
+    GameObject& spawning = place(0, -3.3f);
+    spawning.FindInHierarchy("shield")->SetActive(true);
+    spawning.GetComponent<engine::Animator>()->SetTrigger("StartSpawn");
+    spawning.FindChild("spawnPortal")->GetComponent<engine::Animator>()->Play("SpawnAnimationPortal");
+    GameObject& avatar = place(3, -1.1f);
+    avatar.GetComponent<engine::Animator>()->SetBool("IsFlying", true);
+    avatar.FindChild("avatarSword")->SetActive(true);
+    avatar.FindChild("avatarAura")->GetComponent<engine::ParticleSystem>()->Play();
+    GameObject& burning = place(5, 1.1f);
+    for (const auto& child : burning.FindChild("burnEffects")->Children()) {
+      child->GetComponent<engine::ParticleSystem>()->Play();
+    }
+    GameObject& dying = place(6, 3.3f);
+    for (const auto& child : dying.FindChild("deathEffects")->Children()) {
+      child->GetComponent<engine::ParticleSystem>()->Play();
+    }
+    dying.FindChild("model")->SetActive(false);
+  };
 
   struct Shot {
     const char* name;
     Vec3 eye, target;
     float fov;
     float seconds;
+    std::function<void()> prepare = nullptr;
   };
   const std::vector<Shot> shots{
       {"lineup_match_camera", kMatchCameraOffset, Vec3(0), 20.0f, 1.0f},
@@ -138,10 +172,12 @@ int main(int argc, char** argv) {
       {"closeup_above", closeUp + Vec3(0, 8.0f, -4.0f), closeUp + Vec3(0, 0.6f, 1.1f), 40.0f, 0.4f},
       {"weapons_side", mounts + Vec3(0, 1.6f, -8.5f), mounts + Vec3(0, 1.1f, 0), 40.0f, 0.5f},
       {"weapons_close_left", mounts + Vec3(-3.9f, 1.5f, -3.6f), mounts + Vec3(-3.9f, 1.2f, 0), 40.0f, 0.2f},
+      {"effects", effects + Vec3(0, 3.2f, -7.5f), effects + Vec3(0, 1.0f, 0), 35.0f, 0.6f, startEffects},
       {"weapons_close_right", mounts + Vec3(3.2f, 1.5f, -3.6f), mounts + Vec3(3.2f, 1.2f, 0), 40.0f, 0.2f},
   };
   int failures = 0;
   for (const Shot& shot : shots) {
+    if (shot.prepare) shot.prepare();
     LookAt(cameraObject, shot.eye, shot.target);
     camera.fieldOfView = shot.fov;
     const int frames = static_cast<int>(shot.seconds * 60.0f);

@@ -27,7 +27,8 @@ std::string Fault(const std::function<void()>& parse) {
 
 TEST(LooksFiles, ShippedFilesLoadWithEnoughDistinctEntries) {
   const auto resources = Assets();
-  const auto characters = content::ParseCharacterLooks(*resources.LoadText("Characters/looks.json"), "looks.json");
+  const auto characters =
+      content::ParseCharacterLooks(*resources.LoadText("Characters/looks.json"), "looks.json");
   const auto weapons = content::ParseWeaponLooks(*resources.LoadText("Weapons/looks.json"), "weapons.json");
   content::ParseCharacterRig(*resources.LoadText("Characters/rig.json"), "rig.json");
   ASSERT_GE(characters.size(), 8u);
@@ -39,9 +40,12 @@ TEST(LooksFiles, ShippedFilesLoadWithEnoughDistinctEntries) {
   // Distinct at a glance: no two robes, and no two headwear-and-robe pairs, alike.
   for (size_t a = 0; a < characters.size(); ++a) {
     for (size_t b = a + 1; b < characters.size(); ++b) {
-      const float robeDistance = glm::length(engine::Vec3(characters[a].robe) - engine::Vec3(characters[b].robe));
-      EXPECT_GT(robeDistance, 0.15f) << characters[a].name << " and " << characters[b].name << " wear the same robe";
-      EXPECT_NE(characters[a].headwear, characters[b].headwear) << characters[a].name << ", " << characters[b].name;
+      const float robeDistance =
+          glm::length(engine::Vec3(characters[a].robe) - engine::Vec3(characters[b].robe));
+      EXPECT_GT(robeDistance, 0.15f) << characters[a].name << " and " << characters[b].name
+                                     << " wear the same robe";
+      EXPECT_NE(characters[a].headwear, characters[b].headwear)
+          << characters[a].name << ", " << characters[b].name;
     }
   }
 }
@@ -58,7 +62,8 @@ constexpr const char* kGood =
 class CharacterLooksFaults : public ::testing::TestWithParam<BadLooks> {};
 
 TEST_P(CharacterLooksFaults, NameTheFileAndTheEntry) {
-  const std::string message = Fault([] { content::ParseCharacterLooks(GetParam().text, "Characters/looks.json"); });
+  const std::string message =
+      Fault([] { content::ParseCharacterLooks(GetParam().text, "Characters/looks.json"); });
   ASSERT_FALSE(message.empty()) << "accepted: " << GetParam().text;
   EXPECT_EQ(message.rfind("Characters/looks.json: ", 0), 0u) << message;
   EXPECT_NE(message.find(GetParam().expected), std::string::npos) << message;
@@ -71,8 +76,8 @@ std::string Entry(const std::string& members) {
 
 const std::string kDuplicateId = Entry(R"("id": 0, "headwear": "horns", )" + std::string(kGood));
 const std::string kUnknownHeadwear = Entry(R"("headwear": "bucket", )" + std::string(kGood));
-const std::string kColourOutOfRange =
-    Entry(R"("headwear": "horns", "robe": [1.5, 0, 0], "trim": [1, 1, 0], "skin": [1, 1, 1], "hat": [0, 0, 0], "accent": [1, 0, 0])");
+const std::string kColourOutOfRange = Entry(
+    R"("headwear": "horns", "robe": [1.5, 0, 0], "trim": [1, 1, 0], "skin": [1, 1, 1], "hat": [0, 0, 0], "accent": [1, 0, 0])");
 const std::string kMissingColour = Entry(R"("headwear": "horns", "robe": [1, 0, 0])");
 const std::string kUnknownMember = Entry(R"("headwear": "horns", "colour": 3, )" + std::string(kGood));
 const std::string kScale = Entry(R"("headwear": "horns", "scale": 4, )" + std::string(kGood));
@@ -85,12 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLooks{"NotJson", "{\"characters\": [", "not valid JSON"},
         BadLooks{"NoList", "{\"characters\": {}}", "characters: expected a non-empty list"},
         BadLooks{"DuplicateId", kDuplicateId.c_str(), "characters[1] \"Second\".id: duplicate id 0"},
-        BadLooks{"UnknownHeadwear", kUnknownHeadwear.c_str(), "characters[1] \"Second\".headwear: unknown headwear \"bucket\""},
-        BadLooks{"ColourOutOfRange", kColourOutOfRange.c_str(), "characters[1] \"Second\".robe[0]: value 1.5 is outside"},
+        BadLooks{"UnknownHeadwear", kUnknownHeadwear.c_str(),
+                 "characters[1] \"Second\".headwear: unknown headwear \"bucket\""},
+        BadLooks{"ColourOutOfRange", kColourOutOfRange.c_str(),
+                 "characters[1] \"Second\".robe[0]: value 1.5 is outside"},
         BadLooks{"MissingColour", kMissingColour.c_str(), "characters[1] \"Second\": missing \"trim\""},
-        BadLooks{"UnknownMember", kUnknownMember.c_str(), "characters[1] \"Second\": unknown member \"colour\""},
+        BadLooks{"UnknownMember", kUnknownMember.c_str(),
+                 "characters[1] \"Second\": unknown member \"colour\""},
         BadLooks{"ScaleOutOfRange", kScale.c_str(), "characters[1] \"Second\".scale: value 4 is outside"},
-        BadLooks{"NameWithSpace", kBadName.c_str(), "characters[0] \"Ember Acolyte\".name: use letters and digits only"}),
+        BadLooks{"NameWithSpace", kBadName.c_str(),
+                 "characters[0] \"Ember Acolyte\".name: use letters and digits only"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WeaponLooksFaults, NameTheFileAndTheEntry) {
@@ -124,13 +133,15 @@ TEST(CharacterRigFaults, NameTheFileAndTheEntry) {
     return t;
   }();
   const std::string message = Fault([&] { content::ParseCharacterRig(withoutSpeed, "Characters/rig.json"); });
-  EXPECT_NE(message.find("Characters/rig.json: navAgent: unknown member \"topSpeed\""), std::string::npos) << message;
+  EXPECT_NE(message.find("Characters/rig.json: navAgent: unknown member \"topSpeed\""), std::string::npos)
+      << message;
 
   std::string badRadius = rig;
   badRadius.replace(badRadius.find("\"colliderRadius\": 0.5"), std::string("\"colliderRadius\": 0.5").size(),
                     "\"colliderRadius\": -1");
-  EXPECT_NE(Fault([&] { content::ParseCharacterRig(badRadius, "Characters/rig.json"); })
-                .find("Characters/rig.json: colliderRadius: value -1 is outside"),
+  EXPECT_NE(Fault([&] {
+              content::ParseCharacterRig(badRadius, "Characters/rig.json");
+            }).find("Characters/rig.json: colliderRadius: value -1 is outside"),
             std::string::npos);
 }
 
