@@ -16,6 +16,8 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collision_matrix.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/platform.h"
 #include "engine/render/mesh_renderer.h"
@@ -275,6 +277,45 @@ TEST_F(CharacterContentTest, WeaponsMountedAtEitherHandPointUp) {
       world.Remove(c);
     }
   }
+}
+
+// Counts what a lava probe's trigger reports.
+class ProbeRecorder : public engine::Component {
+ public:
+  void OnTriggerEnter(engine::Component&) override { ++enters; }
+  void OnTriggerExit(engine::Component&) override { ++exits; }
+  int enters = 0;
+  int exits = 0;
+};
+
+// In a real physics world: characters push each other apart on the floor without falling, and the
+// lava probe tells standing on a safe-floor shape from leaving it.
+TEST_F(CharacterContentTest, CharactersCollideStayOnTheFloorAndProbeTheSafeFloor) {
+  constexpr int kSafeFloorLayer = 9;
+  engine::CollisionMatrix matrix;
+  matrix.SetAll(false);
+  matrix.SetCollides(content::kCharacterLayer, content::kCharacterLayer, true);
+  matrix.SetCollides(content::kLavaProbeLayer, kSafeFloorLayer, true);
+  world.System<engine::PhysicsWorld>().SetCollisionMatrix(matrix);
+  GameObject& floor = world.CreateObject("safe floor");
+  floor.SetLayer(kSafeFloorLayer);
+  floor.AddComponent<engine::BoxCollider>(Vec3(6.0f, 0.1f, 6.0f));
+
+  GameObject& a = Make(content->FindCharacter(1)->bot);
+  GameObject& b =
+      world.Instantiate(content->FindCharacter(2)->player, Vec3(0.6f, 0, 0), engine::Quat(1, 0, 0, 0));
+  auto& probe = a.FindChild("lavaChecker")->AddComponent<ProbeRecorder>();
+  Run(0.5f);
+  EXPECT_EQ(probe.enters, 1);
+  EXPECT_EQ(probe.exits, 0);
+  const float apart = glm::length(a.transform.Position() - b.transform.Position());
+  EXPECT_GT(apart, 0.9f) << "the two character spheres overlap";
+  EXPECT_FLOAT_EQ(a.transform.Position().y, 0.0f);
+  EXPECT_FLOAT_EQ(b.transform.Position().y, 0.0f);
+
+  a.transform.SetPosition(Vec3(10, 0, 0));  // over the lava
+  Run(0.1f);
+  EXPECT_EQ(probe.exits, 1);
 }
 
 TEST(CharacterContentLoad, AMissingLookFileFailsNamingIt) {
