@@ -54,6 +54,8 @@ class Catalogue {
   using TemplateLookup = std::function<engine::ObjectTemplate(std::string_view name)>;
 
   Catalogue() = default;
+  // Records taken as given, unchecked (tests and tools make small ones); Load and the Read
+  // operations are the checked way in.
   Catalogue(std::vector<CharacterData> characters, std::vector<WeaponData> weapons);
 
   // Reads both files from the packaged resources. Throws CatalogueError for a missing file or any
