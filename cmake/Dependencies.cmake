@@ -25,6 +25,20 @@ if(NOT TARGET SDL2::SDL2)
   target_link_libraries(SDL2::SDL2 INTERFACE ${SDL2_LIBRARIES})
 endif()
 
+# Bullet 3 (single precision). Its pkg-config file lists the include folder the headers expect.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+
+# Recast/Detour ship no CMake or pkg-config files: headers live under recastnavigation/.
+find_path(RECAST_INCLUDE_DIR recastnavigation/Recast.h REQUIRED)
+find_library(RECAST_LIBRARY Recast REQUIRED)
+find_library(DETOUR_LIBRARY Detour REQUIRED)
+find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
+if(NOT TARGET recast::recast)
+  add_library(recast::recast INTERFACE IMPORTED)
+  target_include_directories(recast::recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+  target_link_libraries(recast::recast INTERFACE ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
+endif()
+
 # Sound: SDL2_mixer plays; libvorbisfile measures Ogg clips when there is no device to decode for.
 find_package(SDL2_mixer REQUIRED)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
