@@ -78,8 +78,13 @@ Camera* RenderSystem::MainCamera() const {
 
 void RenderSystem::CamerasInDrawOrder(std::vector<Camera*>& out) const {
   out.assign(cameras_.begin(), cameras_.end());
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (cameras are few).
+  for (size_t i = 1; i < out.size(); ++i) {
+    Camera* c = out[i];
+    size_t j = i;
+    for (; j > 0 && out[j - 1]->depth > c->depth; --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
 }
 
 void RenderSystem::CollectDrawList(const Camera& camera, DrawList& out) const {
