@@ -159,10 +159,11 @@ TEST_F(DrawListTest, CamerasDrawByDepthAndTheMainOneIsMarked) {
   GameObject& o = world.CreateObject("Overlay Camera");
   Camera& overlay = o.AddComponent<Camera>();
   overlay.depth = -1.0f;
+  Camera& late = world.CreateObject("Late Camera").AddComponent<Camera>();  // same depth as `camera`
   std::vector<Camera*> order;
   render.CamerasInDrawOrder(order);
-  ASSERT_EQ(order.size(), 2u);
-  EXPECT_EQ(order[0], &overlay);
+  EXPECT_EQ(order, (std::vector<Camera*>{&overlay, camera, &late}));  // equal depths: the first made first
+  late.SetEnabled(false);
   EXPECT_EQ(render.MainCamera(), &overlay);  // none marked: the lowest depth
   camera->isMain = true;
   EXPECT_EQ(render.MainCamera(), camera);
