@@ -25,6 +25,18 @@ if(NOT TARGET SDL2::SDL2)
   target_link_libraries(SDL2::SDL2 INTERFACE ${SDL2_LIBRARIES})
 endif()
 
+# OpenGL 3.3 core function loading.
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+add_library(Epoxy::Epoxy ALIAS PkgConfig::EPOXY)
+
+# stb's single-file image reader and writer; we compile the implementations ourselves.
+find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
+add_library(Stb::Image INTERFACE IMPORTED)
+target_include_directories(Stb::Image SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+
+# Screenshots and the renderer's tests run the game under a virtual display.
+find_program(XVFB_RUN xvfb-run)
+
 # Bullet 3 (single precision). Its pkg-config file lists the include folder the headers expect.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
