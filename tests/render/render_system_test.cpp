@@ -1,6 +1,8 @@
 // What a camera draws: switched-off objects, layers, the view's edges, drawing order; lights and
 // debug lines. All on the CPU side, in a headless world.
 
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/navigation.h"
 #include "engine/render/render_system.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +201,23 @@ TEST_F(DrawListTest, DebugLinesLastOneFrame) {
   EXPECT_EQ(render.PendingDebugLines().size(), 3u);
   world.RunFrame(1.0f / 60);
   EXPECT_TRUE(render.PendingDebugLines().empty());
+}
+
+// The navigation debug view reaches the renderer as lines only while it is asked for.
+TEST(RenderSystemNavDebug, NavigationLinesAreAddedOnlyWhenTheViewIsOn) {
+  engine::World world;
+  auto& nav = world.System<engine::Navigation>();
+  engine::NavMeshSource source;
+  source.name = "debug floor";
+  source.walkable.push_back(engine::NavShape::Box(engine::Vec3(0, -0.5f, 0), engine::Vec3(10, 1, 10)));
+  ASSERT_TRUE(nav.BuildNavMesh(source));
+  auto& render = world.System<engine::RenderSystem>();
+
+  render.AddNavigationDebugLines();
+  EXPECT_TRUE(render.PendingDebugLines().empty());
+  nav.SetDebugView(true);
+  render.AddNavigationDebugLines();
+  ASSERT_FALSE(render.PendingDebugLines().empty());
+  EXPECT_EQ(render.PendingDebugLines().size(), nav.NavMeshLines().size() / 2);
+  for (const auto& line : render.PendingDebugLines()) EXPECT_GT(line.from.y, -0.01f);
 }
