@@ -1,8 +1,6 @@
 // What a camera draws: switched-off objects, layers, the view's edges, drawing order; lights and
 // debug lines. All on the CPU side, in a headless world.
 
-#include "engine/nav/nav_mesh.h"
-#include "engine/nav/navigation.h"
 #include "engine/render/render_system.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +9,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/navigation.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/point_light.h"
