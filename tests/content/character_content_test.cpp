@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,34 @@ TEST_F(CharacterContentTest, TemplatesAreNamedAsTheCatalogueNamesThem) {
   for (const auto& look : content->Characters()) {
     EXPECT_NE(content->FindWeapon(look.defaultWeapon), nullptr) << look.name;
   }
+}
+
+// Every template the catalogue names is one of ours, and every catalogue id has a look.
+TEST_F(CharacterContentTest, EveryTemplateTheCatalogueNamesExists) {
+  const auto& resources = world.System<engine::Platform>().GetResources();
+  const auto characters = resources.LoadText("Catalogue/characters.json");
+  const auto weapons = resources.LoadText("Catalogue/weapons.json");
+  if (!characters || !weapons) GTEST_SKIP() << "no catalogue in this tree";
+  int checked = 0;
+  const nlohmann::json characterList = nlohmann::json::parse(*characters);
+  for (const auto& entry : characterList.at("characters")) {
+    const int id = entry.at("id").get<int>();
+    const content::CharacterTemplates* t = content->FindCharacter(id);
+    ASSERT_NE(t, nullptr) << "no look for character id " << id;
+    EXPECT_EQ(t->bot.Name(), entry.at("enemyPrefab").get<std::string>());
+    EXPECT_EQ(t->player.Name(), entry.at("playerPrefab").get<std::string>());
+    EXPECT_EQ(t->model.Name(), entry.at("modelPrefab").get<std::string>());
+    ++checked;
+  }
+  const nlohmann::json weaponList = nlohmann::json::parse(*weapons);
+  for (const auto& entry : weaponList.at("weapons")) {
+    const int id = entry.at("id").get<int>();
+    const engine::ObjectTemplate* t = content->FindWeapon(id);
+    ASSERT_NE(t, nullptr) << "no look for weapon id " << id;
+    EXPECT_EQ(t->Name(), entry.at("prefab").get<std::string>());
+    ++checked;
+  }
+  EXPECT_GE(checked, 16);
 }
 
 TEST_F(CharacterContentTest, MatchCharactersCarryEveryNodeLayerAndComponentTheGameUses) {
