@@ -86,7 +86,8 @@ void BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& 
   GameObject& armL = MeshChild(w, "armL", pelvis, m.armL, body, m.armLPosition);
   armL.transform.SetLocalEulerAngles(Vec3(-12, 0, -10));
   // The hand turns back against the arm's forward swing at rest, so that a mounted weapon stands
-  // upright with its top slightly forward while idle and sweeps forward with the cast.
+  // upright with its top slightly forward while idle. The cast and celebration clips turn it
+  // further (from this same rest angle), so that a staff thrusts forward and is raised high.
   Child(w, handName, armR, m.handOffset).transform.SetLocalEulerAngles(Vec3(28, 0, -8));
   // Legs pivot at the hip so that a swing carries the foot forward and back.
   const float hip = m.headPosition.y * 0.4f;
