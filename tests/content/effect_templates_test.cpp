@@ -149,6 +149,7 @@ TEST_F(ShippedEffects, ExplosionReachesItsRadius) {
   for (int i = 0; i < 60; ++i) {
     world.RunFrame(kFrame);
     for (ParticleSystem* s : Systems(explosion)) {
+      if (s->Definition().blend != engine::ParticleBlend::kAdditive) continue;  // smoke may drift on
       for (const engine::Particle& p : s->Particles()) {
         const float reach = glm::length(Vec3(p.position.x, 0, p.position.z)) + 0.5f * s->CurrentSize(p);
         widest = std::max(widest, reach);
@@ -156,7 +157,7 @@ TEST_F(ShippedEffects, ExplosionReachesItsRadius) {
     }
   }
   EXPECT_GT(widest, 2.7f);
-  EXPECT_LT(widest, 4.0f);
+  EXPECT_LT(widest, 3.8f);
 }
 
 TEST_F(ShippedEffects, EffectsTheGamePlaysWaitForIt) {
