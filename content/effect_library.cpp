@@ -69,7 +69,7 @@ class Reader {
       OnlyMembers(j, where, {"particles", "mesh", "sprite", "light"});
     } else {
       OnlyMembers(j, where, {"name", "position", "rotation", "scale", "active", "particles", "mesh", "sprite",
-                             "light", "children"});
+                             "light", "pulse", "children"});
       if (!j.contains("name")) Fail(where, "needs a \"name\"");
       node.name = String(j["name"], where + ".name");
     }
@@ -105,6 +105,24 @@ class Reader {
       Optional(v, "color", [&](const Json& c) { node.lightColor = Vector<3>(c, sub("light.color"), 0, 1); });
       Optional(v, "intensity", [&](const Json& c) { node.lightIntensity = Number(c, sub("light.intensity"), 0, 10); });
       Optional(v, "range", [&](const Json& c) { node.lightRange = Number(c, sub("light.range"), 0.01f, 100); });
+    });
+    Optional(j, "pulse", [&](const Json& v) {
+      OnlyMembers(v, sub("pulse"), {"delay", "duration", "period", "startScale", "endScale", "startAlpha",
+                                    "endAlpha", "followsRootClock"});
+      if (!node.mesh) Fail(sub("pulse"), "needs a \"mesh\" on the same node");
+      MeshPulseDefinition& d = node.pulse;
+      node.hasPulse = true;
+      const auto number = [&](const char* key, float& out, float min, float max) {
+        Optional(v, key, [&](const Json& n) { out = Number(n, sub("pulse.") + key, min, max); });
+      };
+      number("delay", d.delay, 0, 100);
+      number("duration", d.duration, 0.01f, 100);
+      number("period", d.period, 0, 100);
+      number("startScale", d.startScale, 0, 100);
+      number("endScale", d.endScale, 0, 100);
+      number("startAlpha", d.startAlpha, 0, 1);
+      number("endAlpha", d.endAlpha, 0, 1);
+      Optional(v, "followsRootClock", [&](const Json& b) { d.followsRootClock = Boolean(b, sub("pulse.followsRootClock")); });
     });
     Optional(j, "children", [&](const Json& v) { Children(v, at + ": children", node); });
   }

@@ -20,6 +20,8 @@
 //                  "sprite": {"shape": "plain"|"softRound"|"footprint"|"blob", "size": [w, h],
 //                             "color": rgba, "blend": "alpha"|"additive", "sortingOrder": n},
 //                  "light": {"color": rgb, "intensity": i, "range": r},
+//                  "pulse": {"delay", "duration", "period", "startScale", "endScale", "startAlpha",
+//                            "endAlpha", "followsRootClock"}   (needs a "mesh"; see mesh_pulse.h)
 //                  "children": [ nodes ] } ]
 //   }
 //
@@ -34,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/mesh_pulse.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
@@ -72,6 +75,8 @@ struct EffectNode {
   engine::Vec3 lightColor{1.0f, 0.55f, 0.2f};
   float lightIntensity = 1.0f;
   float lightRange = 6.0f;
+  bool hasPulse = false;  // grows and fades the mesh (see MeshPulse)
+  MeshPulseDefinition pulse;
   std::vector<EffectNode> children;
 };
 

@@ -46,7 +46,7 @@ void AddMesh(GameObject& o, std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<
 void BuildStage(engine::World& world, bool withCharacter) {
   GameObject& lava = world.CreateObject("lava");
   lava.transform.SetPosition(Vec3(0, -0.12f, 0));
-  auto lavaMaterial = engine::Material::Unlit(Vec4(0.85f, 0.28f, 0.05f, 1.0f));
+  auto lavaMaterial = engine::Material::Unlit(Vec4(0.62f, 0.16f, 0.04f, 1.0f));
   AddMesh(lava, engine::Primitives::Plane(80, 80), lavaMaterial);
   GameObject& floor = world.CreateObject("floor");
   floor.transform.SetPosition(Vec3(-2.5f, -0.1f, 0));

@@ -1,6 +1,7 @@
 #include "content/effect_templates.h"
 
 #include "content/effect_library.h"
+#include "content/mesh_pulse.h"
 #include "content/particle_group.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
@@ -34,6 +35,7 @@ void AddComponents(engine::GameObject& object, const EffectNode& node) {
     light.intensity = node.lightIntensity;
     light.range = node.lightRange;
   }
+  if (node.hasPulse) object.AddComponent<MeshPulse>(node.pulse);
 }
 
 void BuildChildren(engine::World& world, engine::GameObject& parent, const EffectNode& node) {

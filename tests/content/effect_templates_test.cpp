@@ -144,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Removals, OneShotEffect,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShippedEffects, ExplosionReachesItsRadius) {
+  // The fire (particles and the flat shock ring) should end about where the damage does, at 3.
   GameObject& explosion = Make("explosion");
   float widest = 0.0f;
   for (int i = 0; i < 60; ++i) {
@@ -155,8 +156,13 @@ TEST_F(ShippedEffects, ExplosionReachesItsRadius) {
         widest = std::max(widest, reach);
       }
     }
+    for (engine::MeshRenderer* r : explosion.GetComponentsInChildren<engine::MeshRenderer>()) {
+      if (!r->Enabled()) continue;
+      const Vec3 extents = r->mesh->GetBounds().Extents() * r->Object().transform.LossyScale();
+      widest = std::max(widest, std::max(extents.x, extents.z));
+    }
   }
-  EXPECT_GT(widest, 2.7f);
+  EXPECT_GT(widest, 2.8f);
   EXPECT_LT(widest, 3.8f);
 }
 
