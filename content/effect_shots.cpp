@@ -136,7 +136,7 @@ void Stage(engine::World& world, const std::shared_ptr<const content::EffectLibr
   } else {
     Vec3 at(0, 0, 0);
     Vec3 euler(0);
-    if (name == "muzzleFlash") at = Vec3(0, 1.0f, 0.6f);
+    if (name == "muzzleFlash") at = Vec3(0.6f, 1.0f, 0), euler = Vec3(0, 90, 0);
     if (name == "hit") at = Vec3(0, 0.8f, 0), euler = Vec3(-90, 0, 90);
     if (name == "shield" || name == "shieldStopEffect") at = Vec3(0, 1, 0);
     if (name == "avatarSword") at = Vec3(0.55f, 0.7f, 0.2f), euler = Vec3(0, 0, -20);
