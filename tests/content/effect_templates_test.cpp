@@ -254,18 +254,19 @@ TEST_F(ShippedEffects, SwordAndShieldHaveTheirLooks) {
 }
 
 TEST_F(ShippedEffects, BusyMatchStaysWithinAFewThousandParticles) {
-  // Twelve characters each burning, shielded, empowered and dying at once, twenty fireballs in
-  // flight with their hits and explosions, the trap, and twelve patches of lava glow.
+  // A heavy moment of a twelve-character match, counted at every system's capacity: everyone
+  // burning and empowered, a third of them just spawned, two dying, twenty fireballs in flight with
+  // ten casts and ten hits, four explosions, the trap and twelve patches of lava glow.
   const auto capacity = [&](const std::string& name) {
     int n = 0;
     for (ParticleSystem* s : Systems(Make(name))) n += s->Definition().maxParticles;
     return n;
   };
-  const int total = 12 * (capacity("burnEffects") + capacity("shield") + capacity("avatarAura") +
-                          capacity("deathEffects") + capacity("shieldStopEffect") + capacity("avatarSword")) +
-                    20 * (capacity("fireball") + capacity("muzzleFlash") + capacity("hit")) +
-                    6 * capacity("explosion") + capacity("trap") + 12 * capacity("lavaGlow");
-  EXPECT_LT(total, 5000);
+  const int total = 12 * (capacity("burnEffects") + capacity("avatarAura") + capacity("avatarSword")) +
+                    4 * (capacity("shield") + capacity("shieldStopEffect")) + 2 * capacity("deathEffects") +
+                    20 * capacity("fireball") + 10 * (capacity("muzzleFlash") + capacity("hit")) +
+                    4 * capacity("explosion") + capacity("trap") + 12 * capacity("lavaGlow");
+  EXPECT_LT(total, 4000);
   RecordProperty("particle_capacity", total);
 }
 
