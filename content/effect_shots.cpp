@@ -83,11 +83,6 @@ void Clear(engine::World& world) {
   world.RunFrame(0.0f);
 }
 
-// Plays every system of the tree (the ones that wait for the game too).
-void PlayAll(GameObject& root) {
-  for (auto* s : root.GetComponentsInChildren<engine::ParticleSystem>(true)) s->Play();
-}
-
 bool Take(engine::World& world, engine::Window& window, const std::string& path) {
   world.RunFrame(kFrame);
   std::vector<uint8_t> pixels;
@@ -141,7 +136,7 @@ void Stage(engine::World& world, const std::shared_ptr<const content::EffectLibr
     if (name == "shield" || name == "shieldStopEffect") at = Vec3(0, 1, 0);
     if (name == "avatarSword") at = Vec3(0.55f, 0.7f, 0.2f), euler = Vec3(0, 0, -20);
     GameObject& e = world.Instantiate(tmpl, at, engine::QuatFromEuler(euler));
-    PlayAll(e);
+    content::PlayWholeEffect(e);
     for (float t = 0; t < shot.seconds; t += kFrame) world.RunFrame(kFrame);
   }
 }

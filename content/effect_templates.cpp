@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/point_light.h"
 #include "engine/render/sprite.h"
 
@@ -77,6 +78,10 @@ engine::ObjectTemplate BuildEffectTemplate(std::shared_ptr<const EffectLibrary> 
       root.SetLayerRecursively(spec->bodyLayer);
     }
   });
+}
+
+void PlayWholeEffect(engine::GameObject& root) {
+  for (auto* system : root.GetComponentsInChildren<engine::ParticleSystem>(true)) system->Play();
 }
 
 }  // namespace content

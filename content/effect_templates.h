@@ -21,7 +21,7 @@
 // - "avatarSword": a blade mesh with its grip at the origin and its blade along local +y (about
 //   1.1 units long), with a glow.
 // - "footprint": a Sprite on the root (alpha blended), toes along local +y, made to be scaled by
-//   0.075 (about 0.2 × 0.29 units then) and laid flat by an extra (90, 0, 0).
+//   0.075 (a sole of about 0.14 × 0.26 units then) and laid flat by an extra (90, 0, 0).
 // - "trap": looping, 5 seconds a loop, the root's Time() is the trap's clock: the geyser erupts
 //   during the first 1.5 seconds of each loop and warning embers gather in the last 1.5; sized
 //   for a trap of radius 1.5 around its origin.
@@ -35,6 +35,10 @@
 
 #include "engine/core/scene.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace content {
 
 class EffectLibrary;
@@ -42,11 +46,20 @@ class EffectLibrary;
 inline constexpr const char* kFireballTrails[] = {"flameTrail", "emberTrail"};
 inline constexpr int kFireballLayer = 10;
 
+// Using them: load the library once (EffectLibrary::Load(world.System<engine::Platform>()
+// .GetResources())), then BuildEffectTemplate(library, name) for each template. A template may also
+// be built into an existing node with ObjectTemplate::BuildInto (the character's `shield`,
+// `burnEffects`, ... nodes): the node keeps its name and transform and gets the effect's parts.
+
 // Every effect name, in gallery order.
 const std::vector<std::string>& EffectNames();
 
 // The template of one effect. Throws EffectError for a name the library does not hold.
 engine::ObjectTemplate BuildEffectTemplate(std::shared_ptr<const EffectLibrary> library,
                                            std::string_view name);
+
+// Plays every particle system of an effect's tree, the ones that wait for the game included (for
+// showing an effect on its own, as the gallery does).
+void PlayWholeEffect(engine::GameObject& root);
 
 }  // namespace content

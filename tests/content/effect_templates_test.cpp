@@ -200,7 +200,7 @@ TEST_F(ShippedEffects, PlayingTheRootPlaysTheWholeAura) {
   EXPECT_EQ(Alive(aura), 0u);
 }
 
-TEST_F(ShippedEffects, TrapErupsOnlyInTheFirstSecondAndAHalfOfEachLoop) {
+TEST_F(ShippedEffects, TrapEruptsOnlyInTheFirstSecondAndAHalfOfEachLoop) {
   GameObject& trap = Make("trap");
   const auto* clock = trap.GetComponent<ParticleSystem>();
   ASSERT_NE(clock, nullptr);
@@ -212,16 +212,25 @@ TEST_F(ShippedEffects, TrapErupsOnlyInTheFirstSecondAndAHalfOfEachLoop) {
     EXPECT_FLOAT_EQ(s->Duration(), clock->Duration());  // the children stay in step with the clock
   }
   const auto* geyser = trap.FindChild("geyser")->GetComponent<ParticleSystem>();
+  const auto* runes = trap.FindChild("runeCircle")->GetComponent<engine::MeshRenderer>();
+  const auto* warning = trap.FindChild("warningCircle")->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(runes, nullptr);
+  ASSERT_NE(warning, nullptr);
   for (int loop = 0; loop < 2; ++loop) {
-    int onWhileOn = 0, onWhileOff = 0;
+    int onWhileOn = 0, onWhileOff = 0, runesWrong = 0, warningWrong = 0;
     for (int i = 0; i < static_cast<int>(clock->Duration() / kFrame); ++i) {
       world.RunFrame(kFrame);
       const float t = clock->Time();
       if (t > 0.1f && t < 1.4f) onWhileOn += geyser->AliveCount() > 0;
       if (t > 2.2f) onWhileOff += geyser->AliveCount() > 0;
+      // The rune circle shows the trap's on-time; the warning circle closes in before it.
+      if (std::fabs(t - 1.5f) > 0.05f) runesWrong += runes->Enabled() != (t < 1.5f);
+      if (std::fabs(t - 3.5f) > 0.05f) warningWrong += warning->Enabled() != (t > 3.5f);
     }
     EXPECT_GT(onWhileOn, 60) << "loop " << loop;
     EXPECT_EQ(onWhileOff, 0) << "loop " << loop;
+    EXPECT_EQ(runesWrong, 0) << "loop " << loop;
+    EXPECT_EQ(warningWrong, 0) << "loop " << loop;
   }
 }
 
