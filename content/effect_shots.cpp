@@ -35,7 +35,7 @@ const Vec3 kMatchOffset(0.0f, 26.0f, -14.354f);
 
 struct Shot {
   std::string effect;
-  float seconds;      // how long it plays before the picture
+  float seconds;           // how long it plays before the picture
   std::string label = {};  // the files' name; empty: the effect's
 };
 
@@ -154,10 +154,19 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   std::filesystem::create_directories(out);
-  std::vector<Shot> shots = {{"fireball", 0.6f},    {"muzzleFlash", 0.07f},     {"hit", 0.08f},
-                             {"explosion", 0.16f},  {"burnEffects", 0.9f},      {"deathEffects", 0.25f},
-                             {"shield", 0.9f},      {"shieldStopEffect", 0.1f}, {"avatarAura", 0.9f},
-                             {"avatarSword", 0.6f}, {"footprint", 0.1f},        {"trap", 0.6f}, {"trap", 4.4f, "trapWarning"},
+  std::vector<Shot> shots = {{"fireball", 0.6f},
+                             {"muzzleFlash", 0.07f},
+                             {"hit", 0.08f},
+                             {"explosion", 0.16f},
+                             {"burnEffects", 0.9f},
+                             {"deathEffects", 0.25f},
+                             {"shield", 0.9f},
+                             {"shieldStopEffect", 0.1f},
+                             {"avatarAura", 0.9f},
+                             {"avatarSword", 0.6f},
+                             {"footprint", 0.1f},
+                             {"trap", 0.6f},
+                             {"trap", 4.4f, "trapWarning"},
                              {"lavaGlow", 3.5f}};
   if (argc > 2) {
     std::vector<Shot> chosen;
@@ -177,7 +186,9 @@ int main(int argc, char** argv) {
     for (const Shot& shot : shots) {
       for (bool closeUp : {false, true}) {
         Stage(world, library, shot, closeUp);
-        if (!Take(world, *window, out + "/" + (shot.label.empty() ? shot.effect : shot.label) + (closeUp ? "_close.png" : "_match.png")))
+        if (!Take(world, *window,
+                  out + "/" + (shot.label.empty() ? shot.effect : shot.label) +
+                      (closeUp ? "_close.png" : "_match.png")))
           return 1;
       }
     }
