@@ -45,7 +45,8 @@ CanvasSystem::CanvasSystem(World& world)
       k.scancode = e.key.keysym.scancode;
       k.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
     } else {
-      std::strncpy(k.text, e.text.text, sizeof k.text - 1);
+      static_assert(sizeof k.text == sizeof e.text.text);
+      std::memcpy(k.text, e.text.text, sizeof k.text - 1);  // k was zeroed: the last byte ends it
     }
     keyEvents_.push_back(k);
   });
@@ -361,7 +362,10 @@ void CanvasSystem::HandleKeys(InputSystem& input) {
         case Key::kReturn:
         case Key::kKeypadEnter: field->EndEditing(); continue;
         case Key::kEscape: field->CancelEditing(); continue;
-        case Key::kTab: break;  // moves the focus, which ends the editing
+        case Key::kTab:
+          // Commits the edit, then moves the focus on like any Tab.
+          field->EndEditing();
+          break;
         default: continue;
       }
     }
