@@ -35,7 +35,31 @@ void Quad(ImageMesh& m, const ImageShape& s, Vec2 min, Vec2 max) {
   Triangle(m, a, c, d);
 }
 
-void Sliced(const ImageShape& s, ImageMesh& m) {
+// Cuts a grid line list at `cut`: lines past it (toward the far end from `fromStart`'s side) move
+// onto it, with their texture coordinate interpolated in the cell the cut falls in.
+void Clip(float (&pos)[4], float (&tex)[4], float cut, bool fromStart) {
+  for (int k = 0; k < 3; ++k) {
+    if (cut < pos[k] || cut > pos[k + 1]) continue;
+    const float span = pos[k + 1] - pos[k];
+    const float t = span > 0.0f ? (cut - pos[k]) / span : 0.0f;
+    const float texCut = tex[k] + (tex[k + 1] - tex[k]) * t;
+    if (fromStart) {
+      for (int j = k + 1; j < 4; ++j) {
+        pos[j] = cut;
+        tex[j] = texCut;
+      }
+    } else {
+      for (int j = 0; j <= k; ++j) {
+        pos[j] = cut;
+        tex[j] = texCut;
+      }
+    }
+    return;
+  }
+}
+
+// Nine-slice; with a fill, only the part of it the fill reaches (a bar with rounded ends).
+void Sliced(const ImageShape& s, ImageMesh& m, bool filled, float amount) {
   const Vec2 min(s.rect.x, s.rect.y), max(s.rect.z, s.rect.w);
   Vec4 b = s.border;
   // A rect narrower than its borders shrinks them in proportion, so the corners meet.
@@ -50,11 +74,19 @@ void Sliced(const ImageShape& s, ImageMesh& m) {
     b.y *= k;
     b.w *= k;
   }
-  const float xs[4] = {min.x, min.x + b.x, max.x - b.z, max.x};
-  const float ys[4] = {min.y, min.y + b.y, max.y - b.w, max.y};
-  const float us[4] = {s.uv.x, s.uv.x + s.uvBorder.x, s.uv.z - s.uvBorder.z, s.uv.z};
+  float xs[4] = {min.x, min.x + b.x, max.x - b.z, max.x};
+  float ys[4] = {min.y, min.y + b.y, max.y - b.w, max.y};
+  float us[4] = {s.uv.x, s.uv.x + s.uvBorder.x, s.uv.z - s.uvBorder.z, s.uv.z};
   // v runs down the image: the bottom row of the rect samples v1.
-  const float vs[4] = {s.uv.w, s.uv.w - s.uvBorder.y, s.uv.y + s.uvBorder.w, s.uv.y};
+  float vs[4] = {s.uv.w, s.uv.w - s.uvBorder.y, s.uv.y + s.uvBorder.w, s.uv.y};
+  if (filled) {
+    const bool fromStart = s.fillOrigin == FillOrigin::kStart;
+    if (s.fillMethod == FillMethod::kHorizontal) {
+      Clip(xs, us, fromStart ? min.x + w * amount : max.x - w * amount, fromStart);
+    } else {
+      Clip(ys, vs, fromStart ? min.y + h * amount : max.y - h * amount, fromStart);
+    }
+  }
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) m.vertices[m.vertexCount++] = {Vec2(xs[x], ys[y]), Vec2(us[x], vs[y])};
   }
@@ -116,13 +148,18 @@ void BuildImageMesh(const ImageShape& s, ImageMesh& m) {
       Quad(m, s, min, max);
       return;
     case ImageType::kSliced:
-      Sliced(s, m);
+      Sliced(s, m, false, 1.0f);
       return;
     case ImageType::kFilled:
       break;
   }
   const float amount = std::clamp(s.fillAmount, 0.0f, 1.0f);
   if (!(amount > 0.0f)) return;  // also refuses NaN
+  const bool hasBorder = s.border != Vec4(0.0f);
+  if (hasBorder && s.fillMethod != FillMethod::kRadial360) {
+    Sliced(s, m, true, amount);
+    return;
+  }
   switch (s.fillMethod) {
     case FillMethod::kHorizontal: {
       const float w = (max.x - min.x) * amount;

@@ -3,6 +3,8 @@
 // (corners kept, edges and middle stretched) or a partial fill. Fills are what the HUD's bars
 // (horizontal), and the cooldown overlay (radial: a sweep of 360 degrees starting at the top,
 // clockwise unless told otherwise) show. A fill amount is clamped to [0, 1]; 0 gives no triangles.
+// A horizontal or vertical fill of a shape with borders is the nine-slice cut at the fill's edge,
+// so a bar keeps its rounded ends however long it is.
 
 #include <cstdint>
 
@@ -36,6 +38,7 @@ struct ImageShape {
   Vec4 uv{0, 0, 1, 1};  // u0, v0, u1, v1 with v0 at the image's top edge
   ImageType type = ImageType::kSimple;
   // Nine-slice borders: left, bottom, right, top, in local units and as fractions of the uv rect.
+  // Used by kSliced, and by horizontal and vertical fills.
   Vec4 border{0.0f};
   Vec4 uvBorder{0.0f};
   FillMethod fillMethod = FillMethod::kHorizontal;

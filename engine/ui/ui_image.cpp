@@ -24,14 +24,15 @@ void UiImage::MeshIn(const UiRectBox& box, const AtlasRegion& white, ImageMesh& 
   const AtlasRegion& region = sprite_.Valid() ? sprite_.region : white;
   shape.uv = region.uv;
   shape.type = type_;
-  if (type_ == ImageType::kSliced && sprite_.Valid()) {
+  const bool borders = sprite_.Valid() && sprite_.border != Vec4(0.0f);
+  if ((type_ == ImageType::kSliced || type_ == ImageType::kFilled) && borders) {
     shape.border = sprite_.border;
     const Vec2 size = sprite_.PixelSize();
     const Vec2 uvSize(region.uv.z - region.uv.x, region.uv.w - region.uv.y);
     shape.uvBorder = Vec4(sprite_.border.x / size.x * uvSize.x, sprite_.border.y / size.y * uvSize.y,
                           sprite_.border.z / size.x * uvSize.x, sprite_.border.w / size.y * uvSize.y);
   } else if (type_ == ImageType::kSliced) {
-    shape.type = ImageType::kSimple;
+    shape.type = ImageType::kSimple;  // nothing to slice
   }
   shape.fillMethod = fillMethod_;
   shape.fillOrigin = fillOrigin_;

@@ -1,7 +1,9 @@
 #pragma once
 // UiImage: a coloured rectangle, optionally textured by a sprite, drawn plain, nine-sliced
 // (rounded panels and buttons keep their corners) or filled in part: a horizontal or vertical
-// fill for bars, a radial one (360 degrees from the top, clockwise by default) for cooldowns.
+// fill for bars, a radial one (360 degrees from the top, clockwise by default) for cooldowns. A
+// horizontal or vertical fill of a sprite with nine-slice borders is cut from the nine-slice, so a
+// rounded bar keeps its ends at any length.
 // The animated floats "fillAmount" and "colorA" drive it for clips. Images block input.
 
 #include <string_view>

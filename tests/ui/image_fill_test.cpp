@@ -128,6 +128,34 @@ TEST_F(UiFixture, NineSliceKeepsItsCornersAtAnySize) {
   EXPECT_NEAR(mesh.Area(), 400.0f, 0.01f);
 }
 
+TEST_F(UiFixture, BarsOfRoundedSpritesAreCutFromTheNineSlice) {
+  UiImage& bar = engine::ui::CreateImage(world, Root(), "xp", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40}});
+  bar.SetSprite(ui.Sprites().RoundedRect(12));
+  bar.SetFill(FillMethod::kHorizontal);
+  const Vec4 uv = bar.GetSprite().region.uv;
+  const float uBorder = (uv.z - uv.x) * 12.0f / bar.GetSprite().PixelSize().x;
+  ImageMesh mesh;
+  struct Cut {
+    float amount;
+    float maxU;  // texture coordinate at the cut
+  };
+  // Half way: the cut lies in the stretched middle, whose texture is one column wide. Near the
+  // start: inside the left cap, part of the cap's texture. Full: the whole right cap shows.
+  for (const Cut& c : {Cut{0.5f, uv.x + uBorder + (uv.z - uv.x - 2 * uBorder) * 0.5f}, Cut{0.015f, uv.x + uBorder * 0.5f},
+                       Cut{1.0f, uv.z}}) {
+    bar.SetFillAmount(c.amount);
+    bar.BuildMesh(mesh);
+    EXPECT_NEAR(mesh.Area(), 400.0f * 40.0f * c.amount, 0.01f) << c.amount;
+    float maxX = -1e9f, maxU = -1e9f;
+    for (int i = 0; i < mesh.vertexCount; ++i) {
+      maxX = std::max(maxX, mesh.vertices[i].position.x);
+      maxU = std::max(maxU, mesh.vertices[i].uv.x);
+    }
+    EXPECT_NEAR(maxX, -200.0f + 400.0f * c.amount, 1e-3f) << c.amount;
+    EXPECT_NEAR(maxU, c.maxU, 1e-5f) << c.amount;
+  }
+}
+
 TEST_F(UiFixture, ColorAlphaHookFadesImagesAndLabels) {
   UiImage& image = engine::ui::CreateImage(world, Root(), "image", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}},
                                            Vec4(1, 0, 0, 1));
