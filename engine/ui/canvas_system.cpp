@@ -111,8 +111,11 @@ void CanvasSystem::Walk(bool draw) {
   for (const auto& c : canvases_) {
     if (Canvas* canvas = c.Get(); canvas && canvas->IsActiveAndEnabled()) order_.push_back(canvas);
   }
-  std::stable_sort(order_.begin(), order_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+  // Canvases are few: an insertion sort keeps equal orders in creation order without the
+  // scratch buffer std::stable_sort would allocate every frame.
+  for (size_t i = 1; i < order_.size(); ++i) {
+    for (size_t j = i; j > 0 && order_[j]->SortOrder() < order_[j - 1]->SortOrder(); --j) std::swap(order_[j], order_[j - 1]);
+  }
   const Visit screen{Mat4(1.0f), UiRectBox{}, 1.0f, true, true, nullptr};
   for (Canvas* canvas : order_) VisitNode(canvas->Object(), screen, draw);
 }
