@@ -56,25 +56,34 @@ struct Hud {
     engine::CanvasSystem& ui = world.System<engine::CanvasSystem>();
     engine::GameObject& root = engine::ui::CreateCanvas(world, "hud").Object();
     for (int i = 0; i < 40; ++i) {
-      const Vec2 at(60.0f + 180.0f * static_cast<float>(i % 10), 200.0f + 120.0f * static_cast<float>(i / 10));
-      engine::Label& l = engine::ui::CreateLabel(world, root, "damage", {{0, 0}, {0, 0}, at, {170, 50}}, "0", 36);
+      const Vec2 at(60.0f + 180.0f * static_cast<float>(i % 10),
+                    200.0f + 120.0f * static_cast<float>(i / 10));
+      engine::Label& l =
+          engine::ui::CreateLabel(world, root, "damage", {{0, 0}, {0, 0}, at, {170, 50}}, "0", 36);
       l.SetOutline(2, Vec4(0, 0, 0, 1));
       labels.push_back(&l);
-      engine::UiImage& bar = engine::ui::CreateImage(world, root, "hp", {{0, 0}, {0, 0}, at + Vec2(0, -40), {160, 16}},
-                                                     Vec4(0.9f, 0.2f, 0.2f, 1));
+      engine::UiImage& bar = engine::ui::CreateImage(
+          world, root, "hp", {{0, 0}, {0, 0}, at + Vec2(0, -40), {160, 16}}, Vec4(0.9f, 0.2f, 0.2f, 1));
       bar.SetSprite(ui.Sprites().RoundedRect(8));
       bar.SetFill(i % 4 == 0 ? engine::FillMethod::kRadial360 : engine::FillMethod::kHorizontal);
       fills.push_back(&bar);
     }
     for (int i = 0; i < 20; ++i) {
-      engine::ui::CreateButton(world, root, "talent", {{1, 1}, {1, 1}, {-40.0f - 200.0f * static_cast<float>(i % 5), -40.0f - 90.0f * static_cast<float>(i / 5)}, {180, 80}},
-                               i % 2 ? "화염구" : "Fireball");
+      engine::ui::CreateButton(
+          world, root, "talent",
+          {{1, 1},
+           {1, 1},
+           {-40.0f - 200.0f * static_cast<float>(i % 5), -40.0f - 90.0f * static_cast<float>(i / 5)},
+           {180, 80}},
+          i % 2 ? "화염구" : "Fireball");
     }
   }
   void Animate() {
     ++frame;
-    for (size_t i = 0; i < labels.size(); ++i) labels[i]->SetText(std::to_string((frame * 37 + static_cast<int>(i) * 101) % 1000));
-    for (size_t i = 0; i < fills.size(); ++i) fills[i]->SetFillAmount(static_cast<float>((frame + static_cast<int>(i) * 7) % 100) / 100.0f);
+    for (size_t i = 0; i < labels.size(); ++i)
+      labels[i]->SetText(std::to_string((frame * 37 + static_cast<int>(i) * 101) % 1000));
+    for (size_t i = 0; i < fills.size(); ++i)
+      fills[i]->SetFillAmount(static_cast<float>((frame + static_cast<int>(i) * 7) % 100) / 100.0f);
   }
 };
 
@@ -116,7 +125,8 @@ void BM_EmptyWorld(benchmark::State& state) {
     world.RunFrame(1.0f / 60.0f);
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_EmptyWorld)->Unit(benchmark::kMicrosecond);
 

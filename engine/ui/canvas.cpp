@@ -43,7 +43,8 @@ void Canvas::LayOutRoot() {
 }
 
 void Canvas::OnCreate() {
-  if (Object().Parent()) log::Warn("canvas: '" + Object().Name() + "' is not a top-level object; it is laid out as one");
+  if (Object().Parent())
+    log::Warn("canvas: '" + Object().Name() + "' is not a top-level object; it is laid out as one");
   GetWorld().System<CanvasSystem>().Register(*this);
   LayOutRoot();
 }

@@ -114,7 +114,8 @@ void CanvasSystem::Walk(bool draw) {
   // Canvases are few: an insertion sort keeps equal orders in creation order without the
   // scratch buffer std::stable_sort would allocate every frame.
   for (size_t i = 1; i < order_.size(); ++i) {
-    for (size_t j = i; j > 0 && order_[j]->SortOrder() < order_[j - 1]->SortOrder(); --j) std::swap(order_[j], order_[j - 1]);
+    for (size_t j = i; j > 0 && order_[j]->SortOrder() < order_[j - 1]->SortOrder(); --j)
+      std::swap(order_[j], order_[j - 1]);
   }
   const Visit screen{Mat4(1.0f), UiRectBox{}, 1.0f, true, true, nullptr};
   for (Canvas* canvas : order_) VisitNode(canvas->Object(), screen, draw);
@@ -171,7 +172,8 @@ void CanvasSystem::VisitNode(GameObject& object, const Visit& parent, bool draw)
   }
 
   for (size_t i = 0; i < object.ChildCount(); ++i) VisitNode(object.Child(i), here, draw);
-  if (draw && selectable) selectable->AddOverlayGeometry(UiDrawContext{drawList_, *this, here.world, here.rect, here.alpha});
+  if (draw && selectable)
+    selectable->AddOverlayGeometry(UiDrawContext{drawList_, *this, here.world, here.rect, here.alpha});
 }
 
 const CanvasSystem::HitEntry* CanvasSystem::HitAt(Vec2 pixels) const {
@@ -233,11 +235,13 @@ void CanvasSystem::HandlePointers(InputSystem& input) {
     }
     for (Press& p : presses_) {
       if (p.touch != t.id) continue;
-      if (Selectable* target = p.target.Get()) target->SetPressState(true, SelectableAt(t.position) == target);
+      if (Selectable* target = p.target.Get())
+        target->SetPressState(true, SelectableAt(t.position) == target);
     }
   }
   for (const Touch& t : input.EndedTouches()) {
-    const bool tracked = std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.touch == t.id; });
+    const bool tracked =
+        std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.touch == t.id; });
     // A tap that began and ended within one frame.
     if (!tracked) BeginPress(t.id, t.startPosition);
     EndPress(t.id, t.position);
@@ -308,7 +312,8 @@ void CanvasSystem::MoveFocus(int step) {
                                [&](const NavEntry& e) { return e.selectable == focused; });
   const int count = static_cast<int>(navigable_.size());
   int index = step > 0 ? 0 : count - 1;
-  if (it != navigable_.end()) index = (static_cast<int>(it - navigable_.begin()) + step % count + count) % count;
+  if (it != navigable_.end())
+    index = (static_cast<int>(it - navigable_.begin()) + step % count + count) % count;
   SetFocus(navigable_[static_cast<size_t>(index)].selectable, true);
 }
 
@@ -356,38 +361,67 @@ void CanvasSystem::HandleKeys(InputSystem& input) {
     const Key key = static_cast<Key>(k.scancode);
     if (field) {
       switch (key) {
-        case Key::kBackspace: field->Backspace(); continue;
-        case Key::kDelete: field->DeleteForward(); continue;
-        case Key::kLeft: field->MoveCaret(-1); continue;
-        case Key::kRight: field->MoveCaret(1); continue;
-        case Key::kHome: field->CaretHome(); continue;
-        case Key::kEnd: field->CaretEnd(); continue;
+        case Key::kBackspace:
+          field->Backspace();
+          continue;
+        case Key::kDelete:
+          field->DeleteForward();
+          continue;
+        case Key::kLeft:
+          field->MoveCaret(-1);
+          continue;
+        case Key::kRight:
+          field->MoveCaret(1);
+          continue;
+        case Key::kHome:
+          field->CaretHome();
+          continue;
+        case Key::kEnd:
+          field->CaretEnd();
+          continue;
         case Key::kReturn:
-        case Key::kKeypadEnter: field->EndEditing(); continue;
-        case Key::kEscape: field->CancelEditing(); continue;
+        case Key::kKeypadEnter:
+          field->EndEditing();
+          continue;
+        case Key::kEscape:
+          field->CancelEditing();
+          continue;
         case Key::kTab:
           // Commits the edit, then moves the focus on like any Tab.
           field->EndEditing();
           break;
-        default: continue;
+        default:
+          continue;
       }
     }
     switch (key) {
-      case Key::kTab: MoveFocus(k.shift || shiftHeld ? -1 : 1); break;
-      case Key::kUp: MoveFocusToward(Vec2(0.0f, 1.0f)); break;
-      case Key::kDown: MoveFocusToward(Vec2(0.0f, -1.0f)); break;
-      case Key::kLeft: MoveFocusToward(Vec2(-1.0f, 0.0f)); break;
-      case Key::kRight: MoveFocusToward(Vec2(1.0f, 0.0f)); break;
+      case Key::kTab:
+        MoveFocus(k.shift || shiftHeld ? -1 : 1);
+        break;
+      case Key::kUp:
+        MoveFocusToward(Vec2(0.0f, 1.0f));
+        break;
+      case Key::kDown:
+        MoveFocusToward(Vec2(0.0f, -1.0f));
+        break;
+      case Key::kLeft:
+        MoveFocusToward(Vec2(-1.0f, 0.0f));
+        break;
+      case Key::kRight:
+        MoveFocusToward(Vec2(1.0f, 0.0f));
+        break;
       case Key::kReturn:
       case Key::kKeypadEnter:
         // Only a focus the player moved to with the keyboard: a press does not arm Enter.
         if (Selectable* s = focused_.Get(); s && focusVisible_ && s->IsInteractable()) s->OnSubmit();
         break;
-      default: break;
+      default:
+        break;
     }
   }
   keyEvents_.clear();
-  if (InputField* field = editing_.Get(); field && field->IsEditing()) field->SetComposition(input.Composition());
+  if (InputField* field = editing_.Get(); field && field->IsEditing())
+    field->SetComposition(input.Composition());
 }
 
 void CanvasSystem::OnEditingBegan(InputField& field) {

@@ -74,7 +74,8 @@ FontFile FindFamily(const char* family, const char* knownPath) {
 const std::vector<FontFile>& StandardFaces() {
   static const std::vector<FontFile> faces = [] {
     std::vector<FontFile> list;
-    for (const auto& [family, path] : {std::pair{"DejaVu Sans", kLatinPath}, std::pair{"WenQuanYi Micro Hei", kCjkPath}}) {
+    for (const auto& [family, path] :
+         {std::pair{"DejaVu Sans", kLatinPath}, std::pair{"WenQuanYi Micro Hei", kCjkPath}}) {
       FontFile f = FindFamily(family, path);
       if (f.path.empty()) {
         log::Error(std::string("fonts: cannot find ") + family + " (fontconfig, " + path + ")");

@@ -47,7 +47,7 @@ class FontLibrary {
  private:
   struct Face {
     std::string path;
-    int index = 0;          // face index inside a collection (.ttc)
+    int index = 0;              // face index inside a collection (.ttc)
     TTF_Font* probe = nullptr;  // a small instance for asking which characters the face has
   };
   bool AddFace(const std::string& path, int index);

@@ -12,8 +12,8 @@ namespace engine {
 namespace {
 
 uint64_t GlyphKey(char32_t cp, int size, bool bold, int outline) {
-  return static_cast<uint64_t>(cp) | (static_cast<uint64_t>(size) << 21) | (static_cast<uint64_t>(bold) << 30) |
-         (static_cast<uint64_t>(outline) << 31);
+  return static_cast<uint64_t>(cp) | (static_cast<uint64_t>(size) << 21) |
+         (static_cast<uint64_t>(bold) << 30) | (static_cast<uint64_t>(outline) << 31);
 }
 
 }  // namespace
@@ -22,13 +22,15 @@ GlyphImage GlyphCache::Render(int face, char32_t cp, int pixelSize, bool bold, i
   GlyphImage image;
   TTF_Font* font = fonts_.Font(face, pixelSize, bold, outlinePx);
   if (!font) return image;
-  SDL_Surface* surface = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* surface =
+      TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
   if (!surface) return image;
   // SDL_ttf draws into a cell one line high with the baseline at the font's ascent (plus the
   // outline) and the pen at max(0, -minx). Only the inked part goes into the atlas.
   int x0 = surface->w, x1 = -1, y0 = surface->h, y1 = -1;
   const auto alphaAt = [&](int x, int y) {
-    const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+    const auto* row =
+        static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
     return static_cast<uint8_t>(reinterpret_cast<const uint32_t*>(row)[x] >> 24);  // ARGB8888
   };
   SDL_LockSurface(surface);
@@ -45,7 +47,9 @@ GlyphImage GlyphCache::Render(int face, char32_t cp, int pixelSize, bool bold, i
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     scratch_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
     for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) scratch_[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] = alphaAt(x0 + x, y0 + y);
+      for (int x = 0; x < w; ++x)
+        scratch_[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] =
+            alphaAt(x0 + x, y0 + y);
     }
     image.region = atlas_.Add(w, h, scratch_.data(), w * 4, false);
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
@@ -119,7 +123,8 @@ FontMetrics GlyphCache::Metrics(int pixelSize, bool bold) {
 float GlyphCache::Kerning(int face, int pixelSize, bool bold, char32_t left, char32_t right) {
   TTF_Font* font = fonts_.Font(face, pixelSize, bold, 0);
   if (!font) return 0.0f;
-  return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right)));
+  return static_cast<float>(
+      TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right)));
 }
 
 }  // namespace engine

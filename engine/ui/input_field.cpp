@@ -217,13 +217,15 @@ void InputField::AddOverlayGeometry(const UiDrawContext& context) {
   };
   if (!composition_.empty()) {
     const CaretStop from = stopAt(caret_), to = stopAt(caretByte);
-    quad(Vec2(from.position.x, from.position.y - 3.0f * px), Vec2(to.position.x, from.position.y - 1.0f * px));
+    quad(Vec2(from.position.x, from.position.y - 3.0f * px),
+         Vec2(to.position.x, from.position.y - 1.0f * px));
   }
   // The caret blinks (about twice a second) but stays lit right after an edit.
   const double since = GetWorld().GetClock().RealTime() - lastEdit_;
   if (std::fmod(since, 1.06) < 0.53) {
     const CaretStop at = stopAt(caretByte);
-    quad(Vec2(at.position.x, at.position.y - layout.descent), Vec2(at.position.x + 2.0f * px, at.position.y + layout.ascent));
+    quad(Vec2(at.position.x, at.position.y - layout.descent),
+         Vec2(at.position.x + 2.0f * px, at.position.y + layout.ascent));
   }
 }
 

@@ -36,7 +36,9 @@ class InputField : public Selectable {
   void SetCharacterLimit(int limit);
 
   void SetOnEndEdit(std::function<void(const std::string&)> onEndEdit) { onEndEdit_ = std::move(onEndEdit); }
-  void SetOnValueChanged(std::function<void(const std::string&)> onChanged) { onValueChanged_ = std::move(onChanged); }
+  void SetOnValueChanged(std::function<void(const std::string&)> onChanged) {
+    onValueChanged_ = std::move(onChanged);
+  }
   // The labels it draws through; the text label's rich text is switched off (typed '<' stays).
   void SetLabels(Label* text, Label* placeholder);
   Label* TextLabel() const { return textLabel_.Get(); }

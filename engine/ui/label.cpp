@@ -88,11 +88,12 @@ void Label::SetShadow(Vec2 offsetPx, const Vec4& color) {
 }
 
 const TextLayout& Label::LayoutFor(const UiRectBox& box, float pixelsPerUnit) {
-  const int raster = FontLibrary::ClampPixelSize(static_cast<int>(std::lround(style_.fontSize * pixelsPerUnit)));
+  const int raster =
+      FontLibrary::ClampPixelSize(static_cast<int>(std::lround(style_.fontSize * pixelsPerUnit)));
   if (dirty_ || raster != laidRaster_ || box.min != laidBox_.min || box.size != laidBox_.size) {
     VisibleText();
-    LayOutText(GetWorld().System<CanvasSystem>().Glyphs(), visible_, runs_, style_,
-               Vec4(box.min, box.Max()), pixelsPerUnit, layout_);
+    LayOutText(GetWorld().System<CanvasSystem>().Glyphs(), visible_, runs_, style_, Vec4(box.min, box.Max()),
+               pixelsPerUnit, layout_);
     laidBox_ = box;
     laidRaster_ = raster;
     dirty_ = false;
@@ -114,7 +115,8 @@ Vec2 Label::PreferredSize(float maxWidth) {
   TextStyle style = style_;
   style.align = TextAlign::kLeft;
   style.verticalAlign = TextVerticalAlign::kTop;
-  LayOutText(GetWorld().System<CanvasSystem>().Glyphs(), visible_, runs_, style, Vec4(0.0f, -1e9f, maxWidth, 0.0f), ppu, measure);
+  LayOutText(GetWorld().System<CanvasSystem>().Glyphs(), visible_, runs_, style,
+             Vec4(0.0f, -1e9f, maxWidth, 0.0f), ppu, measure);
   return measure.extentMax - measure.extentMin;
 }
 
@@ -141,7 +143,8 @@ void Label::AddGeometry(const UiDrawContext& context) {
       if (shadow && g.outline) continue;
       Vec2 corners[4] = {g.min, Vec2(g.max.x, g.min.y), g.max, Vec2(g.min.x, g.max.y)};
       for (Vec2& c : corners) c = Vec2(context.world * Vec4(c, 0.0f, 1.0f)) + snap + offsetPx;
-      const Vec2 uvs[4] = {Vec2(g.uv.x, g.uv.w), Vec2(g.uv.z, g.uv.w), Vec2(g.uv.z, g.uv.y), Vec2(g.uv.x, g.uv.y)};
+      const Vec2 uvs[4] = {Vec2(g.uv.x, g.uv.w), Vec2(g.uv.z, g.uv.w), Vec2(g.uv.z, g.uv.y),
+                           Vec2(g.uv.x, g.uv.y)};
       uint32_t color = plain;
       if (shadow) {
         color = DrawList::PackColor(shadowColor_ * Vec4(1.0f, 1.0f, 1.0f, base.w));

@@ -28,9 +28,11 @@ Sprite SpriteLibrary::Shape(uint64_t key, int size, float radius, float hole, bo
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       // Distance from the rounded square's edge (negative inside).
-      const float px = std::abs(static_cast<float>(x) + 0.5f - half), py = std::abs(static_cast<float>(y) + 0.5f - half);
+      const float px = std::abs(static_cast<float>(x) + 0.5f - half),
+                  py = std::abs(static_cast<float>(y) + 0.5f - half);
       const float qx = std::max(px - (half - radius), 0.0f), qy = std::max(py - (half - radius), 0.0f);
-      const float outside = std::sqrt(qx * qx + qy * qy) + std::min(std::max(px - (half - radius), py - (half - radius)), 0.0f) - radius;
+      const float outside = std::sqrt(qx * qx + qy * qy) +
+                            std::min(std::max(px - (half - radius), py - (half - radius)), 0.0f) - radius;
       float coverage = std::clamp(0.5f - outside, 0.0f, 1.0f);
       // The hole: pixels deeper than `hole` inside the edge fade out the same way.
       if (hole > 0.0f) coverage *= std::clamp(outside + hole + 0.5f, 0.0f, 1.0f);
@@ -53,14 +55,15 @@ Sprite SpriteLibrary::RoundedRect(int radiusPx) {
 
 Sprite SpriteLibrary::Circle(int diameterPx) {
   diameterPx = std::clamp(diameterPx, 2, 1024);
-  return Shape(1ull << 40 | static_cast<uint64_t>(diameterPx), diameterPx, static_cast<float>(diameterPx) * 0.5f, 0.0f, false);
+  return Shape(1ull << 40 | static_cast<uint64_t>(diameterPx), diameterPx,
+               static_cast<float>(diameterPx) * 0.5f, 0.0f, false);
 }
 
 Sprite SpriteLibrary::Ring(int diameterPx, int thicknessPx) {
   diameterPx = std::clamp(diameterPx, 2, 1024);
   thicknessPx = std::clamp(thicknessPx, 1, diameterPx / 2);
-  return Shape(2ull << 40 | static_cast<uint64_t>(diameterPx) << 16 | static_cast<uint64_t>(thicknessPx), diameterPx,
-               static_cast<float>(diameterPx) * 0.5f, static_cast<float>(thicknessPx), false);
+  return Shape(2ull << 40 | static_cast<uint64_t>(diameterPx) << 16 | static_cast<uint64_t>(thicknessPx),
+               diameterPx, static_cast<float>(diameterPx) * 0.5f, static_cast<float>(thicknessPx), false);
 }
 
 std::optional<Sprite> SpriteLibrary::Load(const std::string& path, Vec4 border) {
@@ -68,7 +71,8 @@ std::optional<Sprite> SpriteLibrary::Load(const std::string& path, Vec4 border) 
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (!data) {
-    log::Warn("sprites: cannot read " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown error"));
+    log::Warn("sprites: cannot read " + path + ": " +
+              (stbi_failure_reason() ? stbi_failure_reason() : "unknown error"));
     return std::nullopt;
   }
   Sprite sprite = FromPixels(w, h, data, border);

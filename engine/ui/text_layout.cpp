@@ -24,11 +24,11 @@ bool IsBlank(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
 // Characters of scripts written without blanks between words: a line may break before or after
 // any of them.
 bool BreaksFreely(char32_t cp) {
-  return (cp >= 0x2E80 && cp <= 0x9FFF) ||   // CJK radicals, kana, ideographs
-         (cp >= 0xAC00 && cp <= 0xD7AF) ||   // Hangul syllables
-         (cp >= 0xF900 && cp <= 0xFAFF) ||   // CJK compatibility ideographs
-         (cp >= 0xFF00 && cp <= 0xFFEF) ||   // full-width forms
-         (cp >= 0x20000 && cp <= 0x3FFFF);   // supplementary ideographs
+  return (cp >= 0x2E80 && cp <= 0x9FFF) ||  // CJK radicals, kana, ideographs
+         (cp >= 0xAC00 && cp <= 0xD7AF) ||  // Hangul syllables
+         (cp >= 0xF900 && cp <= 0xFAFF) ||  // CJK compatibility ideographs
+         (cp >= 0xFF00 && cp <= 0xFFEF) ||  // full-width forms
+         (cp >= 0x20000 && cp <= 0x3FFFF);  // supplementary ideographs
 }
 
 // Scratch kept per thread: laying out a steady text allocates nothing.
@@ -43,7 +43,8 @@ void LayOutText(GlyphCache& cache, std::string_view text, const std::vector<Colo
   out.lineCount = 0;
 
   const float fontSize = std::max(style.fontSize, 0.01f);
-  const int raster = FontLibrary::ClampPixelSize(static_cast<int>(std::lround(fontSize * std::max(pixelsPerUnit, 0.0f))));
+  const int raster =
+      FontLibrary::ClampPixelSize(static_cast<int>(std::lround(fontSize * std::max(pixelsPerUnit, 0.0f))));
   const bool bold = style.bold;
   const int outline = std::clamp(style.outlinePx, 0, FontLibrary::kMaxOutline);
   out.rasterSize = raster;

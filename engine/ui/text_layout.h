@@ -57,7 +57,7 @@ struct TextLayout {
   float lineHeight = 0.0f;  // local units
   float ascent = 0.0f;      // local units
   float descent = 0.0f;
-  int rasterSize = 0;       // pixel size the glyphs were drawn at
+  int rasterSize = 0;  // pixel size the glyphs were drawn at
 };
 
 // Lays out `text` (already stripped of tags; `runs` colour parts of it) in `box` = (min x, min y,

@@ -87,10 +87,13 @@ AtlasRegion UiAtlas::Add(int width, int height, const uint8_t* rgba, int stride,
   const int ox = x + kPadding, oy = y + kPadding;
   for (int row = 0; row < height; ++row) {
     std::memcpy(&page.pixels[(static_cast<size_t>(oy + row) * kPageSize + static_cast<size_t>(ox)) * 4],
-                rgba + static_cast<size_t>(row) * static_cast<size_t>(stride), static_cast<size_t>(width) * 4);
+                rgba + static_cast<size_t>(row) * static_cast<size_t>(stride),
+                static_cast<size_t>(width) * 4);
   }
   if (extrudeEdges) {
-    auto px = [&](int xx, int yy) { return &page.pixels[(static_cast<size_t>(yy) * kPageSize + static_cast<size_t>(xx)) * 4]; };
+    auto px = [&](int xx, int yy) {
+      return &page.pixels[(static_cast<size_t>(yy) * kPageSize + static_cast<size_t>(xx)) * 4];
+    };
     for (int row = 0; row < height; ++row) {
       std::memcpy(px(ox - 1, oy + row), px(ox, oy + row), 4);
       std::memcpy(px(ox + width, oy + row), px(ox + width - 1, oy + row), 4);

@@ -17,7 +17,7 @@ namespace engine {
 
 // Where an image sits in the atlas. `uv` is (u0, v0, u1, v1) with v0 the image's top row.
 struct AtlasRegion {
-  int page = -1;  // -1: no image
+  int page = -1;                            // -1: no image
   int x = 0, y = 0, width = 0, height = 0;  // pixels in the page, y down from the page's first row
   Vec4 uv{0.0f};
   bool Valid() const { return page >= 0; }

@@ -57,10 +57,12 @@ void UiImage::AddGeometry(const UiDrawContext& context) {
   const uint32_t packed = DrawList::PackColor(color);
   const uint32_t first = context.list.BeginVertices(sprite_.Valid() ? sprite_.region.page : white.page);
   for (int i = 0; i < mesh.vertexCount; ++i) {
-    context.list.AddVertex(Vec2(context.world * Vec4(mesh.vertices[i].position, 0.0f, 1.0f)), mesh.vertices[i].uv, packed);
+    context.list.AddVertex(Vec2(context.world * Vec4(mesh.vertices[i].position, 0.0f, 1.0f)),
+                           mesh.vertices[i].uv, packed);
   }
   for (int i = 0; i + 2 < mesh.indexCount; i += 3) {
-    context.list.AddTriangle(first + mesh.indices[i], first + mesh.indices[i + 1], first + mesh.indices[i + 2]);
+    context.list.AddTriangle(first + mesh.indices[i], first + mesh.indices[i + 1],
+                             first + mesh.indices[i + 2]);
   }
 }
 

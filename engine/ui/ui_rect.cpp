@@ -155,7 +155,8 @@ float* UiRect::AnimatedFloat(std::string_view property) {
 }
 
 void UiRect::Attach(UiGraphic& graphic) {
-  if (std::find(graphics_.begin(), graphics_.end(), &graphic) == graphics_.end()) graphics_.push_back(&graphic);
+  if (std::find(graphics_.begin(), graphics_.end(), &graphic) == graphics_.end())
+    graphics_.push_back(&graphic);
 }
 void UiRect::Detach(UiGraphic& graphic) { std::erase(graphics_, &graphic); }
 void UiRect::Detach(OpacityGroup& group) {

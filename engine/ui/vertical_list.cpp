@@ -45,7 +45,8 @@ void VerticalList::Arrange() {
     const float content = ContentHeight();
     const Vec2 current = self->Size();
     // The part of the height that comes from stretching with the parent stays; the rest is set.
-    if (current.y != content) self->SetSizeDelta(Vec2(self->SizeDelta().x, content - (current.y - self->SizeDelta().y)));
+    if (current.y != content)
+      self->SetSizeDelta(Vec2(self->SizeDelta().x, content - (current.y - self->SizeDelta().y)));
   }
   const Vec2 size = self->Size();
   const float innerWidth = size.x - padding_.left - padding_.right;
@@ -60,7 +61,8 @@ void VerticalList::Arrange() {
     if (alignment_ == TextAlign::kCenter) x += (innerWidth - rowSize.x) * 0.5f;
     if (alignment_ == TextAlign::kRight) x += innerWidth - rowSize.x;
     const Vec2 pivot = rect->Pivot();
-    rect->SetByLayout(Vec2(0.0f, 1.0f), Vec2(x + pivot.x * rowSize.x, -(y + (1.0f - pivot.y) * rowSize.y)), rowSize);
+    rect->SetByLayout(Vec2(0.0f, 1.0f), Vec2(x + pivot.x * rowSize.x, -(y + (1.0f - pivot.y) * rowSize.y)),
+                      rowSize);
     y += rowSize.y + spacing_;
   }
 }

@@ -20,7 +20,9 @@ class ButtonTest : public UiFixture {
   ButtonTest() {
     // Three buttons in a column, as on a menu: play at the top, then settings, then quit.
     for (int i = 0; i < 3; ++i) {
-      Button& b = engine::ui::CreateButton(world, Root(), names[i], {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 200.0f - 200.0f * i}, {400, 120}}, names[i]);
+      Button& b = engine::ui::CreateButton(
+          world, Root(), names[i], {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 200.0f - 200.0f * i}, {400, 120}},
+          names[i]);
       b.SetOnClick([this, i] { ++clicks[i]; });
       buttons[i] = &b;
     }
@@ -106,7 +108,8 @@ TEST_F(ButtonTest, NotPressableButtonsShowItAndIgnorePresses) {
 
 TEST_F(ButtonTest, WidgetsOnTopBlockButLabelsAndChildImagesDoNot) {
   // An image drawn over the play button takes its presses.
-  UiImage& cover = engine::ui::CreateImage(world, Root(), "cover", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 200}, {100, 120}});
+  UiImage& cover =
+      engine::ui::CreateImage(world, Root(), "cover", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 200}, {100, 120}});
   Frame();
   Click(CentreOf(0) + Vec2(-150, 0));
   EXPECT_EQ(clicks[0], 0);

@@ -5,11 +5,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <cstdlib>
 #include <vector>
-
-#include <stb_image_write.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -64,7 +63,9 @@ class CanvasGlTest : public ::testing::Test {
     const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
     return Vec4(p[0], p[1], p[2], p[3]) / 255.0f;
   }
-  static bool Near(Vec4 a, Vec4 b) { return glm::all(glm::lessThan(glm::abs(Vec4(a.x, a.y, a.z, 0) - Vec4(b.x, b.y, b.z, 0)), Vec4(0.03f))); }
+  static bool Near(Vec4 a, Vec4 b) {
+    return glm::all(glm::lessThan(glm::abs(Vec4(a.x, a.y, a.z, 0) - Vec4(b.x, b.y, b.z, 0)), Vec4(0.03f)));
+  }
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -80,16 +81,19 @@ TEST_F(CanvasGlTest, DrawsImagesFillsAndTextInOneBatch) {
   engine::GameObject& root = canvas.Object();
   // 640 x 360 shows the 1920 x 1080 design at a third.
   engine::ui::CreateImage(world, root, "red", {{0, 0}, {0, 0}, {60, 60}, {300, 300}}, Vec4(1, 0, 0, 1));
-  engine::UiImage& cooldown = engine::ui::CreateImage(world, root, "cooldown", {{1, 0}, {1, 0}, {-60, 60}, {300, 300}}, Vec4(0, 1, 0, 1));
+  engine::UiImage& cooldown = engine::ui::CreateImage(
+      world, root, "cooldown", {{1, 0}, {1, 0}, {-60, 60}, {300, 300}}, Vec4(0, 1, 0, 1));
   cooldown.Object().GetComponent<engine::UiRect>()->SetPivot(Vec2(1, 0));
   cooldown.SetSprite(ui.Sprites().Circle(128));
   cooldown.SetFill(engine::FillMethod::kRadial360);
   cooldown.SetFillAmount(0.25f);
-  engine::Label& label = engine::ui::CreateLabel(world, root, "label", {{0.5f, 1}, {0.5f, 1}, {0, -60}, {1200, 200}}, "火球 Fire 화염구", 120);
+  engine::Label& label = engine::ui::CreateLabel(
+      world, root, "label", {{0.5f, 1}, {0.5f, 1}, {0, -60}, {1200, 200}}, "火球 Fire 화염구", 120);
   label.SetAlignment(engine::TextAlign::kCenter);
   label.SetOutline(2, Vec4(0, 0, 0, 1));
   // A faded panel draws at its group's opacity.
-  engine::UiImage& faded = engine::ui::CreateImage(world, root, "faded", {{0.5f, 0}, {0.5f, 0}, {0, 60}, {300, 300}}, Vec4(0, 0, 1, 1));
+  engine::UiImage& faded = engine::ui::CreateImage(
+      world, root, "faded", {{0.5f, 0}, {0.5f, 0}, {0, 60}, {300, 300}}, Vec4(0, 0, 1, 1));
   faded.Object().AddComponent<engine::OpacityGroup>().SetOpacity(0.5f);
 
   std::vector<uint8_t> pixels = Draw();

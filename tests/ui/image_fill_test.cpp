@@ -26,9 +26,11 @@ bool Covers(const ImageMesh& mesh, Vec2 squarePoint) {
   for (int i = 0; i + 2 < mesh.indexCount; i += 3) {
     const Vec2 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
                c = mesh.vertices[mesh.indices[i + 2]].position;
-    const auto side = [](Vec2 u, Vec2 v, Vec2 w) { return (v.x - u.x) * (w.y - u.y) - (w.x - u.x) * (v.y - u.y); };
+    const auto side = [](Vec2 u, Vec2 v, Vec2 w) {
+      return (v.x - u.x) * (w.y - u.y) - (w.x - u.x) * (v.y - u.y);
+    };
     const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-    const bool hasNeg = d1 < 0 || d2 < 0 || d3 < 0, hasPos = d1 > 0 || d2 > 0 || d3 > 0;
+    const bool hasNeg = d1 < 0 || d2 < 0 || d3<0, hasPos = d1> 0 || d2 > 0 || d3 > 0;
     if (!(hasNeg && hasPos)) return true;
   }
   return false;
@@ -46,17 +48,80 @@ struct FillCase {
 };
 
 const FillCase kFills[] = {
-    {"bar_from_left_quarter", FillMethod::kHorizontal, FillOrigin::kStart, true, 0.25f, 0.25f, {-0.9f, 0}, {-0.4f, 0}},
-    {"bar_from_right_quarter", FillMethod::kHorizontal, FillOrigin::kEnd, true, 0.25f, 0.25f, {0.9f, 0}, {0.4f, 0}},
-    {"bar_from_bottom_half", FillMethod::kVertical, FillOrigin::kStart, true, 0.5f, 0.5f, {0, -0.5f}, {0, 0.5f}},
+    {"bar_from_left_quarter",
+     FillMethod::kHorizontal,
+     FillOrigin::kStart,
+     true,
+     0.25f,
+     0.25f,
+     {-0.9f, 0},
+     {-0.4f, 0}},
+    {"bar_from_right_quarter",
+     FillMethod::kHorizontal,
+     FillOrigin::kEnd,
+     true,
+     0.25f,
+     0.25f,
+     {0.9f, 0},
+     {0.4f, 0}},
+    {"bar_from_bottom_half",
+     FillMethod::kVertical,
+     FillOrigin::kStart,
+     true,
+     0.5f,
+     0.5f,
+     {0, -0.5f},
+     {0, 0.5f}},
     {"bar_from_top_tenth", FillMethod::kVertical, FillOrigin::kEnd, true, 0.1f, 0.1f, {0, 0.9f}, {0, 0.7f}},
-    {"radial_eighth_is_the_first_triangle", FillMethod::kRadial360, FillOrigin::kStart, true, 0.125f, 0.125f, {0.2f, 0.9f}, {0.9f, 0.2f}},
-    {"radial_quarter_is_the_top_right", FillMethod::kRadial360, FillOrigin::kStart, true, 0.25f, 0.25f, {0.5f, 0.5f}, {-0.5f, 0.5f}},
-    {"radial_half_is_the_right_side", FillMethod::kRadial360, FillOrigin::kStart, true, 0.5f, 0.5f, {0.5f, -0.5f}, {-0.5f, -0.5f}},
-    {"radial_three_quarters", FillMethod::kRadial360, FillOrigin::kStart, true, 0.75f, 0.75f, {-0.5f, -0.5f}, {-0.5f, 0.5f}},
-    {"radial_counter_clockwise_quarter", FillMethod::kRadial360, FillOrigin::kStart, false, 0.25f, 0.25f, {-0.5f, 0.5f}, {0.5f, 0.5f}},
+    {"radial_eighth_is_the_first_triangle",
+     FillMethod::kRadial360,
+     FillOrigin::kStart,
+     true,
+     0.125f,
+     0.125f,
+     {0.2f, 0.9f},
+     {0.9f, 0.2f}},
+    {"radial_quarter_is_the_top_right",
+     FillMethod::kRadial360,
+     FillOrigin::kStart,
+     true,
+     0.25f,
+     0.25f,
+     {0.5f, 0.5f},
+     {-0.5f, 0.5f}},
+    {"radial_half_is_the_right_side",
+     FillMethod::kRadial360,
+     FillOrigin::kStart,
+     true,
+     0.5f,
+     0.5f,
+     {0.5f, -0.5f},
+     {-0.5f, -0.5f}},
+    {"radial_three_quarters",
+     FillMethod::kRadial360,
+     FillOrigin::kStart,
+     true,
+     0.75f,
+     0.75f,
+     {-0.5f, -0.5f},
+     {-0.5f, 0.5f}},
+    {"radial_counter_clockwise_quarter",
+     FillMethod::kRadial360,
+     FillOrigin::kStart,
+     false,
+     0.25f,
+     0.25f,
+     {-0.5f, 0.5f},
+     {0.5f, 0.5f}},
     // 3.6 degrees in: a thin triangle, tan(3.6°) / 8 of the square.
-    {"radial_just_started", FillMethod::kRadial360, FillOrigin::kStart, true, 0.01f, 0.0078643f, {0.01f, 0.99f}, {-0.01f, 0.99f}},
+    {"radial_just_started",
+     FillMethod::kRadial360,
+     FillOrigin::kStart,
+     true,
+     0.01f,
+     0.0078643f,
+     {0.01f, 0.99f},
+     {-0.01f, 0.99f}},
 };
 
 class Fill : public UiFixture, public ::testing::WithParamInterface<FillCase> {
@@ -88,16 +153,19 @@ TEST_P(Fill, CoversItsShareOfTheRect) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Fill, ::testing::ValuesIn(kFills), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Fill, ::testing::ValuesIn(kFills),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiFixture, FillAmountHookIsClampedAndEndsAtNothingOrEverything) {
-  UiImage& cooldown = engine::ui::CreateImage(world, Root(), "cooldown", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}});
+  UiImage& cooldown =
+      engine::ui::CreateImage(world, Root(), "cooldown", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}});
   cooldown.SetFill(FillMethod::kRadial360);
   float* amount = cooldown.AnimatedFloat("fillAmount");
   ASSERT_NE(amount, nullptr);
   ImageMesh mesh;
-  for (const auto& [written, area] : {std::pair{1.0f, 10000.0f}, std::pair{1.7f, 10000.0f}, std::pair{0.0f, 0.0f},
-                                      std::pair{-3.0f, 0.0f}, std::pair{std::nanf(""), 0.0f}}) {
+  for (const auto& [written, area] :
+       {std::pair{1.0f, 10000.0f}, std::pair{1.7f, 10000.0f}, std::pair{0.0f, 0.0f}, std::pair{-3.0f, 0.0f},
+        std::pair{std::nanf(""), 0.0f}}) {
     *amount = written;
     cooldown.BuildMesh(mesh);
     EXPECT_NEAR(mesh.Area(), area, 0.01f) << "fill amount " << written;
@@ -112,7 +180,8 @@ TEST_F(UiFixture, FillAmountHookIsClampedAndEndsAtNothingOrEverything) {
 }
 
 TEST_F(UiFixture, NineSliceKeepsItsCornersAtAnySize) {
-  UiImage& panel = engine::ui::CreateImage(world, Root(), "panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 100}});
+  UiImage& panel =
+      engine::ui::CreateImage(world, Root(), "panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 100}});
   panel.SetSprite(ui.Sprites().RoundedRect(18));
   panel.SetType(engine::ImageType::kSliced);
   ImageMesh mesh;
@@ -129,7 +198,8 @@ TEST_F(UiFixture, NineSliceKeepsItsCornersAtAnySize) {
 }
 
 TEST_F(UiFixture, BarsOfRoundedSpritesAreCutFromTheNineSlice) {
-  UiImage& bar = engine::ui::CreateImage(world, Root(), "xp", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40}});
+  UiImage& bar =
+      engine::ui::CreateImage(world, Root(), "xp", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40}});
   bar.SetSprite(ui.Sprites().RoundedRect(12));
   bar.SetFill(FillMethod::kHorizontal);
   const Vec4 uv = bar.GetSprite().region.uv;
@@ -141,8 +211,8 @@ TEST_F(UiFixture, BarsOfRoundedSpritesAreCutFromTheNineSlice) {
   };
   // Half way: the cut lies in the stretched middle, whose texture is one column wide. Near the
   // start: inside the left cap, part of the cap's texture. Full: the whole right cap shows.
-  for (const Cut& c : {Cut{0.5f, uv.x + uBorder + (uv.z - uv.x - 2 * uBorder) * 0.5f}, Cut{0.015f, uv.x + uBorder * 0.5f},
-                       Cut{1.0f, uv.z}}) {
+  for (const Cut& c : {Cut{0.5f, uv.x + uBorder + (uv.z - uv.x - 2 * uBorder) * 0.5f},
+                       Cut{0.015f, uv.x + uBorder * 0.5f}, Cut{1.0f, uv.z}}) {
     bar.SetFillAmount(c.amount);
     bar.BuildMesh(mesh);
     EXPECT_NEAR(mesh.Area(), 400.0f * 40.0f * c.amount, 0.01f) << c.amount;
@@ -157,9 +227,10 @@ TEST_F(UiFixture, BarsOfRoundedSpritesAreCutFromTheNineSlice) {
 }
 
 TEST_F(UiFixture, ColorAlphaHookFadesImagesAndLabels) {
-  UiImage& image = engine::ui::CreateImage(world, Root(), "image", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}},
-                                           Vec4(1, 0, 0, 1));
-  engine::Label& label = engine::ui::CreateLabel(world, Root(), "label", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {200, 50}}, "Hi");
+  UiImage& image = engine::ui::CreateImage(world, Root(), "image",
+                                           {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}}, Vec4(1, 0, 0, 1));
+  engine::Label& label = engine::ui::CreateLabel(world, Root(), "label",
+                                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {200, 50}}, "Hi");
   *image.AnimatedFloat("colorA") = 0.25f;
   *label.AnimatedFloat("colorA") = 0.0f;
   Frame();

@@ -16,7 +16,8 @@ namespace {
 class InputFieldTest : public UiFixture {
  protected:
   InputFieldTest() {
-    field = &engine::ui::CreateInputField(world, Root(), "name", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 80}}, "Player1234", 5);
+    field = &engine::ui::CreateInputField(world, Root(), "name",
+                                          {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 80}}, "Player1234", 5);
     field->SetOnEndEdit([this](const std::string& text) { ended.push_back(text); });
     Frame();
   }

@@ -30,16 +30,51 @@ struct PlacementCase {
 };
 
 const PlacementCase kCases[] = {
-    {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50},
-     {10, 20, 110, 70}, {10 / 1.5f, 20 / 1.5f, 110 / 1.5f, 70 / 1.5f}, {10, 20, 110, 70}},
-    {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50},
-     {1810, 1010, 1910, 1060}, {1810 / 1.5f, 1010 / 1.5f, 1910 / 1.5f, 1060 / 1.5f}, {2450, 1010, 2550, 1060}},
-    {"centre, pivot in the middle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-     {860, 490, 1060, 590}, {640 - 200 / 3.0f, 360 - 100 / 3.0f, 640 + 200 / 3.0f, 360 + 100 / 3.0f}, {1180, 490, 1380, 590}},
-    {"bottom bar stretched across, inset 20", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-40, 60},
-     {20, 10, 1900, 70}, {20 / 1.5f, 10 / 1.5f, 1900 / 1.5f, 70 / 1.5f}, {20, 10, 2540, 70}},
-    {"right half, pivot off centre", {0.5f, 0}, {1, 1}, {0.25f, 0.75f}, {5, -5}, {0, 0},
-     {965, -5, 1925, 1075}, {965 / 1.5f, -5 / 1.5f, 1925 / 1.5f, 1075 / 1.5f}, {1285, -5, 2565, 1075}},
+    {"bottom-left corner",
+     {0, 0},
+     {0, 0},
+     {0, 0},
+     {10, 20},
+     {100, 50},
+     {10, 20, 110, 70},
+     {10 / 1.5f, 20 / 1.5f, 110 / 1.5f, 70 / 1.5f},
+     {10, 20, 110, 70}},
+    {"top-right corner",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {-10, -20},
+     {100, 50},
+     {1810, 1010, 1910, 1060},
+     {1810 / 1.5f, 1010 / 1.5f, 1910 / 1.5f, 1060 / 1.5f},
+     {2450, 1010, 2550, 1060}},
+    {"centre, pivot in the middle",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {200, 100},
+     {860, 490, 1060, 590},
+     {640 - 200 / 3.0f, 360 - 100 / 3.0f, 640 + 200 / 3.0f, 360 + 100 / 3.0f},
+     {1180, 490, 1380, 590}},
+    {"bottom bar stretched across, inset 20",
+     {0, 0},
+     {1, 0},
+     {0.5f, 0},
+     {0, 10},
+     {-40, 60},
+     {20, 10, 1900, 70},
+     {20 / 1.5f, 10 / 1.5f, 1900 / 1.5f, 70 / 1.5f},
+     {20, 10, 2540, 70}},
+    {"right half, pivot off centre",
+     {0.5f, 0},
+     {1, 1},
+     {0.25f, 0.75f},
+     {5, -5},
+     {0, 0},
+     {965, -5, 1925, 1075},
+     {965 / 1.5f, -5 / 1.5f, 1925 / 1.5f, 1075 / 1.5f},
+     {1285, -5, 2565, 1075}},
 };
 
 class Placement : public UiFixture, public ::testing::WithParamInterface<PlacementCase> {};
@@ -69,14 +104,13 @@ TEST_P(Placement, LandsWhereAnchorsPivotAndSizeSayAtEveryScreenSize) {
   EXPECT_EQ(rect.AnchoredPosition(), c.position);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Placement, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, Placement, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return n;
+});
 
 TEST_F(UiFixture, ScaleBlendsMatchingWidthAndHeight) {
   using engine::Canvas;
@@ -94,7 +128,8 @@ TEST_F(UiFixture, ScaleBlendsMatchingWidthAndHeight) {
 }
 
 TEST_F(UiFixture, NestedElementsAnchorInTheirParentsRect) {
-  GameObject& panel = engine::ui::CreateElement(world, Root(), "panel", {{1, 0}, {1, 0}, {-100, 100}, {400, 300}});
+  GameObject& panel =
+      engine::ui::CreateElement(world, Root(), "panel", {{1, 0}, {1, 0}, {-100, 100}, {400, 300}});
   GameObject& badge = engine::ui::CreateElement(world, panel, "badge", {{0, 1}, {0, 1}, {10, -10}, {50, 40}});
   Frame();
   // The panel's pivot (bottom right) sits 100 px in from the right and up from the bottom.
@@ -105,7 +140,8 @@ TEST_F(UiFixture, NestedElementsAnchorInTheirParentsRect) {
 }
 
 TEST_F(UiFixture, MovesThroughTheTransformAreKeptAsTheAnchoredPosition) {
-  GameObject& bar = engine::ui::CreateElement(world, Root(), "bar", {{1, 1}, {0.5f, 0.5f}, {0, 0}, {100, 20}});
+  GameObject& bar =
+      engine::ui::CreateElement(world, Root(), "bar", {{1, 1}, {0.5f, 0.5f}, {0, 0}, {100, 20}});
   Frame();
   // Game code places the bar at a pixel position (an overhead bar following its character).
   bar.transform.SetPosition(Vec3(300, 200, 7));
@@ -146,13 +182,15 @@ TEST_F(UiFixture, ChildOrderIsDrawingOrderAndTheTopmostTakesThePress) {
 }
 
 TEST_F(UiFixture, VerticalListPlacesRowsInChildOrder) {
-  GameObject& ranking = engine::ui::CreateElement(world, Root(), "ranking", {{0, 1}, {0, 1}, {0, 0}, {400, 600}});
+  GameObject& ranking =
+      engine::ui::CreateElement(world, Root(), "ranking", {{0, 1}, {0, 1}, {0, 0}, {400, 600}});
   engine::VerticalList& list = ranking.AddComponent<engine::VerticalList>();
   list.SetPadding({5, 5, 5, 0});
   list.SetSpacing(10);
   std::vector<GameObject*> rows;
   for (const char* name : {"first", "second", "third"}) {
-    rows.push_back(&engine::ui::CreateElement(world, ranking, name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}));
+    rows.push_back(
+        &engine::ui::CreateElement(world, ranking, name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}));
   }
   const auto topOf = [&](GameObject& row) { return ScreenBox(row).w; };
   Frame();

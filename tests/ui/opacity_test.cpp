@@ -17,13 +17,17 @@ class OpacityTest : public UiFixture {
  protected:
   OpacityTest() {
     // A button at the back of the screen; over it, a faded panel holding a second button.
-    back = &engine::ui::CreateButton(world, Root(), "back", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 120}}, "back");
+    back = &engine::ui::CreateButton(world, Root(), "back", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 120}},
+                                     "back");
     back->SetOnClick([this] { ++backClicks; });
-    panel = &engine::ui::CreateElement(world, Root(), "panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 400}});
+    panel =
+        &engine::ui::CreateElement(world, Root(), "panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 400}});
     outer = &panel->AddComponent<OpacityGroup>();
-    GameObject& inner = engine::ui::CreateElement(world, *panel, "inner", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 400}});
+    GameObject& inner =
+        engine::ui::CreateElement(world, *panel, "inner", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 400}});
     innerGroup = &inner.AddComponent<OpacityGroup>();
-    front = &engine::ui::CreateButton(world, inner, "front", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 120}}, "front");
+    front = &engine::ui::CreateButton(world, inner, "front", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 120}},
+                                      "front");
     front->SetOnClick([this] { ++frontClicks; });
     face = static_cast<UiImage*>(front->TargetGraphic());
     face->SetColor(Vec4(0.2f, 0.4f, 0.6f, 0.8f));

@@ -36,8 +36,11 @@ TEST(RichText, ColourTagsAreStrippedAndColourTheirText) {
   const TagCase cases[] = {
       {"plain text", "plain text", {}},
       {"Character 1/3 <color=\"red\">(Locked)</color>", "Character 1/3 (Locked)", {{"(Locked)", kRed}}},
-      {"<color=red>bare</color> and <color='blue'>single</color>", "bare and single", {{"bare", kRed}, {"single", kBlue}}},
-      {"<color=#00ff00>hex</color><color=#0000ff80>alpha</color>", "hexalpha",
+      {"<color=red>bare</color> and <color='blue'>single</color>",
+       "bare and single",
+       {{"bare", kRed}, {"single", kBlue}}},
+      {"<color=#00ff00>hex</color><color=#0000ff80>alpha</color>",
+       "hexalpha",
        {{"hex", Vec4(0, 1, 0, 1)}, {"alpha", Vec4(0, 0, 1, 128 / 255.0f)}}},
       // Nested: the inner colour wins inside, the outer resumes after it.
       {"<color=red>a<color=green>b</color>c</color>", "abc", {{"a", kRed}, {"b", green}, {"c", kRed}}},
@@ -72,7 +75,8 @@ TEST(RichText, ColourTagsAreStrippedAndColourTheirText) {
 TEST(RichText, SurvivesArbitraryBytes) {
   // Tag fragments in every order, cut anywhere: the parser must neither crash nor lose text
   // outside matched tags.
-  const std::string pieces[] = {"<color=red>", "</color>", "<color=\"", "\"", ">", "<", "x", "\xE7\x81", "#ff"};
+  const std::string pieces[] = {"<color=red>", "</color>", "<color=\"", "\"", ">",
+                                "<",           "x",        "\xE7\x81",  "#ff"};
   std::string visible;
   std::vector<ColorRun> runs;
   uint32_t state = 12345;
@@ -93,13 +97,13 @@ TEST(RichText, SurvivesArbitraryBytes) {
 
 TEST_F(UiFixture, EveryLanguageFindsAFaceForEachCharacter) {
   const char* samples[] = {
-      "Fire caster",                        // English
-      "Ateş büyücüsü Iğdır ŞĞÜÖÇİ ışık",    // Turkish
-      "Lanceur de feu : à bientôt, garçon", // French
-      "Feuerwerfer Größe Übermäßig",        // German
-      "Lanzador de fuego ¡Añádelo! ¿Sí?",   // Spanish
-      "火球 解锁 角色",                       // Chinese
-      "화염구 잠금 해제 캐릭터",               // Korean
+      "Fire caster",                         // English
+      "Ateş büyücüsü Iğdır ŞĞÜÖÇİ ışık",     // Turkish
+      "Lanceur de feu : à bientôt, garçon",  // French
+      "Feuerwerfer Größe Übermäßig",         // German
+      "Lanzador de fuego ¡Añádelo! ¿Sí?",    // Spanish
+      "火球 解锁 角色",                      // Chinese
+      "화염구 잠금 해제 캐릭터",             // Korean
   };
   engine::FontLibrary& fonts = ui.Fonts();
   ASSERT_TRUE(fonts.Ready());
@@ -112,7 +116,8 @@ TEST_F(UiFixture, EveryLanguageFindsAFaceForEachCharacter) {
       const int face = fonts.FaceFor(cp);
       TTF_Font* font = fonts.Font(face, 24, false, 0);
       ASSERT_NE(font, nullptr);
-      EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp))) << sample << " U+" << std::hex << static_cast<uint32_t>(cp);
+      EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)))
+          << sample << " U+" << std::hex << static_cast<uint32_t>(cp);
       const engine::GlyphInfo& glyph = ui.Glyphs().Glyph(cp, 24, false);
       EXPECT_TRUE(glyph.hasImage) << sample;
       EXPECT_GT(glyph.advance, 0.0f) << sample;
@@ -125,8 +130,9 @@ TEST_F(UiFixture, EveryLanguageFindsAFaceForEachCharacter) {
 }
 
 TEST_F(UiFixture, LabelsWrapAndAlignInTheirBox) {
-  Label& label = engine::ui::CreateLabel(world, Root(), "label", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 400}},
-                                         "The quick brown fox jumps over the lazy dog", 32);
+  Label& label =
+      engine::ui::CreateLabel(world, Root(), "label", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 400}},
+                              "The quick brown fox jumps over the lazy dog", 32);
   Frame();
   const engine::TextLayout& wrapped = label.Layout();
   EXPECT_GE(wrapped.lineCount, 3);
@@ -158,13 +164,16 @@ TEST_F(UiFixture, LabelsWrapAndAlignInTheirBox) {
     const engine::CaretStop& endStart = *std::find_if(layout.carets.begin(), layout.carets.end(),
                                                       [](const engine::CaretStop& c) { return c.line == 1; });
     const float lineWidth = layout.carets.back().position.x - endStart.position.x;
-    const float expectedLeft = align == TextAlign::kLeft ? -150.0f : align == TextAlign::kCenter ? -lineWidth / 2 : 150.0f - lineWidth;
+    const float expectedLeft = align == TextAlign::kLeft     ? -150.0f
+                               : align == TextAlign::kCenter ? -lineWidth / 2
+                                                             : 150.0f - lineWidth;
     EXPECT_NEAR(endStart.position.x, expectedLeft, 1.5f);
   }
 }
 
 TEST_F(UiFixture, TextIsLaidOutAtItsSizeOnScreen) {
-  Label& label = engine::ui::CreateLabel(world, Root(), "label", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 100}}, "Level 12", 48);
+  Label& label = engine::ui::CreateLabel(world, Root(), "label",
+                                         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 100}}, "Level 12", 48);
   Frame();
   EXPECT_EQ(label.Layout().rasterSize, 48);
   const float width1080 = label.PreferredSize().x;
@@ -180,7 +189,8 @@ TEST_F(UiFixture, TextIsLaidOutAtItsSizeOnScreen) {
 }
 
 TEST_F(UiFixture, ChangingNumbersReuseTheGlyphAtlas) {
-  Label& counter = engine::ui::CreateLabel(world, Root(), "damage", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 60}}, "0", 40);
+  Label& counter = engine::ui::CreateLabel(world, Root(), "damage",
+                                           {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 60}}, "0", 40);
   counter.SetOutline(2, Vec4(0, 0, 0, 1));
   for (int i = 0; i < 10; ++i) {
     counter.SetText(std::to_string(i * 1111111));
@@ -208,8 +218,9 @@ TEST_F(UiFixture, ChangingNumbersReuseTheGlyphAtlas) {
 }
 
 TEST_F(UiFixture, TaggedTextIsDrawnInItsColourAndFollowsTheLabelsAlpha) {
-  Label& title = engine::ui::CreateLabel(world, Root(), "title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 80}},
-                                         "Weapon <color=\"red\">(Locked)</color>", 40);
+  Label& title =
+      engine::ui::CreateLabel(world, Root(), "title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 80}},
+                              "Weapon <color=\"red\">(Locked)</color>", 40);
   title.SetColor(Vec4(1, 1, 1, 0.5f));
   Frame();
   EXPECT_EQ(title.VisibleText(), "Weapon (Locked)");

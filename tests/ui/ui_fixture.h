@@ -64,7 +64,8 @@ class UiFixture : public ::testing::Test {
 inline Vec4 ScreenBox(engine::GameObject& object) {
   Vec2 c[4];
   engine::UiRect::Of(object).ScreenCorners(c);
-  return Vec4(std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y));
+  return Vec4(std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
+              std::max(c[0].y, c[2].y));
 }
 
 }  // namespace test
