@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/ui/draw_list.h"
 #include "engine/ui/ui_atlas.h"
+#include "engine/ui/ui_draw_list.h"
 
 namespace engine {
 
@@ -144,7 +144,7 @@ void CanvasRenderer::SyncTextures(UiAtlas& atlas) {
   }
 }
 
-void CanvasRenderer::Draw(const DrawList& list, UiAtlas& atlas, int width, int height) {
+void CanvasRenderer::Draw(const UiDrawList& list, UiAtlas& atlas, int width, int height) {
   lastDrawCalls_ = 0;
   if (list.Batches().empty() || width <= 0 || height <= 0 || !Init()) return;
 
@@ -188,7 +188,7 @@ void CanvasRenderer::Draw(const DrawList& list, UiAtlas& atlas, int width, int h
   }
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), list.Indices().data());
 
-  for (const DrawBatch& batch : list.Batches()) {
+  for (const UiDrawBatch& batch : list.Batches()) {
     if (batch.indexCount == 0 || batch.page < 0 || batch.page >= static_cast<int>(textures_.size())) continue;
     glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(batch.page)]);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,

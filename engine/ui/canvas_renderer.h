@@ -1,5 +1,5 @@
 #pragma once
-// CanvasRenderer: draws a DrawList with OpenGL 3.3 core (through libepoxy): one streamed vertex
+// CanvasRenderer: draws a UiDrawList with OpenGL 3.3 core (through libepoxy): one streamed vertex
 // and index buffer, one texture per atlas page, one draw call per batch. Blending is straight
 // alpha; depth testing and face culling are off while it draws and restored afterwards, as is
 // sRGB conversion (UI colours are meant as written).
@@ -13,7 +13,7 @@
 
 namespace engine {
 
-class DrawList;
+class UiDrawList;
 class UiAtlas;
 
 class CanvasRenderer {
@@ -24,7 +24,7 @@ class CanvasRenderer {
   CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
   // Draws over the bound framebuffer, `width` × `height` pixels, origin at the bottom left.
-  void Draw(const DrawList& list, UiAtlas& atlas, int width, int height);
+  void Draw(const UiDrawList& list, UiAtlas& atlas, int width, int height);
   void Abandon();
 
   int LastDrawCalls() const { return lastDrawCalls_; }

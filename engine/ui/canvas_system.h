@@ -28,7 +28,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
-#include "engine/ui/draw_list.h"
+#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_rect.h"
 
 namespace engine {
@@ -81,7 +81,7 @@ class CanvasSystem : public WorldSystem {
 
   // --- drawing ---
   // The geometry of the last step 7.
-  const DrawList& Geometry() const { return drawList_; }
+  const UiDrawList& Geometry() const { return drawList_; }
   // Draw calls the last frame took (batches; one per change of atlas page).
   int DrawCallCount() const { return static_cast<int>(drawList_.Batches().size()); }
   // Graphics drawn in the last frame.
@@ -159,7 +159,7 @@ class CanvasSystem : public WorldSystem {
   bool focusVisible_ = false;
   Ref<InputField> editing_;
 
-  DrawList drawList_;
+  UiDrawList drawList_;
   int drawnGraphics_ = 0;
   std::unique_ptr<CanvasRenderer> renderer_;
   void* rendererContext_ = nullptr;  // the SDL_GLContext the renderer's objects belong to

@@ -7,9 +7,9 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/canvas_system.h"
-#include "engine/ui/draw_list.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_atlas.h"
+#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/utf8.h"
 
@@ -206,7 +206,7 @@ void InputField::AddOverlayGeometry(const UiDrawContext& context) {
   const Mat4 world = label->Object().transform.WorldMatrix();
   const float pixelsPerUnit = glm::length(Vec3(world[1]));
   const float px = pixelsPerUnit > 0.0f ? 1.0f / pixelsPerUnit : 1.0f;
-  const uint32_t color = DrawList::PackColor(label->DrawColor(context.alpha));
+  const uint32_t color = UiDrawList::PackColor(label->DrawColor(context.alpha));
   const AtlasRegion& white = context.canvas.Atlas().White();
   const Vec2 whiteUv(white.uv.x, white.uv.y);
   const Vec2 uvs[4] = {whiteUv, whiteUv, whiteUv, whiteUv};

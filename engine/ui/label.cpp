@@ -6,8 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_system.h"
-#include "engine/ui/draw_list.h"
 #include "engine/ui/font_library.h"
+#include "engine/ui/ui_draw_list.h"
 
 namespace engine {
 
@@ -129,8 +129,8 @@ void Label::AddGeometry(const UiDrawContext& context) {
 
   const Vec4 base = DrawColor(context.alpha);
   if (base.w <= 0.0f) return;
-  const uint32_t outline = DrawList::PackColor(outlineColor_ * Vec4(1.0f, 1.0f, 1.0f, base.w));
-  const uint32_t plain = DrawList::PackColor(base);
+  const uint32_t outline = UiDrawList::PackColor(outlineColor_ * Vec4(1.0f, 1.0f, 1.0f, base.w));
+  const uint32_t plain = UiDrawList::PackColor(base);
   // Glyphs land on whole pixels when the label is not rotated: crisp text at any canvas scale.
   const bool axisAligned = std::abs(context.world[0][1]) < 1e-6f && std::abs(context.world[1][0]) < 1e-6f;
   Vec2 snap(0.0f);
@@ -147,11 +147,11 @@ void Label::AddGeometry(const UiDrawContext& context) {
                            Vec2(g.uv.x, g.uv.y)};
       uint32_t color = plain;
       if (shadow) {
-        color = DrawList::PackColor(shadowColor_ * Vec4(1.0f, 1.0f, 1.0f, base.w));
+        color = UiDrawList::PackColor(shadowColor_ * Vec4(1.0f, 1.0f, 1.0f, base.w));
       } else if (g.outline) {
         color = outline;
       } else if (g.hasRunColor) {
-        color = DrawList::PackColor(Vec4(Vec3(g.runColor) * Vec3(tint_), g.runColor.w * base.w));
+        color = UiDrawList::PackColor(Vec4(Vec3(g.runColor) * Vec3(tint_), g.runColor.w * base.w));
       }
       context.list.AddQuad(g.page, corners, uvs, color);
     }

@@ -11,8 +11,8 @@
 
 namespace engine {
 
-Sprite SpriteLibrary::FromPixels(int width, int height, const uint8_t* rgba, Vec4 border) {
-  Sprite sprite;
+UiSprite SpriteLibrary::FromPixels(int width, int height, const uint8_t* rgba, Vec4 border) {
+  UiSprite sprite;
   sprite.region = atlas_.Add(width, height, rgba, width * 4, true);
   sprite.border = border;
   return sprite;
@@ -21,7 +21,7 @@ Sprite SpriteLibrary::FromPixels(int width, int height, const uint8_t* rgba, Vec
 // A square image `size` pixels across of a rounded square with corner `radius` (a disc when the
 // radius is half the size), less a hole `hole` pixels in from its edge (none when 0). Coverage
 // comes from the distance to the shape's edge, sampled at the pixel centre: smooth at any size.
-Sprite SpriteLibrary::Shape(uint64_t key, int size, float radius, float hole, bool sliced) {
+UiSprite SpriteLibrary::Shape(uint64_t key, int size, float radius, float hole, bool sliced) {
   if (auto it = shapes_.find(key); it != shapes_.end()) return it->second;
   std::vector<uint8_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 255);
   const float half = static_cast<float>(size) * 0.5f;
@@ -41,32 +41,32 @@ Sprite SpriteLibrary::Shape(uint64_t key, int size, float radius, float hole, bo
     }
   }
   const float b = sliced ? radius : 0.0f;
-  Sprite sprite = FromPixels(size, size, pixels.data(), Vec4(b));
+  UiSprite sprite = FromPixels(size, size, pixels.data(), Vec4(b));
   shapes_.emplace(key, sprite);
   return sprite;
 }
 
-Sprite SpriteLibrary::RoundedRect(int radiusPx) {
+UiSprite SpriteLibrary::RoundedRect(int radiusPx) {
   radiusPx = std::clamp(radiusPx, 1, 256);
   // Two corners and a two-pixel middle that stretches.
   const int size = radiusPx * 2 + 2;
   return Shape(static_cast<uint64_t>(radiusPx), size, static_cast<float>(radiusPx), 0.0f, true);
 }
 
-Sprite SpriteLibrary::Circle(int diameterPx) {
+UiSprite SpriteLibrary::Circle(int diameterPx) {
   diameterPx = std::clamp(diameterPx, 2, 1024);
   return Shape(1ull << 40 | static_cast<uint64_t>(diameterPx), diameterPx,
                static_cast<float>(diameterPx) * 0.5f, 0.0f, false);
 }
 
-Sprite SpriteLibrary::Ring(int diameterPx, int thicknessPx) {
+UiSprite SpriteLibrary::Ring(int diameterPx, int thicknessPx) {
   diameterPx = std::clamp(diameterPx, 2, 1024);
   thicknessPx = std::clamp(thicknessPx, 1, diameterPx / 2);
   return Shape(2ull << 40 | static_cast<uint64_t>(diameterPx) << 16 | static_cast<uint64_t>(thicknessPx),
                diameterPx, static_cast<float>(diameterPx) * 0.5f, static_cast<float>(thicknessPx), false);
 }
 
-std::optional<Sprite> SpriteLibrary::Load(const std::string& path, Vec4 border) {
+std::optional<UiSprite> SpriteLibrary::Load(const std::string& path, Vec4 border) {
   if (auto it = files_.find(path); it != files_.end()) return it->second;
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
@@ -75,7 +75,7 @@ std::optional<Sprite> SpriteLibrary::Load(const std::string& path, Vec4 border) 
               (stbi_failure_reason() ? stbi_failure_reason() : "unknown error"));
     return std::nullopt;
   }
-  Sprite sprite = FromPixels(w, h, data, border);
+  UiSprite sprite = FromPixels(w, h, data, border);
   stbi_image_free(data);
   if (!sprite.Valid()) return std::nullopt;
   files_.emplace(path, sprite);

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/ui/sprite.h"
+#include "engine/ui/ui_sprite.h"
 
 namespace engine {
 
@@ -20,22 +20,22 @@ class SpriteLibrary {
   explicit SpriteLibrary(UiAtlas& atlas) : atlas_(atlas) {}
 
   // A white rounded rectangle for nine-slicing, corners of `radiusPx` (1 to 256) pixels.
-  Sprite RoundedRect(int radiusPx);
+  UiSprite RoundedRect(int radiusPx);
   // A white disc `diameterPx` (2 to 1024) pixels across.
-  Sprite Circle(int diameterPx);
+  UiSprite Circle(int diameterPx);
   // A white ring: a disc with a hole, `thicknessPx` wide.
-  Sprite Ring(int diameterPx, int thicknessPx);
+  UiSprite Ring(int diameterPx, int thicknessPx);
   // An image of width × height RGBA8 pixels (top row first), with nine-slice borders.
-  Sprite FromPixels(int width, int height, const uint8_t* rgba, Vec4 border = Vec4(0.0f));
+  UiSprite FromPixels(int width, int height, const uint8_t* rgba, Vec4 border = Vec4(0.0f));
   // A PNG (or any format stb_image reads) from a file path; none, logged, if it cannot be read.
-  std::optional<Sprite> Load(const std::string& path, Vec4 border = Vec4(0.0f));
+  std::optional<UiSprite> Load(const std::string& path, Vec4 border = Vec4(0.0f));
 
  private:
-  Sprite Shape(uint64_t key, int size, float radius, float hole, bool sliced);
+  UiSprite Shape(uint64_t key, int size, float radius, float hole, bool sliced);
 
   UiAtlas& atlas_;
-  std::unordered_map<uint64_t, Sprite> shapes_;
-  std::unordered_map<std::string, Sprite> files_;
+  std::unordered_map<uint64_t, UiSprite> shapes_;
+  std::unordered_map<std::string, UiSprite> files_;
 };
 
 }  // namespace engine

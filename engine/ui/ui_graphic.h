@@ -15,12 +15,12 @@
 namespace engine {
 
 class CanvasSystem;
-class DrawList;
+class UiDrawList;
 
 // What a graphic needs to emit its triangles: the element's transform to screen pixels, its
 // rectangle, and the opacity of the groups above it.
 struct UiDrawContext {
-  DrawList& list;
+  UiDrawList& list;
   CanvasSystem& canvas;
   const Mat4& world;  // local units to screen pixels
   UiRectBox rect;

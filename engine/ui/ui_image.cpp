@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_system.h"
-#include "engine/ui/draw_list.h"
+#include "engine/ui/ui_draw_list.h"
 
 namespace engine {
 
@@ -54,7 +54,7 @@ void UiImage::AddGeometry(const UiDrawContext& context) {
   const AtlasRegion& white = context.canvas.Atlas().White();
   MeshIn(context.rect, white, mesh);
   if (mesh.indexCount == 0) return;
-  const uint32_t packed = DrawList::PackColor(color);
+  const uint32_t packed = UiDrawList::PackColor(color);
   const uint32_t first = context.list.BeginVertices(sprite_.Valid() ? sprite_.region.page : white.page);
   for (int i = 0; i < mesh.vertexCount; ++i) {
     context.list.AddVertex(Vec2(context.world * Vec4(mesh.vertices[i].position, 0.0f, 1.0f)),

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "engine/ui/image_mesh.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/ui_graphic.h"
+#include "engine/ui/ui_sprite.h"
 
 namespace engine {
 
@@ -18,9 +18,9 @@ class UiImage : public UiGraphic {
  public:
   UiImage() : UiGraphic(true) {}
 
-  const Sprite& GetSprite() const { return sprite_; }
+  const UiSprite& GetSprite() const { return sprite_; }
   // An invalid sprite draws the plain colour.
-  void SetSprite(const Sprite& sprite) { sprite_ = sprite; }
+  void SetSprite(const UiSprite& sprite) { sprite_ = sprite; }
   ImageType Type() const { return type_; }
   void SetType(ImageType type) { type_ = type; }
 
@@ -40,7 +40,7 @@ class UiImage : public UiGraphic {
  private:
   void MeshIn(const UiRectBox& box, const AtlasRegion& white, ImageMesh& mesh) const;
 
-  Sprite sprite_;
+  UiSprite sprite_;
   ImageType type_ = ImageType::kSimple;
   FillMethod fillMethod_ = FillMethod::kHorizontal;
   FillOrigin fillOrigin_ = FillOrigin::kStart;

@@ -17,6 +17,9 @@
 // position is kept and the element moves with its anchors. Setters update this element's own
 // Transform at once; children follow when the canvas lays out (in steps 1 and 7 of the frame).
 //
+// A new rect is 100 x 100, anchored and pivoted at the centre of its parent. An element whose
+// parent has no rect sits in an empty rectangle at the parent's origin.
+//
 // The Transform's local scale scales the element about its pivot; the animated float "scale"
 // (uniform x and y) drives it for animation clips. Rotation is drawn but rarely wanted.
 

@@ -235,5 +235,5 @@ TEST_F(UiFixture, ColorAlphaHookFadesImagesAndLabels) {
   *label.AnimatedFloat("colorA") = 0.0f;
   Frame();
   ASSERT_EQ(ui.Geometry().Vertices().size(), 4u);  // the label at alpha 0 draws nothing
-  EXPECT_EQ(ui.Geometry().Vertices()[0].color, engine::DrawList::PackColor(Vec4(1, 0, 0, 0.25f)));
+  EXPECT_EQ(ui.Geometry().Vertices()[0].color, engine::UiDrawList::PackColor(Vec4(1, 0, 0, 0.25f)));
 }

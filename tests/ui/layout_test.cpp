@@ -168,8 +168,8 @@ TEST_F(UiFixture, ChildOrderIsDrawingOrderAndTheTopmostTakesThePress) {
     }
     return colors;
   };
-  const uint32_t redPacked = engine::DrawList::PackColor(Vec4(1, 0, 0, 1));
-  const uint32_t bluePacked = engine::DrawList::PackColor(Vec4(0, 0, 1, 1));
+  const uint32_t redPacked = engine::UiDrawList::PackColor(Vec4(1, 0, 0, 1));
+  const uint32_t bluePacked = engine::UiDrawList::PackColor(Vec4(0, 0, 1, 1));
   Frame();
   EXPECT_THAT(drawnColors(), ::testing::ElementsAre(redPacked, bluePacked));
   EXPECT_EQ(ui.ElementAt(Vec2(960, 540)), &blue.Object());

@@ -36,7 +36,7 @@ class OpacityTest : public UiFixture {
 
   // Alpha of the front button's face as drawn, from the geometry of the last frame.
   float DrawnFaceAlpha() {
-    const uint32_t rgb = engine::DrawList::PackColor(Vec4(0.2f, 0.4f, 0.6f, 0)) & 0x00FFFFFF;
+    const uint32_t rgb = engine::UiDrawList::PackColor(Vec4(0.2f, 0.4f, 0.6f, 0)) & 0x00FFFFFF;
     float alpha = -1.0f;
     for (const engine::UiVertex& v : ui.Geometry().Vertices()) {
       if ((v.color & 0x00FFFFFF) == rgb) alpha = static_cast<float>(v.color >> 24) / 255.0f;

@@ -226,8 +226,8 @@ TEST_F(UiFixture, TaggedTextIsDrawnInItsColourAndFollowsTheLabelsAlpha) {
   EXPECT_EQ(title.VisibleText(), "Weapon (Locked)");
   int red = 0, white = 0;
   for (const engine::UiVertex& v : ui.Geometry().Vertices()) {
-    if (v.color == engine::DrawList::PackColor(Vec4(1, 0, 0, 0.5f))) ++red;
-    if (v.color == engine::DrawList::PackColor(Vec4(1, 1, 1, 0.5f))) ++white;
+    if (v.color == engine::UiDrawList::PackColor(Vec4(1, 0, 0, 0.5f))) ++red;
+    if (v.color == engine::UiDrawList::PackColor(Vec4(1, 1, 1, 0.5f))) ++white;
   }
   EXPECT_EQ(red, 8 * 4);    // "(Locked)": eight glyphs of four vertices
   EXPECT_EQ(white, 6 * 4);  // "Weapon"

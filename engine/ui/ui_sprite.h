@@ -1,12 +1,12 @@
 #pragma once
-// Sprite: an image in the UI atlas that UiImage draws, with optional nine-slice borders.
+// UiSprite: an image in the UI atlas that UiImage draws, with optional nine-slice borders.
 
 #include "engine/core/math.h"
 #include "engine/ui/ui_atlas.h"
 
 namespace engine {
 
-struct Sprite {
+struct UiSprite {
   AtlasRegion region;  // invalid: the plain white block (a solid colour)
   // Nine-slice borders in image pixels: left, bottom, right, top. Drawn at one local unit per
   // image pixel, so a rounded corner keeps its radius whatever the element's size.

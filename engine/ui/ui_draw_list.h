@@ -1,5 +1,5 @@
 #pragma once
-// DrawList: the canvas geometry of one frame, in screen pixels (bottom-left origin), as indexed
+// UiDrawList: the canvas geometry of one frame, in screen pixels (bottom-left origin), as indexed
 // triangles in drawing order. Consecutive triangles that sample the same atlas page share a batch;
 // each batch is one draw call. Built with or without a window; the GL renderer only uploads it.
 
@@ -16,13 +16,13 @@ struct UiVertex {
   uint32_t color;  // RGBA8, red in the lowest byte (GL's byte order for GL_UNSIGNED_BYTE)
 };
 
-struct DrawBatch {
+struct UiDrawBatch {
   int page = 0;
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
 };
 
-class DrawList {
+class UiDrawList {
  public:
   void Clear();
   // Packs a colour with components in 0..1 (clamped).
@@ -39,14 +39,14 @@ class DrawList {
 
   const std::vector<UiVertex>& Vertices() const { return vertices_; }
   const std::vector<uint32_t>& Indices() const { return indices_; }
-  const std::vector<DrawBatch>& Batches() const { return batches_; }
+  const std::vector<UiDrawBatch>& Batches() const { return batches_; }
 
  private:
   void UsePage(int page);
 
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
-  std::vector<DrawBatch> batches_;
+  std::vector<UiDrawBatch> batches_;
 };
 
 }  // namespace engine
