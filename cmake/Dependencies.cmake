@@ -25,6 +25,10 @@ if(NOT TARGET SDL2::SDL2)
   target_link_libraries(SDL2::SDL2 INTERFACE ${SDL2_LIBRARIES})
 endif()
 
+# Sound: SDL2_mixer plays; libvorbisfile measures Ogg clips when there is no device to decode for.
+find_package(SDL2_mixer REQUIRED)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+
 # Canvas UI: text through SDL2_ttf (fonts found with fontconfig), GL through libepoxy, images and
 # atlas packing through stb. Guarded so that other folders may ask for the same modules.
 if(NOT TARGET PkgConfig::SDL2_TTF)

@@ -49,6 +49,7 @@ class InputSystem : public WorldSystem {
   static constexpr int kKeyCount = 512;
 
   explicit InputSystem(World& world);
+  int Order() const override { return kInputOrder; }
 
   // --- touches ---
   // Touches held now, in the order they began. A touch released this frame is no longer here.

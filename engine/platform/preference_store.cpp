@@ -116,6 +116,18 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
 
 bool PreferenceStore::DeleteAll() { return Exec("DELETE FROM preferences"); }
 
+bool PreferenceStore::DeleteAllExcept(std::string_view keepPrefix) {
+  // substr and length both count characters of the TEXT values, so any UTF-8 prefix compares right.
+  Statement s(db_, "DELETE FROM preferences WHERE substr(key, 1, length(?1)) <> ?1");
+  bool ok = s.Ok();
+  if (ok) {
+    s.Bind(1, keepPrefix);
+    ok = s.Step() == SQLITE_DONE;
+  }
+  if (!ok) log::Error(std::string("store: could not delete the keys: ") + sqlite3_errmsg(db_));
+  return ok;
+}
+
 bool PreferenceStore::Exec(const char* sql) {
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);

@@ -31,6 +31,8 @@ class PreferenceStore {
   bool SetString(std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
+  // Deletes every key that does not begin with `keepPrefix`, in one transaction.
+  bool DeleteAllExcept(std::string_view keepPrefix);
 
   bool IsPersistent() const { return persistent_; }
   const std::string& Path() const { return path_; }

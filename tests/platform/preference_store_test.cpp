@@ -29,7 +29,9 @@ std::string FileBytes(const std::string& path) {
 
 // A value whose every byte is predictable from its length marker: a torn value would not check.
 std::string PatternedValue(int n) {
-  std::string v = "v" + std::to_string(n) + ":";
+  std::string v = "v";
+  v += std::to_string(n);
+  v += ':';
   const size_t length = 200 + static_cast<size_t>(n % 4000);
   while (v.size() < length) v.push_back(static_cast<char>('a' + (n + v.size()) % 26));
   return v;

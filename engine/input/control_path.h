@@ -1,0 +1,83 @@
+#pragma once
+// Control paths: how action bindings name the controls of a device, e.g. "<Gamepad>/rightTrigger",
+// "<Gamepad>/leftStick", "<Gamepad>/dpad/up" or "<Keyboard>/space". Device and control names
+// compare without regard to case.
+//
+// Gamepad controls (any connected gamepad; where several are, the one pushed furthest counts):
+//   buttonSouth buttonEast buttonWest buttonNorth leftShoulder rightShoulder leftStickPress
+//   rightStickPress start select                      buttons, 0 or 1
+//   leftTrigger rightTrigger                          0 to 1
+//   leftStick rightStick                              2D, each axis -1 to 1, y up, after a dead zone
+//   leftStick/x leftStick/y rightStick/x rightStick/y one axis of a stick, -1 to 1
+//   dpad                                              2D from the four pad buttons
+//   dpad/up dpad/down dpad/left dpad/right            buttons
+// Keyboard controls (keys by position, read from the InputSystem), 0 or 1:
+//   a to z, 0 to 9, space enter escape tab backspace delete home end pageUp pageDown upArrow
+//   downArrow leftArrow rightArrow leftShift rightShift leftCtrl rightCtrl leftAlt rightAlt
+//   numpadEnter f1 to f12
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/math.h"
+#include "engine/input/input_system.h"
+
+namespace engine {
+
+enum class ControlDevice : uint8_t { kGamepad, kKeyboard };
+
+enum class GamepadControl : uint8_t {
+  // Buttons, in the order of SDL's game-controller buttons.
+  kButtonSouth,
+  kButtonEast,
+  kButtonWest,
+  kButtonNorth,
+  kSelect,
+  kGuide,
+  kStart,
+  kLeftStickPress,
+  kRightStickPress,
+  kLeftShoulder,
+  kRightShoulder,
+  kDpadUp,
+  kDpadDown,
+  kDpadLeft,
+  kDpadRight,
+  // Analog controls.
+  kLeftTrigger,
+  kRightTrigger,
+  kLeftStickX,
+  kLeftStickY,
+  kRightStickX,
+  kRightStickY,
+  // Two-dimensional controls.
+  kLeftStick,
+  kRightStick,
+  kDpad,
+};
+inline constexpr int kGamepadButtonCount = static_cast<int>(GamepadControl::kDpadRight) + 1;
+
+struct ControlPath {
+  ControlDevice device = ControlDevice::kGamepad;
+  GamepadControl gamepad = GamepadControl::kButtonSouth;  // device kGamepad
+  Key key = Key::kUnknown;                                // device kKeyboard
+
+  // The control gives a 2D value (sticks, the dpad); the others give one number.
+  bool IsVector2() const;
+  friend bool operator==(const ControlPath&, const ControlPath&) = default;
+};
+
+// The control a path names, or none for a path this engine does not know.
+std::optional<ControlPath> ParseControlPath(std::string_view path);
+
+// Where action bindings read their controls: the InputActionSystem over the real gamepads and
+// keys, or anything a test sets values on.
+class ControlReader {
+ public:
+  virtual ~ControlReader() = default;
+  // The control's value now: one-number controls in x (y is 0), 2D controls in x and y.
+  virtual Vec2 ReadControl(const ControlPath& control) const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#include "engine/input/input_action_system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/input/input_system.h"
+#include "engine/platform/platform.h"
+
+namespace engine {
+
+namespace {
+
+static_assert(static_cast<int>(GamepadControl::kButtonSouth) == SDL_CONTROLLER_BUTTON_A);
+static_assert(static_cast<int>(GamepadControl::kButtonWest) == SDL_CONTROLLER_BUTTON_X);
+static_assert(static_cast<int>(GamepadControl::kStart) == SDL_CONTROLLER_BUTTON_START);
+static_assert(static_cast<int>(GamepadControl::kDpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+static_assert(kGamepadButtonCount == SDL_CONTROLLER_BUTTON_MISC1);
+
+float Axis(SDL_GameController* c, SDL_GameControllerAxis axis) {
+  return std::clamp(static_cast<float>(SDL_GameControllerGetAxis(c, axis)) / 32767.0f, -1.0f, 1.0f);
+}
+
+float Actuation(Vec2 value, bool vector2) { return vector2 ? glm::length(value) : std::fabs(value.x); }
+
+}  // namespace
+
+InputActionSystem::InputActionSystem(World& world) : WorldSystem(world), input_(world.System<InputSystem>()) {
+  listener_ = input_.AddListener([this](const SDL_Event& e) { OnEvent(e); });
+}
+
+InputActionSystem::~InputActionSystem() {
+  // The InputSystem was made before this system, so it is destroyed after it.
+  input_.RemoveListener(listener_);
+  for (Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
+  pads_.clear();
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+std::unique_ptr<ActionSet> InputActionSystem::Load(std::string_view resourcePath) {
+  const std::optional<std::string> text = world_.System<Platform>().GetResources().LoadText(resourcePath);
+  if (!text) throw ActionSetError(std::string(resourcePath) + ": no such resource");
+  std::unique_ptr<ActionSet> set = ActionSet::FromJson(*text, resourcePath);
+  Connect(*set);
+  return set;
+}
+
+void InputActionSystem::Connect(ActionSet& set) {
+  for (const Ref<ActionSet>& s : sets_) {
+    if (s.Get() == &set) return;
+  }
+  sets_.emplace_back(&set);
+}
+
+void InputActionSystem::Disconnect(ActionSet& set) {
+  std::erase_if(sets_, [&](const Ref<ActionSet>& s) { return s.Get() == &set; });
+}
+
+Vec2 InputActionSystem::ReadControl(const ControlPath& control) const {
+  if (control.device == ControlDevice::kKeyboard) {
+    // A key tapped within one frame is down this frame without being held.
+    return Vec2(input_.KeyHeld(control.key) || input_.KeyDown(control.key) ? 1.0f : 0.0f, 0.0f);
+  }
+  const bool vector2 = control.IsVector2();
+  Vec2 best = virtual_.Read(control.gamepad);
+  for (const Pad& pad : pads_) {
+    const Vec2 v = pad.state.Read(control.gamepad);
+    if (Actuation(v, vector2) > Actuation(best, vector2)) best = v;
+  }
+  return best;
+}
+
+void InputActionSystem::OnInput() {
+  if (!controllersStarted_ && SDL_WasInit(SDL_INIT_VIDEO)) StartControllers();
+  if (controllersStarted_) ReadPads();
+  std::erase_if(sets_, [](const Ref<ActionSet>& s) { return !s; });
+  const double time = world_.GetClock().RealTime();
+  // By index: a handler may connect another set, which then runs in this frame too.
+  for (size_t i = 0; i < sets_.size(); ++i) {
+    if (ActionSet* set = sets_[i].Get()) set->Update(*this, time);
+  }
+}
+
+void InputActionSystem::StartControllers() {
+  controllersStarted_ = true;  // tried once, whatever the outcome
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    log::Warn(std::string("input: no game controllers (") + SDL_GetError() + ")");
+    controllersStarted_ = false;
+    return;
+  }
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) Open(i);
+}
+
+void InputActionSystem::Open(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (const Pad& pad : pads_) {
+    if (pad.instanceId == id) return;  // the added event of a pad opened by the first scan
+  }
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) {
+    log::Warn(std::string("input: a game controller does not open (") + SDL_GetError() + ")");
+    return;
+  }
+  Pad pad;
+  pad.controller = controller;
+  pad.instanceId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  pads_.push_back(pad);
+  const char* name = SDL_GameControllerName(controller);
+  log::Info(std::string("input: game controller connected: ") + (name ? name : "unnamed"));
+}
+
+void InputActionSystem::Close(int32_t instanceId) {
+  for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+    if (it->instanceId != instanceId) continue;
+    SDL_GameControllerClose(it->controller);
+    pads_.erase(it);
+    log::Info("input: game controller disconnected");
+    return;
+  }
+}
+
+void InputActionSystem::OnEvent(const SDL_Event& e) {
+  if (!controllersStarted_) return;
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      Open(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      Close(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      for (Pad& pad : pads_) {
+        if (pad.instanceId == e.cbutton.which && e.cbutton.button < kGamepadButtonCount) {
+          pad.pressedSinceRead[e.cbutton.button] = true;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void InputActionSystem::ReadPads() {
+  // A pad whose removal event went missing is noticed here.
+  for (size_t i = pads_.size(); i-- > 0;) {
+    if (!SDL_GameControllerGetAttached(pads_[i].controller)) Close(pads_[i].instanceId);
+  }
+  for (Pad& pad : pads_) {
+    SDL_GameController* c = pad.controller;
+    for (int b = 0; b < kGamepadButtonCount; ++b) {
+      const bool held = SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b)) != 0;
+      pad.state.buttons[static_cast<size_t>(b)] = held || pad.pressedSinceRead[static_cast<size_t>(b)];
+    }
+    pad.pressedSinceRead.fill(false);
+    // SDL's stick y grows downward; ours grows upward.
+    pad.state.leftStick = GamepadState::ApplyStickDeadZone(
+        Vec2(Axis(c, SDL_CONTROLLER_AXIS_LEFTX), -Axis(c, SDL_CONTROLLER_AXIS_LEFTY)));
+    pad.state.rightStick = GamepadState::ApplyStickDeadZone(
+        Vec2(Axis(c, SDL_CONTROLLER_AXIS_RIGHTX), -Axis(c, SDL_CONTROLLER_AXIS_RIGHTY)));
+    pad.state.leftTrigger = std::max(0.0f, Axis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    pad.state.rightTrigger = std::max(0.0f, Axis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+  }
+}
+
+}  // namespace engine

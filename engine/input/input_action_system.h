@@ -1,0 +1,76 @@
+#pragma once
+// InputActionSystem: evaluates the connected action sets once per frame, in step 1, right after
+// the InputSystem has read this frame's events, against the gamepads and the keyboard.
+//
+// Gamepads come through SDL's game-controller API once a window exists (SDL's video is running;
+// headless runs have none): every controller already plugged in is opened, and controllers
+// plugged in or pulled out later are picked up from the device events the InputSystem pumps. A
+// button pressed and released between two frames still counts as pressed for one frame. Beside
+// the real gamepads there is one virtual gamepad that tests and recorded input set by hand; it
+// reads like any other, and where several gamepads are actuated the one pushed furthest counts.
+
+#include <SDL_events.h>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "engine/input/action_set.h"
+#include "engine/input/gamepad.h"
+
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace engine {
+
+class InputSystem;
+
+class InputActionSystem : public WorldSystem, public ControlReader {
+ public:
+  explicit InputActionSystem(World& world);
+  ~InputActionSystem() override;
+
+  // Right after the InputSystem: actions read the devices as they are this frame.
+  int Order() const override { return kInputActionsOrder; }
+
+  // Builds an action set from a JSON resource (e.g. "Input/PlayerControls.json") and connects it.
+  // A missing resource or a fault in it throws ActionSetError naming the file and the entry.
+  std::unique_ptr<ActionSet> Load(std::string_view resourcePath);
+  // The set is evaluated every frame from now on, until it is disconnected or destroyed.
+  void Connect(ActionSet& set);
+  void Disconnect(ActionSet& set);
+
+  // The virtual gamepad: set its buttons, sticks and triggers (read as set, with no dead zone);
+  // they are read at the next frame.
+  GamepadState& VirtualGamepad() { return virtual_; }
+  // Real gamepads connected now.
+  int GamepadCount() const { return static_cast<int>(pads_.size()); }
+
+  Vec2 ReadControl(const ControlPath& control) const override;
+  void OnInput() override;
+
+ private:
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    int32_t instanceId = -1;
+    GamepadState state;
+    std::array<bool, kGamepadButtonCount> pressedSinceRead{};
+  };
+
+  void OnEvent(const SDL_Event& event);
+  void StartControllers();
+  void Open(int deviceIndex);
+  void Close(int32_t instanceId);
+  void ReadPads();
+
+  InputSystem& input_;
+  int listener_ = 0;
+  std::vector<Pad> pads_;
+  std::vector<Ref<ActionSet>> sets_;
+  GamepadState virtual_;
+  bool controllersStarted_ = false;
+};
+
+}  // namespace engine

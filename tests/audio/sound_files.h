@@ -1,0 +1,16 @@
+#pragma once
+// Tiny sound files made in the test, so that no binary clips need to live in the repository:
+// a 16-bit PCM WAV writer and an Ogg Vorbis encoder (libvorbisenc), both giving a quiet sine tone.
+
+#include <string>
+
+namespace test {
+
+// The bytes of a WAV file holding `seconds` of a 440 Hz tone.
+std::string WavBytes(float seconds, int sampleRate = 8000, int channels = 1);
+// The bytes of an Ogg Vorbis file holding `seconds` of a 440 Hz tone.
+std::string OggBytes(float seconds, int sampleRate = 22050);
+// Writes bytes to a file, making its folder if needed.
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace test

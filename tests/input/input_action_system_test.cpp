@@ -1,0 +1,275 @@
+// The game's action set and the InputActionSystem in a headless World: the shipped description,
+// the virtual gamepad, keyboard bindings and real SDL game controllers plugged in and out.
+
+#include "engine/input/input_action_system.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "engine/input/input_system.h"
+#include "engine/platform/platform.h"
+
+using engine::ActionContext;
+using engine::ActionSet;
+using engine::ActionType;
+using engine::GamepadControl;
+using engine::InputAction;
+using engine::InputActionSystem;
+using engine::Vec2;
+
+namespace {
+
+// What the game's joystick keeps from the actions: presses counted, the last stick value.
+struct Receiver {
+  int fireballs = 0;
+  std::vector<int> talents;
+  Vec2 movementVector{0.0f};
+  int moveCancels = 0;
+
+  void Connect(ActionSet& set) {
+    engine::ActionMap& map = set.FindMap("Default");
+    map.FindAction("Fireball").OnPerformed([this](const ActionContext&) { ++fireballs; });
+    map.FindAction("Move").OnPerformed([this](const ActionContext& c) { movementVector = c.ReadVector2(); });
+    map.FindAction("Move").OnCancelled([this](const ActionContext&) {
+      movementVector = Vec2(0.0f);
+      ++moveCancels;
+    });
+    for (int i = 0; i < 3; ++i) {
+      map.FindAction("Talent" + std::to_string(i + 1)).OnPerformed([this, i](const ActionContext&) {
+        talents.push_back(i);
+      });
+    }
+    map.Enable();
+  }
+};
+
+class PlayerControlsTest : public ::testing::Test {
+ protected:
+  void Frame() { world.RunFrame(1.0f / 60.0f); }
+
+  engine::World world;
+  InputActionSystem& actions = world.System<InputActionSystem>();
+  std::unique_ptr<ActionSet> controls = actions.Load("Input/PlayerControls.json");
+  Receiver receiver;
+};
+
+TEST_F(PlayerControlsTest, ShippedDescriptionBuildsWithTheMapDefaultAndItsFiveActions) {
+  EXPECT_EQ(controls->Name(), "PlayerControls");
+  EXPECT_TRUE(controls->ControlSchemes().empty());
+  ASSERT_EQ(controls->MapCount(), 1u);
+  const engine::ActionMap& map = controls->FindMap("Default");
+  EXPECT_EQ(map.Id(), "9bef4998-28be-475f-bffb-39e032c73da5");
+  struct Expected {
+    const char* name;
+    ActionType type;
+    const char* controlType;
+    const char* id;
+    const char* path;
+    const char* processors;
+  };
+  const Expected expected[] = {
+      {"Fireball", ActionType::kButton, "", "c22dd613-0444-4cb0-92cc-66311eea5d31", "<Gamepad>/rightTrigger",
+       ""},
+      {"Move", ActionType::kValue, "Vector2", "39363f8c-cc9c-4809-8d74-aadbb5058301", "<Gamepad>/leftStick",
+       "InvertVector2"},
+      {"Talent1", ActionType::kButton, "Button", "c5844913-43a4-4fe6-ba37-dfc99c128493",
+       "<Gamepad>/buttonWest", ""},
+      {"Talent2", ActionType::kButton, "", "ed4feb2d-4326-4948-b84a-640df849c844", "<Gamepad>/buttonSouth",
+       ""},
+      {"Talent3", ActionType::kButton, "", "00b6ef11-f42b-40cf-8175-a49179937b0c", "<Gamepad>/buttonEast",
+       ""},
+  };
+  ASSERT_EQ(map.ActionCount(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    const InputAction& a = map.Action(i);
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(&a, &map.FindAction(expected[i].name));
+    EXPECT_EQ(a.Type(), expected[i].type);
+    EXPECT_EQ(a.ExpectedControlType(), expected[i].controlType);
+    EXPECT_EQ(a.Id(), expected[i].id);
+    ASSERT_EQ(a.Bindings().size(), 1u);
+    EXPECT_EQ(a.Bindings()[0]->path, expected[i].path);
+    EXPECT_EQ(a.Bindings()[0]->processorsText, expected[i].processors);
+  }
+  EXPECT_TRUE(map.FindAction("Move").IsVector2());
+
+  // The file holds the description and nothing more.
+  const auto text = world.System<engine::Platform>().GetResources().LoadText("Input/PlayerControls.json");
+  ASSERT_TRUE(text);
+  const auto json = nlohmann::json::parse(*text);
+  const auto keys = [](const nlohmann::json& o) {
+    std::set<std::string> k;
+    for (auto it = o.begin(); it != o.end(); ++it) k.insert(it.key());
+    return k;
+  };
+  using Keys = std::set<std::string>;
+  EXPECT_EQ(keys(json), (Keys{"name", "maps", "controlSchemes"}));
+  EXPECT_EQ(keys(json["maps"][0]), (Keys{"name", "id", "actions", "bindings"}));
+  for (const auto& a : json["maps"][0]["actions"]) {
+    EXPECT_EQ(keys(a), (Keys{"name", "type", "id", "expectedControlType", "processors", "interactions"}));
+  }
+  for (const auto& b : json["maps"][0]["bindings"]) {
+    EXPECT_EQ(keys(b), (Keys{"name", "id", "path", "interactions", "processors", "groups", "action",
+                             "isComposite", "isPartOfComposite"}));
+  }
+}
+
+TEST_F(PlayerControlsTest, VirtualGamepadDrivesTheActionsFrameByFrame) {
+  receiver.Connect(*controls);
+  engine::GamepadState& pad = actions.VirtualGamepad();
+  Frame();
+
+  pad.rightTrigger = 1.0f;
+  pad.SetButton(GamepadControl::kButtonWest, true);
+  pad.leftStick = Vec2(1.0f, 0.0f);
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 1);
+  EXPECT_EQ(receiver.talents, std::vector<int>{0});
+  EXPECT_EQ(receiver.movementVector, Vec2(-1.0f, 0.0f)) << "the stick pushed right reads (-1, 0)";
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 1) << "a held trigger casts once";
+
+  pad.Clear();
+  pad.SetButton(GamepadControl::kButtonSouth, true);
+  Frame();
+  pad.Clear();
+  pad.SetButton(GamepadControl::kButtonEast, true);
+  Frame();
+  EXPECT_EQ(receiver.talents, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(receiver.movementVector, Vec2(0.0f));
+  EXPECT_EQ(receiver.moveCancels, 1);
+
+  // The game's pause: the map switched off delivers nothing.
+  controls->FindMap("Default").Disable();
+  pad.Clear();
+  Frame();
+  pad.rightTrigger = 1.0f;
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 1);
+}
+
+TEST_F(PlayerControlsTest, KeyboardBindingsReadTheInputSystemsKeysAndATapWithinOneFrameCounts) {
+  auto keys = ActionSet::FromJson(R"({"name": "Desk", "maps": [{"name": "Keys",
+      "actions": [{"name": "Cast", "type": "Button"}],
+      "bindings": [{"path": "<Keyboard>/space", "action": "Cast"}]}]})",
+                                  "desk.json");
+  actions.Connect(*keys);
+  int casts = 0, cancels = 0;
+  keys->FindAction("Cast").OnPerformed([&](const ActionContext&) { ++casts; });
+  keys->FindAction("Cast").OnCancelled([&](const ActionContext&) { ++cancels; });
+  keys->Enable();
+  Frame();
+  auto& input = world.System<engine::InputSystem>();
+  input.InjectKey(engine::Key::kSpace, true);
+  input.InjectKey(engine::Key::kSpace, false);
+  Frame();
+  EXPECT_EQ(casts, 1);
+  Frame();
+  EXPECT_EQ(cancels, 1);
+
+  // A set that is gone is let go of; a disconnected one is no longer evaluated.
+  keys.reset();
+  Frame();
+  receiver.Connect(*controls);
+  Frame();
+  actions.Disconnect(*controls);
+  actions.VirtualGamepad().rightTrigger = 1.0f;
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 0);
+  actions.Connect(*controls);
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 1);
+}
+
+TEST(InputActionSystemLoad, MissingOrBrokenDescriptionsFailNamingTheFile) {
+  engine::World world;
+  auto& actions = world.System<InputActionSystem>();
+  try {
+    actions.Load("Input/NoSuchControls.json");
+    ADD_FAILURE();
+  } catch (const engine::ActionSetError& e) {
+    EXPECT_EQ(std::string(e.what()), "Input/NoSuchControls.json: no such resource");
+  }
+}
+
+// SDL's dummy video stands in for the window; SDL's virtual joysticks for real gamepads.
+class SdlGamepads : public ::testing::Test {
+ protected:
+  struct Video {
+    Video() {
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    ~Video() {
+      if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool ok = false;
+  };
+
+  void SetUp() override {
+    if (!video.ok) GTEST_SKIP() << "SDL's dummy video driver does not start here";
+  }
+  void Frame() { world.RunFrame(1.0f / 60.0f); }
+  int Attach() {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test pad";
+    return SDL_JoystickAttachVirtualEx(&desc);
+  }
+
+  Video video;
+  engine::World world;
+  InputActionSystem& actions = world.System<InputActionSystem>();
+  std::unique_ptr<ActionSet> controls = actions.Load("Input/PlayerControls.json");
+  Receiver receiver;
+};
+
+TEST_F(SdlGamepads, ControllersPluggedInAndOutDriveTheActions) {
+  receiver.Connect(*controls);
+  Frame();  // the game-controller subsystem starts with the first frame that sees a window
+  EXPECT_EQ(actions.GamepadCount(), 0);
+
+  const int device = Attach();
+  ASSERT_GE(device, 0) << SDL_GetError();
+  Frame();
+  ASSERT_EQ(actions.GamepadCount(), 1);
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_NE(stick, nullptr);
+
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_X, 1);      // West
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // SDL: down
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 1);
+  EXPECT_EQ(receiver.talents, std::vector<int>{0});
+  EXPECT_NEAR(receiver.movementVector.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(receiver.movementVector.y, 1.0f, 1e-6f) << "down is -y, inverted to +y";
+
+  // A press and release that both happen between two frames still counts once.
+  SDL_Event press;
+  std::memset(&press, 0, sizeof press);
+  press.type = SDL_CONTROLLERBUTTONDOWN;
+  press.cbutton.which = SDL_JoystickInstanceID(stick);
+  press.cbutton.button = SDL_CONTROLLER_BUTTON_B;  // East
+  world.System<engine::InputSystem>().InjectEvent(press);
+  Frame();
+  EXPECT_EQ(receiver.talents, (std::vector<int>{0, 2}));
+
+  SDL_JoystickDetachVirtual(device);
+  Frame();
+  EXPECT_EQ(actions.GamepadCount(), 0);
+  EXPECT_EQ(receiver.movementVector, Vec2(0.0f)) << "a pulled-out pad lets go of its stick";
+  EXPECT_EQ(receiver.moveCancels, 1);
+}
+
+}  // namespace
