@@ -1,6 +1,15 @@
 #include "engine/ui/sprite_library.h"
 
+// stb_image compiled here, private to this file: other parts of the program may carry their own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
 #include <stb_image.h>
+#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cmath>

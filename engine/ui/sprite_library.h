@@ -27,7 +27,7 @@ class SpriteLibrary {
   UiSprite Ring(int diameterPx, int thicknessPx);
   // An image of width × height RGBA8 pixels (top row first), with nine-slice borders.
   UiSprite FromPixels(int width, int height, const uint8_t* rgba, Vec4 border = Vec4(0.0f));
-  // A PNG (or any format stb_image reads) from a file path; none, logged, if it cannot be read.
+  // A PNG file (such as one under assets/); none, logged, if it cannot be read or is not a PNG.
   std::optional<UiSprite> Load(const std::string& path, Vec4 border = Vec4(0.0f));
 
  private:

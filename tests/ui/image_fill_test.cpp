@@ -1,8 +1,14 @@
 // The geometry images produce: horizontal, vertical and radial fills, nine-slices, and the
 // "fillAmount" and "colorA" hooks.
 
-#include <cmath>
+#include <stb_image_write.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
 #include "engine/ui/image_mesh.h"
 #include "engine/ui/sprite_library.h"
 #include "tests/ui/ui_fixture.h"
@@ -236,4 +242,35 @@ TEST_F(UiFixture, ColorAlphaHookFadesImagesAndLabels) {
   Frame();
   ASSERT_EQ(ui.Geometry().Vertices().size(), 4u);  // the label at alpha 0 draws nothing
   EXPECT_EQ(ui.Geometry().Vertices()[0].color, engine::UiDrawList::PackColor(Vec4(1, 0, 0, 0.25f)));
+}
+
+TEST_F(UiFixture, SpritesLoadFromPngFilesAndBadFilesAreRefused) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("emberwake_ui_sprites_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  // A 3 x 2 image: red, green, blue over three greys.
+  const uint8_t pixels[] = {255, 0,  0,  255, 0,   255, 0,   255, 0,   0,   255, 255,
+                            50,  50, 50, 255, 100, 100, 100, 255, 150, 150, 150, 128};
+  const std::string good = (dir / "icon.png").string();
+  ASSERT_NE(stbi_write_png(good.c_str(), 3, 2, 4, pixels, 3 * 4), 0);
+  const std::optional<engine::UiSprite> sprite = ui.Sprites().Load(good);
+  ASSERT_TRUE(sprite.has_value());
+  EXPECT_EQ(sprite->PixelSize(), Vec2(3, 2));
+  const uint8_t* page = ui.Atlas().PagePixels(sprite->region.page);
+  const auto texel = [&](int x, int y) {
+    return page + (static_cast<size_t>(sprite->region.y + y) * engine::UiAtlas::kPageSize +
+                   static_cast<size_t>(sprite->region.x + x)) *
+                      4;
+  };
+  EXPECT_EQ(texel(2, 0)[2], 255);                                  // blue, top row
+  EXPECT_EQ(texel(2, 1)[3], 128);                                  // the last pixel's alpha
+  EXPECT_EQ(ui.Sprites().Load(good)->region.x, sprite->region.x);  // loaded once
+
+  const std::string broken = (dir / "broken.png").string();
+  std::ofstream(broken) << "not a picture at all";
+  const int warnings = engine::log::WarningCount();
+  EXPECT_FALSE(ui.Sprites().Load(broken).has_value());
+  EXPECT_FALSE(ui.Sprites().Load((dir / "missing.png").string()).has_value());
+  EXPECT_EQ(engine::log::WarningCount(), warnings + 2);
+  std::filesystem::remove_all(dir);
 }
