@@ -63,6 +63,7 @@ void BuildShowcaseCanvas(engine::World& world) {
     engine::Label& label =
         engine::ui::CreateLabel(world, root, "Label", At(L::kLabelBoxes[i]), L::kLabelTexts[i], 60.0f);
     label.SetColor(L::kLabelColor);
+    label.SetAlignment(engine::TextAlign::kCenter);
     label.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
     label.SetOutline(2, Vec4(0.1f, 0.05f, 0.0f, 1.0f));
   }

@@ -1,9 +1,9 @@
 #pragma once
 // The showcase's canvas: what the UI draws over the arena until the game's own HUD exists, and
-// the fixture of the screenshot test's text and widget checks. In the left column of the screen:
-// one label each in English, Chinese and Korean at the top; at the bottom, a cooldown ring whose
-// radial fill sweeps back and forth, an experience bar that fills and empties, and a button whose
-// caption counts its presses.
+// the fixture of the screenshot test's text and widget checks: along the top, one label each in
+// English, Chinese and Korean; in the bottom-left corner, a cooldown ring whose radial fill sweeps
+// back and forth, an experience bar that fills and empties, and a button whose caption counts its
+// presses. Everything keeps clear of the spots the renderer's own screenshot checks look at.
 
 #include "engine/core/math.h"
 
@@ -19,7 +19,7 @@ struct ShowcaseCanvasLayout {
   static constexpr engine::Vec2 kReference{1920.0f, 1080.0f};
   static constexpr const char* kLabelTexts[3] = {"Fireball", "火球", "화염구"};
   static constexpr engine::Vec4 kLabelBoxes[3] = {
-      {40, 960, 440, 1040}, {40, 870, 440, 950}, {40, 780, 440, 860}};
+      {640, 960, 900, 1050}, {920, 960, 1180, 1050}, {1200, 960, 1460, 1050}};
   static constexpr engine::Vec4 kLabelColor{1.0f, 1.0f, 1.0f, 1.0f};
   static constexpr engine::Vec4 kCooldownBox{40, 150, 200, 310};
   // The sweep runs between these fill amounts, so the top-right quarter is always lit.
