@@ -23,7 +23,24 @@ const Flag kFlags[] = {
     {"--frame-time", "T", "headless frame length in seconds (default 0.016667)"},
     {"--data-dir", "DIR", "where the save and the log live (default $XDG_DATA_HOME/emberwake)"},
     {"--assets", "DIR", "the assets folder (default: next to the executable)"},
+    {"--window", "WxH", "window size in points (default 1280x720)"},
+    {"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter toggles)"},
+    {"--screenshot", "FILE", "write a PNG of the window after --screenshot-frames frames, then quit"},
+    {"--screenshot-frames", "N", "frames drawn before the screenshot (default 60)"},
+    {"--nav-debug", nullptr, "draw the navigation mesh and the agents' paths"},
 };
+
+// "1280x720" to its two numbers, each 64..16384.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  const auto w = engine::ParseInt(text.substr(0, x));
+  const auto h = engine::ParseInt(text.substr(x + 1));
+  if (!w || !h || *w < 64 || *h < 64 || *w > 16384 || *h > 16384) return false;
+  width = static_cast<int>(*w);
+  height = static_cast<int>(*h);
+  return true;
+}
 
 }  // namespace
 
@@ -90,7 +107,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
       o.seedGiven = true;
     } else if (name == "--frame-time") {
       const auto v = engine::ParseDouble(value);
-      if (!v || !std::isfinite(*v) || *v <= 0 || *v > 0.1) return bad("a frame length above 0 and at most 0.1 s");
+      if (!v || !std::isfinite(*v) || *v <= 0 || *v > 0.1)
+        return bad("a frame length above 0 and at most 0.1 s");
       o.frameTime = static_cast<float>(*v);
     } else if (name == "--data-dir") {
       if (value.empty()) return bad("a folder");
@@ -98,8 +116,24 @@ ParseResult Parse(const std::vector<std::string>& args) {
     } else if (name == "--assets") {
       if (value.empty()) return bad("a folder");
       o.assetsDir = value;
+    } else if (name == "--window") {
+      if (!ParseWindowSize(value, o.windowWidth, o.windowHeight))
+        return bad("a size WxH from 64x64 to 16384x16384");
+    } else if (name == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (name == "--nav-debug") {
+      o.navDebug = true;
+    } else if (name == "--screenshot") {
+      if (value.empty()) return bad("a file name");
+      o.screenshotPath = value;
+    } else if (name == "--screenshot-frames") {
+      const auto v = engine::ParseInt(value);
+      if (!v || *v < 1 || *v > 100000) return bad("a number of frames from 1 to 100000");
+      o.screenshotFrames = static_cast<int>(*v);
     }
   }
+  if (o.headless && !o.screenshotPath.empty())
+    result.error = "--screenshot needs a window; leave out --headless";
   return result;
 }
 

@@ -15,10 +15,16 @@ struct Options {
   bool headless = false;
   std::optional<double> seconds;  // quit after this much game time
   uint64_t seed = 0;
-  bool seedGiven = false;         // without --seed the seed comes from the clock
+  bool seedGiven = false;          // without --seed the seed comes from the clock
   float frameTime = 1.0f / 60.0f;  // headless frame length in seconds
-  std::string dataDir;            // empty: the default data folder
-  std::string assetsDir;          // empty: found next to the executable
+  std::string dataDir;             // empty: the default data folder
+  std::string assetsDir;           // empty: found next to the executable
+  int windowWidth = 1280;          // window size in points, 64..16384
+  int windowHeight = 720;
+  bool fullscreen = false;
+  std::string screenshotPath;  // empty: no screenshot
+  int screenshotFrames = 60;   // frames drawn before the screenshot is taken (1..100000)
+  bool navDebug = false;       // draw the navigation mesh and the agents' paths
 };
 
 struct ParseResult {

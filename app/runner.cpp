@@ -5,10 +5,15 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/showcase_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/nav/navigation.h"
 #include "engine/platform/platform.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/window.h"
 
 namespace app {
 
@@ -18,9 +23,25 @@ volatile std::sig_atomic_t gInterrupted = 0;
 
 void OnSignal(int) { gInterrupted = 1; }
 
-// The first scene of every run. The game's start-up content is built into it.
+// The game's start-up scene; its content is built into it.
+constexpr const char* kMasterScene = "MasterScene";
+// Until the game's scenes exist, runs open the showcase.
+constexpr const char* kStartScene = kShowcaseScene;
+
 void RegisterScenes(engine::World& world) {
-  world.RegisterScene("MasterScene", [](engine::World&) {});
+  world.RegisterScene(kMasterScene, [](engine::World&) {});
+  RegisterShowcaseScene(world);
+}
+
+// Writes the frame just drawn; false when it could not.
+bool TakeScreenshot(const engine::Window& window, const std::string& path) {
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+  if (!window.ReadPixels(pixels, width, height)) {
+    engine::log::Error("screenshot: cannot read the window's pixels");
+    return false;
+  }
+  return engine::WritePng(path, pixels, width, height);
 }
 
 }  // namespace
@@ -38,18 +59,36 @@ int Run(const Options& options) {
     if (!engine::log::OpenFile(logPath)) engine::log::Warn("log: cannot write " + logPath);
   }
 
-  const uint64_t seed = options.seedGiven
-                            ? options.seed
-                            : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  const uint64_t seed =
+      options.seedGiven ? options.seed
+                        : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   engine::World world(seed);
   auto& platform = world.AddSystem(std::make_unique<engine::Platform>(world, config));
   engine::log::Info("emberwake " + platform.Device().VersionText() + " starting, seed " +
                     engine::IntToText(static_cast<int64_t>(seed)) + (options.headless ? ", headless" : ""));
   engine::log::Info("assets: " + platform.GetResources().AssetsDir() + ", data: " + config.dataDir);
 
-  RegisterScenes(world);
-  world.LoadScene("MasterScene");
+  // Input first: the window listens to its events, and closing the window quits through it.
+  world.System<engine::InputSystem>();
+  if (options.navDebug) world.System<engine::Navigation>().SetDebugView(true);
+  std::unique_ptr<engine::Window> window;
+  if (!options.headless) {
+    engine::WindowOptions windowOptions;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
+    windowOptions.fullscreen = options.fullscreen;
+    window = engine::Window::Create(world, windowOptions);
+    if (!window) {
+      engine::log::Error("no window could be opened; --headless runs without one");
+      engine::log::CloseFile();
+      return 1;
+    }
+  }
 
+  RegisterScenes(world);
+  world.LoadScene(kStartScene);
+
+  int status = 0;
   const auto done = [&] {
     if (gInterrupted || world.QuitRequested()) return true;
     return options.seconds && world.GetClock().NowPrecise() + 1e-9 >= *options.seconds;
@@ -58,21 +97,30 @@ int Run(const Options& options) {
   if (options.headless) {
     while (!done()) world.RunFrame(options.frameTime);
   } else {
-    // Paced at real time. Frames are capped at 60 per second until a display paces them.
+    // Paced at real time: vsync paces the swap where the display offers it, and frames are capped
+    // at 60 per second where it does not (a virtual display).
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!done()) {
+      window->WaitWhileMinimised();
       const auto now = Clock::now();
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       world.RunFrame(dt);
+      window->AfterFrame();
+      if (!options.screenshotPath.empty() && world.GetClock().FrameCount() >= options.screenshotFrames) {
+        status = TakeScreenshot(*window, options.screenshotPath) ? 0 : 1;
+        world.RequestQuit();
+      }
+      window->Present();
       std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
     }
   }
   engine::log::Info("stopped after " + engine::FloatToFixedText(world.Now(), 2) + " s of game time, " +
                     engine::IntToText(world.GetClock().FrameCount()) + " frames");
+  window.reset();
   engine::log::CloseFile();
-  return 0;
+  return status;
 }
 
 }  // namespace app

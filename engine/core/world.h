@@ -77,6 +77,9 @@ class World {
   Clock& GetClock() { return clock_; }
   const Clock& GetClock() const { return clock_; }
   Random& GetRandom() { return random_; }
+  // A second stream from the same seed for looks only (particles, decoration): drawing from it
+  // never shifts the game's own sequence of draws.
+  Random& EffectsRandom() { return effectsRandom_; }
   RoutineScheduler& Routines() { return routines_; }
   float Now() const { return clock_.Now(); }
   float FrameTime() const { return clock_.FrameTime(); }
@@ -174,6 +177,7 @@ class World {
 
   Clock clock_;
   Random random_;
+  Random effectsRandom_;
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // every attached component, in order of attachment

@@ -4,13 +4,20 @@
 //
 // Timing follows the game clock: the system advances by the frame time in step 5 of the frame (the
 // ParticleSystems world system calls Simulate), so a time scale of 0 freezes it. Time() is the
-// playback time within the current loop, in [0, Duration()); game code may use it as a clock.
+// playback time within the current loop, in [0, Duration()) while looping; game code may use it as
+// a clock. Each system draws its own random numbers from a stream seeded from the World's Random
+// when it is created, so a run with the same seed emits the same particles.
+//
+// Emission is spread over the frame: a particle due part-way through a frame is born at that
+// moment (aged and moved for the rest of the frame, from where the emitter was then), so trails of
+// fast emitters stay even at any frame rate. Bursts fire when the loop time crosses their time.
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -93,7 +100,8 @@ class ParticleSystem : public Component {
   const ParticleSystemDefinition& Definition() const { return definition_; }
   ParticleSystemDefinition& MutableDefinition() { return definition_; }
 
-  // Starts emitting from the beginning of a loop (keeps particles already alive).
+  // Starts emitting from the beginning of a loop (keeps particles already alive). Does nothing while
+  // it is already emitting.
   void Play();
   // Stops emitting; particles alive fade out over their remaining lifetime. With clear, they go at once.
   void Stop(bool clear = false);
@@ -101,27 +109,36 @@ class ParticleSystem : public Component {
   // Emitting, or still has particles alive.
   bool IsPlaying() const;
   bool IsEmitting() const { return emitting_; }
-  // Playback time within the current loop, in [0, Duration()).
+  // Playback time within the current loop, in [0, Duration()); without looping it stops at
+  // Duration(). 0 during the start delay; kept where it was when emission stops.
   float Time() const;
   float Duration() const { return definition_.duration; }
   float StartLifetimeMax() const { return definition_.startLifetimeMax; }
   size_t AliveCount() const { return particles_.size(); }
   const std::vector<Particle>& Particles() const { return particles_; }
 
-  // Size and colour of a particle now (size × size-over-lifetime × the object's world scale;
-  // start colour × colour-over-lifetime).
+  // Size and colour of a particle now (size × size-over-lifetime × the object's world scale, its
+  // largest axis as of the last Simulate; start colour × colour-over-lifetime, and after Stop the
+  // alpha also falls to 0 over each particle's remaining lifetime).
   float CurrentSize(const Particle& p) const;
   Vec4 CurrentColor(const Particle& p) const;
 
   // Advances by `dt` seconds of game time: ages and moves particles, emits new ones.
   void Simulate(float dt);
 
+  uint32_t Seed() const { return seed_; }
+
   void OnCreate() override;
+  // Plays when switched on if playOnStart; switched off, it stops and clears its particles.
   void OnEnable() override;
+  void OnDisable() override;
   void OnRemove() override;
 
  private:
-  void Emit(int count);
+  // Emits one particle born at `emissionTime` (seconds since play) within the frame that covers
+  // emission times [frameStart, frameEnd).
+  void EmitAt(double emissionTime, double frameStart, double frameEnd);
+  void Integrate(Particle& p, float dt, float dragFactor, const Vec3& gravity) const;
 
   ParticleSystemDefinition definition_;
   std::vector<Particle> particles_;
@@ -129,6 +146,18 @@ class ParticleSystem : public Component {
   float emissionCarry_ = 0.0f;  // fractional particles owed by the rate
   bool emitting_ = false;
   uint32_t seed_ = 0;           // per-system random stream, taken from the world's engine at creation
+  Random random_{0};
+  bool fadingOut_ = false;      // stopped by Stop(): alive particles fade
+  float stoppedFor_ = 0.0f;     // seconds since Stop()
+  float worldScale_ = 1.0f;     // the object's largest world scale axis at the last Simulate
+  // Where the emitter was at the end of the last frame, to place particles born part-way through.
+  Vec3 previousEmitter_{0.0f};
+  bool hasPreviousEmitter_ = false;
+  // This frame's emitter placement, for EmitAt.
+  Quat emitterRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 emitterPosition_{0.0f};
+  Vec3 emitterScale_{1.0f};
+  Vec3 gravity_{0.0f};  // in the space particles live in
 };
 
 // Steps every playing ParticleSystem in step 5 of the frame.

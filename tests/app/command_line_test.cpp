@@ -1,14 +1,14 @@
 // The command line: every flag, and bad input reported rather than crashing.
 
-#include <gtest/gtest.h>
-
 #include "app/command_line.h"
+
+#include <gtest/gtest.h>
 
 using app::Parse;
 
 TEST(CommandLine, FlagsAndValuesInBothForms) {
-  const auto r = Parse({"--headless", "--seconds", "3", "--seed=42", "--frame-time", "0.02", "--data-dir", "/tmp/x",
-                        "--assets=/a"});
+  const auto r = Parse({"--headless", "--seconds", "3", "--seed=42", "--frame-time", "0.02", "--data-dir",
+                        "/tmp/x", "--assets=/a"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.seconds, 3.0);
@@ -27,12 +27,53 @@ TEST(CommandLine, FlagsAndValuesInBothForms) {
 
 TEST(CommandLine, BadInputGivesAMessage) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--nope"},          {"--seconds"},           {"--seconds", "abc"},  {"--seconds", "-1"},
-      {"--seconds", "nan"}, {"--seed", "1.5"},      {"--seed", "-3"},      {"--frame-time", "0"},
-      {"--frame-time", "2"}, {"--headless=yes"},    {"--data-dir", ""},    {"headless"},
+      {"--nope"},
+      {"--seconds"},
+      {"--seconds", "abc"},
+      {"--seconds", "-1"},
+      {"--seconds", "nan"},
+      {"--seed", "1.5"},
+      {"--seed", "-3"},
+      {"--frame-time", "0"},
+      {"--frame-time", "2"},
+      {"--headless=yes"},
+      {"--data-dir", ""},
+      {"headless"},
+      {"--window", "800"},
+      {"--window", "0x600"},
+      {"--window", "800x"},
+      {"--window", "20000x600"},
+      {"--window", "axb"},
+      {"--fullscreen=1"},
+      {"--screenshot", ""},
+      {"--screenshot-frames", "0"},
+      {"--screenshot-frames", "x"},
+      {"--screenshot"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(Parse(args).error, "") << args[0] << (args.size() > 1 ? " " + args[1] : "");
   }
   EXPECT_NE(app::UsageText().find("--data-dir"), std::string::npos);
+}
+
+TEST(CommandLine, WindowAndScreenshotFlags) {
+  const auto r =
+      Parse({"--window", "800x600", "--fullscreen", "--screenshot", "shot.png", "--screenshot-frames=5"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.windowWidth, 800);
+  EXPECT_EQ(r.options.windowHeight, 600);
+  EXPECT_TRUE(r.options.fullscreen);
+  EXPECT_EQ(r.options.screenshotPath, "shot.png");
+  EXPECT_EQ(r.options.screenshotFrames, 5);
+
+  const auto defaults = Parse({});
+  EXPECT_EQ(defaults.options.windowWidth, 1280);
+  EXPECT_EQ(defaults.options.windowHeight, 720);
+  EXPECT_FALSE(defaults.options.fullscreen);
+  EXPECT_EQ(defaults.options.screenshotPath, "");
+  EXPECT_EQ(defaults.options.screenshotFrames, 60);
+
+  // A screenshot is of the window, so it cannot be had headless.
+  EXPECT_NE(Parse({"--headless", "--screenshot", "a.png"}).error, "");
+  EXPECT_EQ(Parse({"--window", "64X64"}).error, "");
 }

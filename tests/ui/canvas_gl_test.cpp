@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cstdlib>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "engine/ui/sprite_library.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
+#include "tests/ui/png_writer.h"
 
 using engine::Vec2;
 using engine::Vec4;

@@ -1,7 +1,6 @@
 // The geometry images produce: horizontal, vertical and radial fills, nine-slices, and the
 // "fillAmount" and "colorA" hooks.
 
-#include <stb_image_write.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/image_mesh.h"
 #include "engine/ui/sprite_library.h"
+#include "tests/ui/png_writer.h"
 #include "tests/ui/ui_fixture.h"
 
 using engine::FillMethod;

@@ -1,0 +1,141 @@
+// Frame time of a full arena-sized picture at 1280 × 720: about 50,000 triangles of lit meshes,
+// 2,000 particles (when the particle simulation is in the build), sprites, and the canvas widgets
+// once the canvas exists. Needs a display: run it under `xvfb-run -a -s "-screen 0 1280x720x24"`.
+// Reports the median and the 99th percentile of whole frames (simulate, draw, finish, swap).
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+#include "engine/render/window.h"
+#if EMBERWAKE_HAS_PARTICLES
+#include "engine/render/particle_system.h"
+#endif
+
+namespace {
+
+using engine::Vec3;
+using engine::Vec4;
+
+constexpr int kSpheres = 140;  // 352 triangles each
+constexpr int kParticleSystems = 10;
+constexpr int kParticlesEach = 200;
+
+// The canvas's 100 widgets join the picture here once the canvas system exists.
+void AddCanvasWidgets(engine::World&, int /*count*/) {}
+
+void BuildScene(engine::World& world) {
+  engine::GameObject& cam = world.CreateObject("Camera");
+  cam.transform.SetPosition(Vec3(0, 26, -14.354f));
+  cam.transform.SetEulerAngles(Vec3(61.1f, 0, 0));
+  auto& camera = cam.AddComponent<engine::Camera>();
+  camera.fieldOfView = 20.0f;
+  camera.nearClip = 1.0f;
+  camera.farClip = 100.0f;
+
+  world.CreateObject("Floor").AddComponent<engine::MeshRenderer>(
+      engine::Primitives::Grid(40, 40, 20), engine::Material::Lit(Vec4(0.76f, 0.62f, 0.44f, 1)));
+  const auto sphere = engine::Primitives::Sphere(0.45f, 16, 12);
+  for (int i = 0; i < kSpheres; ++i) {
+    engine::GameObject& o = world.CreateObject("Ball");
+    o.transform.SetPosition(
+        Vec3(-8.4f + 1.2f * static_cast<float>(i % 14), 0.5f, -4.5f + 1.1f * static_cast<float>(i / 14)));
+    const float hue = static_cast<float>(i % 7) / 7.0f;
+    o.AddComponent<engine::MeshRenderer>(sphere,
+                                         engine::Material::Lit(Vec4(0.5f + 0.5f * hue, 0.4f, 1.0f - hue, 1)));
+  }
+  for (int i = 0; i < 60; ++i) {
+    engine::GameObject& o = world.CreateObject("Tile");
+    o.transform.SetPosition(
+        Vec3(-6.0f + 0.5f * static_cast<float>(i % 12), 0.02f, 5.0f + 0.5f * static_cast<float>(i / 12)));
+    o.transform.SetEulerAngles(Vec3(90, 0, 0));
+    o.AddComponent<engine::Sprite>(engine::SpriteShape::kBlob, engine::Vec2(0.5f), Vec4(0.1f, 0, 0, 0.5f));
+  }
+#if EMBERWAKE_HAS_PARTICLES
+  for (int i = 0; i < kParticleSystems; ++i) {
+    engine::ParticleSystemDefinition def;
+    def.startLifetimeMin = def.startLifetimeMax = 1.0f;
+    def.emissionRate = static_cast<float>(kParticlesEach) * 1.5f;
+    def.maxParticles = kParticlesEach;
+    def.startSizeMin = 0.3f;
+    def.startSizeMax = 0.6f;
+    def.blend = i % 2 ? engine::ParticleBlend::kAlpha : engine::ParticleBlend::kAdditive;
+    def.look = i % 2 ? engine::ParticleLook::kSmoke : engine::ParticleLook::kFlame;
+    engine::GameObject& o = world.CreateObject("Fire");
+    o.transform.SetPosition(Vec3(-7.0f + 1.5f * static_cast<float>(i), 1.0f, 0));
+    o.transform.SetEulerAngles(Vec3(-90, 0, 0));
+    o.AddComponent<engine::ParticleSystem>(def);
+  }
+#endif
+  AddCanvasWidgets(world, 100);
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+  engine::World world(1);
+  world.System<engine::InputSystem>();
+  engine::WindowOptions options;
+  options.vsync = false;
+  options.msaaSamples = static_cast<int>(state.range(0));
+  auto window = engine::Window::Create(world, options);
+  if (!window) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  if (!std::getenv("BENCH_EMPTY")) BuildScene(world);
+  for (int i = 0; i < 90; ++i) {  // particles fill up, meshes upload
+    world.RunFrame(1.0f / 60.0f);
+    window->Present();
+  }
+  std::vector<double> frames, submits, finishes;
+  frames.reserve(4096);
+  submits.reserve(4096);
+  finishes.reserve(4096);
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    world.RunFrame(1.0f / 60.0f);
+    const auto submitted = Clock::now();
+    glFinish();
+    const auto finished = Clock::now();
+    window->Present();
+    const auto end = Clock::now();
+    frames.push_back(ms(start, end));
+    submits.push_back(ms(start, submitted));
+    finishes.push_back(ms(submitted, finished));
+  }
+  std::sort(frames.begin(), frames.end());
+  std::sort(submits.begin(), submits.end());
+  std::sort(finishes.begin(), finishes.end());
+  // Where the median frame goes: building and submitting, the driver drawing, the rest (swap).
+  state.counters["submit_ms"] = submits[submits.size() / 2];
+  state.counters["draw_ms"] = finishes[finishes.size() / 2];
+  const auto& stats = world.System<engine::RenderSystem>().LastStats();
+  state.counters["median_ms"] = frames[frames.size() / 2];
+  state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
+  state.counters["particles"] = stats.particles;
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["msaa"] = window->MsaaSamples();
+}
+// Argument: the multisampling asked for (the game asks for 4; 0 shows what it costs).
+BENCHMARK(BM_RenderFrame)->Arg(4)->Arg(0)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,46 @@
+#pragma once
+// AnimationLibrary: loads animator controllers and clips from the assets folder once and shares
+// them. Paths are resource paths with their extension, e.g. "Animations/hero.json"; a controller's
+// states name their clip files the same way.
+//
+// A missing or malformed file is an authoring fault: the library logs the message (which names the
+// file and the entry at fault) and throws AnimationLoadError, so that the content that asked for it
+// fails at load rather than playing without its animation.
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/core/world.h"
+#include "engine/platform/resources.h"
+
+namespace engine {
+
+struct AnimationLoadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class AnimationLibrary : public WorldSystem {
+ public:
+  // Reads from the Platform system's resources.
+  explicit AnimationLibrary(World& world);
+  // Reads from the given resources (tools and tests).
+  AnimationLibrary(World& world, Resources resources);
+
+  std::shared_ptr<const AnimatorController> Controller(std::string_view path);
+  std::shared_ptr<const AnimationClip> Clip(std::string_view path);
+
+ private:
+  // Null with `error` set when the clip cannot be had.
+  std::shared_ptr<const AnimationClip> TryClip(const std::string& path, std::string& error);
+
+  Resources resources_;
+  std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
+  std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
+};
+
+}  // namespace engine

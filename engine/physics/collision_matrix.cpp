@@ -1,0 +1,113 @@
+#include "engine/physics/collision_matrix.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+[[noreturn]] void Fail(std::string_view source, const std::string& entry, const std::string& what) {
+  std::string message = std::string(source) + ": collision matrix: " + entry + ": " + what;
+  log::Error(message);
+  throw std::runtime_error(message);
+}
+
+bool ValidLayer(int layer) { return layer >= 0 && layer < CollisionMatrix::kLayerCount; }
+
+}  // namespace
+
+CollisionMatrix::CollisionMatrix() { SetAll(true); }
+
+bool CollisionMatrix::Collides(int layerA, int layerB) const {
+  if (!ValidLayer(layerA) || !ValidLayer(layerB)) return false;
+  return (masks_[static_cast<size_t>(layerA)] >> layerB) & 1u;
+}
+
+void CollisionMatrix::SetCollides(int layerA, int layerB, bool collides) {
+  if (!ValidLayer(layerA) || !ValidLayer(layerB)) return;
+  auto set = [collides](uint32_t& mask, int bit) {
+    if (collides) {
+      mask |= 1u << bit;
+    } else {
+      mask &= ~(1u << bit);
+    }
+  };
+  set(masks_[static_cast<size_t>(layerA)], layerB);
+  set(masks_[static_cast<size_t>(layerB)], layerA);
+}
+
+void CollisionMatrix::SetAll(bool collides) { masks_.fill(collides ? kAllLayers : 0u); }
+
+uint32_t CollisionMatrix::Mask(int layer) const {
+  return ValidLayer(layer) ? masks_[static_cast<size_t>(layer)] : 0u;
+}
+
+CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& data, std::string_view source) {
+  if (!data.is_object()) Fail(source, "top level", "expected an object");
+  for (auto it = data.begin(); it != data.end(); ++it) {
+    const std::string& key = it.key();
+    if (key != "names" && key != "default" && key != "collide" && key != "ignore") {
+      Fail(source, key, "unknown entry");
+    }
+  }
+
+  std::map<std::string, int, std::less<>> names;
+  if (auto it = data.find("names"); it != data.end()) {
+    if (!it->is_object()) Fail(source, "names", "expected an object of name: layer");
+    for (auto n = it->begin(); n != it->end(); ++n) {
+      if (!n->is_number_integer() || !ValidLayer(n->get<int>())) {
+        Fail(source, "names." + n.key(), "expected a layer number from 0 to 31");
+      }
+      names[n.key()] = n->get<int>();
+    }
+  }
+
+  CollisionMatrix matrix;
+  if (auto it = data.find("default"); it != data.end()) {
+    if (!it->is_boolean()) Fail(source, "default", "expected true or false");
+    matrix.SetAll(it->get<bool>());
+  }
+
+  auto layerOf = [&](const nlohmann::json& value, const std::string& entry) -> int {
+    if (value.is_number_integer()) {
+      const int64_t layer = value.get<int64_t>();
+      if (layer < 0 || layer >= kLayerCount)
+        Fail(source, entry, "layer " + std::to_string(layer) + " is outside 0..31");
+      return static_cast<int>(layer);
+    }
+    if (value.is_string()) {
+      auto found = names.find(value.get<std::string>());
+      if (found == names.end())
+        Fail(source, entry, "unknown layer name \"" + value.get<std::string>() + "\"");
+      return found->second;
+    }
+    Fail(source, entry, "expected a layer number or name");
+  };
+
+  for (const char* listName : {"collide", "ignore"}) {
+    auto it = data.find(listName);
+    if (it == data.end()) continue;
+    if (!it->is_array()) Fail(source, listName, "expected a list of layer pairs");
+    const bool collides = std::string_view(listName) == "collide";
+    for (size_t i = 0; i < it->size(); ++i) {
+      const std::string entry = std::string(listName) + "[" + std::to_string(i) + "]";
+      const nlohmann::json& pair = (*it)[i];
+      if (!pair.is_array() || pair.size() != 2) Fail(source, entry, "expected a pair of layers");
+      matrix.SetCollides(layerOf(pair[0], entry), layerOf(pair[1], entry), collides);
+    }
+  }
+  return matrix;
+}
+
+CollisionMatrix CollisionMatrix::FromJsonText(std::string_view text, std::string_view source) {
+  nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
+  if (data.is_discarded()) Fail(source, "text", "not valid JSON");
+  return FromJson(data, source);
+}
+
+}  // namespace engine

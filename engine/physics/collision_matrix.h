@@ -1,0 +1,52 @@
+#pragma once
+// CollisionMatrix: which pairs of physics layers interact. A pair that does not interact never
+// touches: no contact response, no contact handler, no trigger enter or exit. Layers are the
+// scene objects' layers, 0 to 31. The matrix is symmetric and by default every pair interacts.
+//
+// As data (JSON), applied in this order:
+//
+//   {
+//     "names":   {"Character": 8, "Obstacle": 11},   optional; names usable below
+//     "default": true,                                optional; every pair first gets this value
+//     "collide": [["Character", "Obstacle"], [3, 3]], optional; these pairs interact
+//     "ignore":  [["Character", 12]]                  optional; these pairs do not
+//   }
+//
+// Faults in the data are authoring errors: FromJson throws std::runtime_error naming the source
+// and the entry (for example "arena.json: collision matrix: ignore[1]: layer 40 is outside 0..31").
+
+#include <array>
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
+
+namespace engine {
+
+// A mask with one bit per layer, as ray casts take it.
+constexpr uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
+inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+
+class CollisionMatrix {
+ public:
+  static constexpr int kLayerCount = 32;
+
+  // Every pair interacts.
+  CollisionMatrix();
+
+  // Layers outside 0..31 never interact with anything and are ignored by the setters.
+  bool Collides(int layerA, int layerB) const;
+  void SetCollides(int layerA, int layerB, bool collides);
+  void SetAll(bool collides);
+  // The layers that `layer` interacts with, as a mask.
+  uint32_t Mask(int layer) const;
+
+  static CollisionMatrix FromJson(const nlohmann::json& data, std::string_view source);
+  static CollisionMatrix FromJsonText(std::string_view text, std::string_view source);
+
+  friend bool operator==(const CollisionMatrix&, const CollisionMatrix&) = default;
+
+ private:
+  std::array<uint32_t, kLayerCount> masks_{};
+};
+
+}  // namespace engine

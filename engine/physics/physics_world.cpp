@@ -1,0 +1,820 @@
+// PhysicsWorld
+//
+// Index
+//   - helpers
+//   - set-up and settings
+//   - registration (colliders, bodies)
+//   - building the Bullet side (Flush)
+//   - the step: sync, step, write back, touching pairs, delivery
+//   - queries and pairs
+
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------------
+// helpers
+
+namespace {
+
+// A pair begins to touch when its shapes are this close (units); once touching, it stays so while
+// Bullet keeps any contact point (within its contact-breaking distance), so resting contacts don't flicker.
+constexpr float kBeginDistance = 0.005f;
+
+// Rays longer than this are cut short: far beyond any arena, and Bullet's maths stays finite.
+constexpr float kMaxRayDistance = 1.0e6f;
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+  const uint32_t lo = std::min(a, b);
+  const uint32_t hi = std::max(a, b);
+  return (static_cast<uint64_t>(lo) << 32) | hi;
+}
+
+Vec3 AbsScale(const Vec3& s) { return Vec3(std::abs(s.x), std::abs(s.y), std::abs(s.z)); }
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool FinitePose(const Vec3& p, const Quat& q) {
+  return Finite(p) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+Vec3 VelocityOf(const btCollisionObject* object) {
+  const btRigidBody* body = btRigidBody::upcast(object);
+  return body ? FromBt(body->getLinearVelocity()) : Vec3(0.0f);
+}
+
+// Damping per second (velocity × exp(-d t)) as Bullet's fraction lost per second.
+btScalar BulletDamping(float perSecond) { return btScalar(1.0f - std::exp(-perSecond)); }
+
+template <class T>
+auto FindByKey(std::vector<T>& list, uint64_t key) {
+  return std::lower_bound(list.begin(), list.end(), key, [](const T& p, uint64_t k) { return p.key < k; });
+}
+
+// Calls `fn(component)` for every component of `object` that should hear physics handlers now.
+template <class F>
+void ForEachReceiver(GameObject& object, F&& fn) {
+  if (object.IsRemoving() || !object.ActiveInHierarchy()) return;
+  // Index loop: a handler may add components.
+  for (size_t i = 0; i < object.Components().size(); ++i) {
+    Component* c = object.Components()[i].get();
+    if (c->IsCreated() && !c->IsRemoving() && c->IsActiveAndEnabled()) fn(*c);
+  }
+}
+
+}  // namespace
+
+struct PhysicsWorld::FilterCallback : public btOverlapFilterCallback {
+  explicit FilterCallback(const PhysicsWorld& w) : world(w) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+    const ColliderState* a = StateOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+    const ColliderState* b = StateOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    return a && b && world.ShouldCollide(*a, *b);
+  }
+  const PhysicsWorld& world;
+};
+
+// ---------------------------------------------------------------------------------------------
+// set-up and settings
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : WorldSystem(world),
+      filter_(std::make_unique<FilterCallback>(*this)),
+      emptyShape_(std::make_unique<btEmptyShape>()) {
+  CreateBulletWorld();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Normally every component has left by now (the World removes objects before its systems).
+  for (auto& c : colliders_) c->component->state_ = nullptr;
+  for (auto& b : bodies_) b->component->state_ = nullptr;
+  DestroyBulletWorld();
+  colliders_.clear();
+  bodies_.clear();
+}
+
+void PhysicsWorld::CreateBulletWorld() {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                        config_.get());
+  dynamics_->setGravity(ToBt(gravity_));
+  // Overlaps are undone by moving bodies apart, never by giving them velocity: a character walked
+  // into a wall with MovePosition stays at the wall instead of drifting off it, and resolves 80 % of
+  // an overlap per step, so it sinks into a wall by little more than a step's walk.
+  btContactSolverInfo& solver = dynamics_->getSolverInfo();
+  solver.m_splitImpulse = 1;
+  solver.m_splitImpulsePenetrationThreshold = 0.0f;
+  solver.m_erp2 = 0.8f;
+  dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+}
+
+void PhysicsWorld::DestroyBulletWorld() {
+  for (auto& b : bodies_) {
+    RemoveFromBullet(*b);
+    b->dirty = true;
+  }
+  for (auto& c : colliders_) {
+    RemoveFromBullet(*c);
+    c->dirty = true;
+  }
+  structureDirty_ = true;
+  dynamics_.reset();
+  solver_.reset();
+  broadphase_.reset();
+  dispatcher_.reset();
+  config_.reset();
+}
+
+void PhysicsWorld::SetCollisionMatrix(const CollisionMatrix& matrix) {
+  if (matrix == matrix_) return;
+  matrix_ = matrix;
+  // Pairs are judged when the broadphase finds them: everything rejoins under the new rules.
+  for (auto& c : colliders_) c->dirty = true;
+  for (auto& b : bodies_) b->dirty = true;
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+  if (!Finite(gravity)) {
+    log::Warn("physics: ignored a gravity that is not a finite vector");
+    return;
+  }
+  gravity_ = gravity;
+  dynamics_->setGravity(ToBt(gravity));
+  for (auto& b : bodies_) {
+    if (b->component->UsesGravity()) b->body->setGravity(ToBt(gravity));
+  }
+}
+
+void PhysicsWorld::OnSceneUnloaded() {
+  // The old scene's colliders have left already; what remains is kept across scenes and rejoins
+  // a fresh Bullet world, so nothing of the old scene's simulation lingers.
+  DestroyBulletWorld();
+  CreateBulletWorld();
+  std::erase_if(touching_, [](const TouchingPair& p) { return !p.a || !p.b; });
+}
+
+ColliderState* PhysicsWorld::StateOf(const btCollisionObject* object) {
+  return object ? static_cast<ColliderState*>(object->getUserPointer()) : nullptr;
+}
+
+bool PhysicsWorld::ShouldCollide(const ColliderState& a, const ColliderState& b) const {
+  if (!a.component || !b.component) return false;
+  if (a.body && a.body == b.body) return false;  // parts of one body never touch each other
+  if (!a.body && !b.body) return false;          // nothing moves: static shapes never meet
+  if (!a.trigger && !b.trigger) {
+    const bool aDynamic = a.body && !a.body->kinematic;
+    const bool bDynamic = b.body && !b.body->kinematic;
+    if (!aDynamic && !bDynamic) return false;
+  }
+  if (!matrix_.Collides(a.layer, b.layer)) return false;
+  return ignored_.find(PairKey(a.id, b.id)) == ignored_.end();
+}
+
+// ---------------------------------------------------------------------------------------------
+// registration
+
+void PhysicsWorld::Register(Collider& collider) {
+  if (collider.state_) return;
+  if (collider.id_ == 0) collider.id_ = nextColliderId_++;
+  auto state = std::make_unique<ColliderState>();
+  state->component = &collider;
+  state->id = collider.id_;
+  collider.state_ = state.get();
+  colliders_.push_back(std::move(state));
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+  ColliderState* state = collider.state_;
+  if (!state) return;
+  EndPairsOf(*state);
+  RemoveFromBullet(*state);
+  if (state->primary && state->body) {
+    BodyState& body = *state->body;
+    body.shapeCollider = nullptr;
+    body.body->setCollisionShape(emptyShape_.get());
+    body.body->setUserPointer(nullptr);
+  }
+  collider.state_ = nullptr;
+  std::erase_if(colliders_, [state](const std::unique_ptr<ColliderState>& c) { return c.get() == state; });
+  structureDirty_ = true;
+  Deliver();
+}
+
+void PhysicsWorld::Forget(Collider& collider) {
+  if (collider.id_ == 0) return;
+  const uint64_t id = collider.id_;
+  std::erase_if(ignored_, [id](uint64_t key) { return (key >> 32) == id || (key & 0xFFFFFFFFu) == id; });
+}
+
+void PhysicsWorld::Register(RigidBody& body) {
+  if (body.state_) return;
+  auto state = std::make_unique<BodyState>();
+  state->component = &body;
+  state->id = nextBodyId_++;
+  btRigidBody::btRigidBodyConstructionInfo info(body.Mass(), nullptr, emptyShape_.get(), btVector3(0, 0, 0));
+  state->body = std::make_unique<btRigidBody>(info);
+  state->body->setUserPointer(nullptr);
+  state->body->forceActivationState(DISABLE_DEACTIVATION);
+  const Transform& t = body.Object().transform;
+  state->body->setWorldTransform(ToBt(t.Position(), t.Rotation()));
+  state->body->setInterpolationWorldTransform(state->body->getWorldTransform());
+  if (!body.IsKinematic()) state->body->setLinearVelocity(ToBt(body.velocity_));
+  body.state_ = state.get();
+  bodies_.push_back(std::move(state));
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(RigidBody& body) {
+  BodyState* state = body.state_;
+  if (!state) return;
+  if (!body.IsKinematic()) body.velocity_ = FromBt(state->body->getLinearVelocity());
+  RemoveFromBullet(*state);
+  // Its colliders stay; they become static (or join another body) at the next flush.
+  for (auto& c : colliders_) {
+    if (c->body != state) continue;
+    c->body = nullptr;
+    c->primary = false;
+    c->dirty = true;
+  }
+  body.state_ = nullptr;
+  std::erase_if(bodies_, [state](const std::unique_ptr<BodyState>& b) { return b.get() == state; });
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::MarkDirty(Collider& collider) {
+  if (!collider.state_) return;
+  collider.state_->dirty = true;
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::MarkDirty(RigidBody& body) {
+  if (!body.state_) return;
+  body.state_->dirty = true;
+  structureDirty_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// building the Bullet side
+
+void PhysicsWorld::Flush() {
+  if (!structureDirty_) return;
+  structureDirty_ = false;
+  ResolveOwners();
+  for (auto& b : bodies_) {
+    if (b->dirty) RemoveFromBullet(*b);
+  }
+  for (auto& c : colliders_) {
+    if (c->dirty) RemoveFromBullet(*c);
+  }
+  for (auto& c : colliders_) {
+    if (c->dirty) RebuildShape(*c);
+  }
+  for (auto& b : bodies_) {
+    if (b->dirty) AddBody(*b);
+    b->dirty = false;
+  }
+  for (auto& c : colliders_) {
+    if (c->dirty && !c->primary) AddOwnObject(*c);
+    c->dirty = false;
+  }
+}
+
+void PhysicsWorld::ResolveOwners() {
+  // Each collider moves with the nearest body on its object or above it; a body's shape is the
+  // first collider on its own object, a solid one before a trigger.
+  for (auto& b : bodies_) {
+    b->firstSolid = nullptr;
+    b->firstTrigger = nullptr;
+  }
+  for (auto& c : colliders_) {
+    BodyState* owner = nullptr;
+    for (GameObject* o = &c->component->Object(); o && !owner; o = o->Parent()) {
+      if (auto* rb = o->GetComponent<RigidBody>(); rb && rb->state_) owner = rb->state_;
+    }
+    if (owner != c->body) {
+      if (c->body) c->body->dirty = true;
+      if (owner) owner->dirty = true;
+      c->body = owner;
+      c->dirty = true;
+    }
+    if (!owner || &owner->component->Object() != &c->component->Object() || !c->component->CanBeBodyShape()) {
+      continue;
+    }
+    ColliderState*& first = c->component->IsTrigger() ? owner->firstTrigger : owner->firstSolid;
+    if (!first) first = c.get();
+  }
+  for (auto& b : bodies_) {
+    ColliderState* shape = b->firstSolid ? b->firstSolid : b->firstTrigger;
+    if (shape != b->shapeCollider) {
+      if (b->shapeCollider) {
+        b->shapeCollider->primary = false;
+        b->shapeCollider->dirty = true;
+      }
+      if (shape) {
+        shape->primary = true;
+        shape->dirty = true;
+      }
+      b->shapeCollider = shape;
+      b->dirty = true;
+    }
+    if (b->shapeCollider && b->shapeCollider->dirty) b->dirty = true;
+    if (b->component->IsKinematic() != b->kinematic) b->dirty = true;
+  }
+}
+
+void PhysicsWorld::RemoveFromBullet(BodyState& b) {
+  if (!b.inWorld) return;
+  dynamics_->removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+void PhysicsWorld::RemoveFromBullet(ColliderState& c) {
+  if (c.primary && c.body) {
+    RemoveFromBullet(*c.body);
+    c.body->dirty = true;
+    structureDirty_ = true;
+  }
+  if (c.object && c.inWorld) {
+    dynamics_->removeCollisionObject(c.object.get());
+    c.inWorld = false;
+  }
+}
+
+void PhysicsWorld::RebuildShape(ColliderState& c) {
+  Collider& comp = *c.component;
+  const Transform& t = comp.Object().transform;
+  Vec3 scale = t.LossyScale();
+  if (!Finite(scale)) scale = Vec3(1.0f);  // a broken scale must not reach Bullet
+  c.builtScale = AbsScale(scale);
+  c.layer = comp.Object().Layer();
+  c.trigger = comp.IsTrigger();
+  c.shape = comp.MakeShape(c.builtScale);
+  c.builtCenter = comp.Center() * scale;
+  if (c.primary) {
+    c.object.reset();
+    return;
+  }
+  if (!c.object) c.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *c.object;
+  o.setCollisionShape(c.shape.get());
+  int flags = c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  o.setFriction(comp.Friction());
+  o.setRestitution(comp.Bounciness());
+  o.forceActivationState(DISABLE_DEACTIVATION);
+  o.setUserPointer(&c);
+}
+
+void PhysicsWorld::ApplyBodySettings(BodyState& b) {
+  const RigidBody& comp = *b.component;
+  btRigidBody& body = *b.body;
+  ColliderState* shapeOwner = b.shapeCollider;
+  btCollisionShape* shape = shapeOwner ? shapeOwner->shape.get() : emptyShape_.get();
+  body.setCollisionShape(shape);
+  body.setUserPointer(shapeOwner);
+  b.centerOffset = shapeOwner ? shapeOwner->builtCenter : Vec3(0.0f);
+
+  b.kinematic = comp.IsKinematic();
+  if (b.kinematic) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(0, 0, 0);
+    if (shapeOwner) shape->calculateLocalInertia(comp.Mass(), inertia);
+    body.setMassProps(comp.Mass(), inertia);
+  }
+  // setMassProps marks a massless body static; a kinematic one must stay kinematic to push others.
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (shapeOwner && shapeOwner->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  body.setCollisionFlags(flags);
+  body.updateInertiaTensor();
+
+  body.setLinearFactor(comp.KeepsOnFloor() ? btVector3(1, 0, 1) : btVector3(1, 1, 1));
+  body.setAngularFactor(comp.FreezesRotation() ? 0.0f : 1.0f);
+  if (comp.FreezesRotation() || b.kinematic) body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setDamping(BulletDamping(comp.LinearDamping()), BulletDamping(comp.def_.angularDamping));
+  body.setFlags(comp.UsesGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
+  body.setGravity(comp.UsesGravity() ? ToBt(gravity_) : btVector3(0, 0, 0));
+  if (shapeOwner) {
+    body.setFriction(shapeOwner->component->Friction());
+    body.setRestitution(shapeOwner->component->Bounciness());
+  }
+  body.forceActivationState(DISABLE_DEACTIVATION);
+  if (b.kinematic) {
+    body.setLinearVelocity(btVector3(0, 0, 0));
+  } else if (comp.KeepsOnFloor()) {
+    btVector3 v = body.getLinearVelocity();
+    v.setY(0);
+    body.setLinearVelocity(v);
+  }
+}
+
+void PhysicsWorld::AddBody(BodyState& b) {
+  ApplyBodySettings(b);
+  const Transform& t = b.component->Object().transform;
+  if (FinitePose(t.Position(), t.Rotation())) {
+    b.syncedPosition = t.Position();
+    b.syncedRotation = t.Rotation();
+  }
+  b.body->setWorldTransform(b.PoseFor(b.syncedPosition, b.syncedRotation));
+  b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+  dynamics_->addRigidBody(b.body.get());
+  // addRigidBody hands world gravity to every dynamic body that has not opted out; be explicit.
+  b.body->setGravity(b.component->UsesGravity() ? ToBt(gravity_) : btVector3(0, 0, 0));
+  b.inWorld = true;
+}
+
+void PhysicsWorld::AddOwnObject(ColliderState& c) {
+  const Transform& t = c.component->Object().transform;
+  if (FinitePose(c.component->WorldCenter(), t.Rotation())) {
+    c.syncedPosition = c.component->WorldCenter();
+    c.syncedRotation = t.Rotation();
+  }
+  c.object->setWorldTransform(ToBt(c.syncedPosition, c.syncedRotation));
+  c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+  dynamics_->addCollisionObject(c.object.get());
+  c.inWorld = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// the step
+
+void PhysicsWorld::OnPhysicsStep(float stepSeconds) {
+  DropRemoving();
+  Flush();
+  SyncBeforeStep(true);
+  dynamics_->stepSimulation(stepSeconds, 0);
+  ++stepCount_;
+  WriteBackBodies();
+  syncedFrame_ = world_.GetClock().FrameCount();
+  syncedStep_ = world_.GetClock().PhysicsStepCount();
+  CollectTouching();
+  Deliver();
+}
+
+void PhysicsWorld::DropRemoving() {
+  // Removal takes effect at the end of the frame, but a removed collider must not touch anything
+  // in the further physics steps of this frame.
+  for (size_t i = colliders_.size(); i-- > 0;) {
+    if (i < colliders_.size() && colliders_[i]->component->IsRemoving())
+      Unregister(*colliders_[i]->component);
+  }
+  for (size_t i = bodies_.size(); i-- > 0;) {
+    if (i < bodies_.size() && bodies_[i]->component->IsRemoving()) Unregister(*bodies_[i]->component);
+  }
+}
+
+void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
+  Flush();
+  for (auto& c : colliders_) {
+    const GameObject& o = c->component->Object();
+    if (o.Layer() != c->layer || AbsScale(o.transform.LossyScale()) != c->builtScale) {
+      c->dirty = true;
+      structureDirty_ = true;
+    }
+  }
+  Flush();
+
+  for (auto& bp : bodies_) {
+    BodyState& b = *bp;
+    if (!b.inWorld) continue;
+    RigidBody& comp = *b.component;
+    btRigidBody& body = *b.body;
+    const Transform& t = comp.Object().transform;
+    const Vec3 p = t.Position();
+    const Quat q = t.Rotation();
+    bool moved = false;
+    if (!FinitePose(p, q)) {
+      // Bullet must never see NaN: refuse the move and put the object back where the body is.
+      log::Warn("physics: " + comp.Object().Name() + ": ignored a position or rotation that is not finite");
+      comp.Object().transform.SetPosition(b.syncedPosition);
+      comp.Object().transform.SetRotation(b.syncedRotation);
+      b.syncedPosition = t.Position();
+      b.syncedRotation = t.Rotation();
+    } else if (p != b.syncedPosition || q != b.syncedRotation) {
+      // Game code moved the object: the body jumps there, keeping its velocity.
+      body.setWorldTransform(b.PoseFor(p, q));
+      body.setInterpolationWorldTransform(body.getWorldTransform());
+      b.syncedPosition = p;
+      b.syncedRotation = q;
+      moved = true;
+    }
+    if (applyMoves && comp.hasMove_) {
+      comp.hasMove_ = false;
+      const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+      btVector3 target = ToBt(comp.moveTarget_) + basis * ToBt(b.centerOffset);
+      if (comp.KeepsOnFloor()) target.setY(body.getWorldTransform().getOrigin().y());
+      btTransform next(basis, target);
+      body.setWorldTransform(next);
+      // A kinematic body keeps its old interpolation pose, from which Bullet derives the velocity
+      // that pushes what it meets; a dynamic one simply starts the step from the new place.
+      if (!b.kinematic) body.setInterpolationWorldTransform(next);
+      moved = true;
+    }
+    if (moved) dynamics_->updateSingleAabb(&body);
+  }
+
+  for (auto& cp : colliders_) {
+    ColliderState& c = *cp;
+    if (!c.inWorld || !c.object) continue;
+    const Vec3 p = c.component->WorldCenter();
+    const Quat q = c.component->Object().transform.Rotation();
+    if (p == c.syncedPosition && q == c.syncedRotation) continue;
+    if (!FinitePose(p, q)) {
+      if (!c.warnedBadPose)
+        log::Warn("physics: " + c.component->Object().Name() +
+                  ": a collider's pose is not finite; it stays put");
+      c.warnedBadPose = true;
+      continue;
+    }
+    c.object->setWorldTransform(ToBt(p, q));
+    c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+    c.syncedPosition = p;
+    c.syncedRotation = q;
+    dynamics_->updateSingleAabb(c.object.get());
+  }
+}
+
+void PhysicsWorld::WriteBackBodies() {
+  for (auto& bp : bodies_) {
+    BodyState& b = *bp;
+    if (!b.inWorld) continue;
+    Transform& t = b.component->Object().transform;
+    const btTransform& wt = b.body->getWorldTransform();
+    t.SetPosition(b.ObjectPosition());
+    if (!b.kinematic && !b.component->FreezesRotation()) t.SetRotation(FromBt(wt.getRotation()));
+    // Read back what the transform holds, so that only a real change by game code counts as a move.
+    b.syncedPosition = t.Position();
+    b.syncedRotation = t.Rotation();
+  }
+}
+
+void PhysicsWorld::CollectTouching() {
+  touchingNext_.clear();
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const int count = m->getNumContacts();
+    if (count == 0) continue;
+    ColliderState* s0 = StateOf(m->getBody0());
+    ColliderState* s1 = StateOf(m->getBody1());
+    if (!s0 || !s1 || !s0->component || !s1->component) continue;
+    const uint64_t key = PairKey(s0->id, s1->id);
+    auto was = FindByKey(touching_, key);
+    const bool wasTouching = was != touching_.end() && was->key == key;
+    if (!wasTouching) {
+      float closest = m->getContactPoint(0).getDistance();
+      for (int p = 1; p < count; ++p) closest = std::min(closest, m->getContactPoint(p).getDistance());
+      if (closest > kBeginDistance) continue;
+    }
+    const bool zeroIsLow = s0->id < s1->id;
+    ColliderState* lo = zeroIsLow ? s0 : s1;
+    ColliderState* hi = zeroIsLow ? s1 : s0;
+    const bool trigger = s0->trigger || s1->trigger;
+    touchingNext_.push_back(TouchingPair{key, lo->component, hi->component, trigger});
+    if (wasTouching) continue;
+
+    Event e;
+    e.kind = trigger ? EventKind::kTriggerEnter : EventKind::kContact;
+    e.key = key;
+    e.a = lo->component;
+    e.b = hi->component;
+    if (!trigger) {
+      Contact& contact = e.contactOfA;
+      contact.pointCount = std::min(count, static_cast<int>(contact.points.size()));
+      // Bullet's normal points from body 1 toward body 0; the low side wants it toward itself.
+      const float sign = zeroIsLow ? 1.0f : -1.0f;
+      for (int p = 0; p < contact.pointCount; ++p) {
+        const btManifoldPoint& mp = m->getContactPoint(p);
+        ContactPoint& out = contact.points[static_cast<size_t>(p)];
+        out.point = FromBt((mp.getPositionWorldOnA() + mp.getPositionWorldOnB()) * btScalar(0.5));
+        out.normal = FromBt(mp.m_normalWorldOnB) * sign;
+        out.separation = mp.getDistance();
+      }
+      const Vec3 v0 = VelocityOf(m->getBody0());
+      const Vec3 v1 = VelocityOf(m->getBody1());
+      contact.relativeVelocity = zeroIsLow ? v0 - v1 : v1 - v0;
+    }
+    events_.push_back(std::move(e));
+  }
+
+  std::sort(touchingNext_.begin(), touchingNext_.end(),
+            [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
+  touchingNext_.erase(
+      std::unique(touchingNext_.begin(), touchingNext_.end(),
+                  [](const TouchingPair& x, const TouchingPair& y) { return x.key == y.key; }),
+      touchingNext_.end());
+
+  // Pairs touching before and not now have separated.
+  auto next = touchingNext_.begin();
+  for (const TouchingPair& old : touching_) {
+    while (next != touchingNext_.end() && next->key < old.key) ++next;
+    if (next != touchingNext_.end() && next->key == old.key) continue;
+    if (old.trigger) QueueExit(old);
+  }
+  touching_.swap(touchingNext_);
+}
+
+void PhysicsWorld::EndPairsOf(const ColliderState& c) {
+  const uint32_t id = c.id;
+  std::erase_if(touching_, [&](const TouchingPair& p) {
+    if ((p.key >> 32) != id && (p.key & 0xFFFFFFFFu) != id) return false;
+    if (p.trigger) QueueExit(p);
+    return true;
+  });
+}
+
+void PhysicsWorld::QueueExit(const TouchingPair& pair) {
+  Event e;
+  e.kind = EventKind::kTriggerExit;
+  e.key = pair.key;
+  e.a = pair.a;
+  e.b = pair.b;
+  events_.push_back(std::move(e));
+}
+
+void PhysicsWorld::Deliver() {
+  if (inDelivery_ || events_.empty()) return;
+  inDelivery_ = true;
+  while (!events_.empty()) {
+    // Exits first, so that a probe leaving one shape and entering another in the same step ends
+    // up inside; then contacts and enters, all by pair.
+    // Events of one pair and kind are alike, so a plain sort gives a stable order (and allocates nothing).
+    std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) {
+      const bool xExit = x.kind == EventKind::kTriggerExit;
+      const bool yExit = y.kind == EventKind::kTriggerExit;
+      if (xExit != yExit) return xExit;
+      if (x.key != y.key) return x.key < y.key;
+      return x.kind < y.kind;
+    });
+    delivering_.swap(events_);
+    for (Event& e : delivering_) {
+      Collider* a = e.a.Get();
+      Collider* b = e.b.Get();
+      if (!a || !b) continue;
+      switch (e.kind) {
+        case EventKind::kTriggerExit:
+          ForEachReceiver(a->Object(), [b](Component& r) { r.OnTriggerExit(*b); });
+          ForEachReceiver(b->Object(), [a](Component& r) { r.OnTriggerExit(*a); });
+          break;
+        case EventKind::kTriggerEnter:
+          ForEachReceiver(a->Object(), [b](Component& r) { r.OnTriggerEnter(*b); });
+          ForEachReceiver(b->Object(), [a](Component& r) { r.OnTriggerEnter(*a); });
+          break;
+        case EventKind::kContact: {
+          Contact seenByA = e.contactOfA;
+          seenByA.collider = a;
+          seenByA.otherCollider = b;
+          seenByA.otherObject = &b->Object();
+          ForEachReceiver(a->Object(), [&seenByA](Component& r) { r.OnContact(seenByA); });
+          Contact seenByB = e.contactOfA;
+          seenByB.collider = b;
+          seenByB.otherCollider = a;
+          seenByB.otherObject = &a->Object();
+          seenByB.relativeVelocity = -seenByB.relativeVelocity;
+          for (int p = 0; p < seenByB.pointCount; ++p) seenByB.points[static_cast<size_t>(p)].normal *= -1.0f;
+          ForEachReceiver(b->Object(), [&seenByB](Component& r) { r.OnContact(seenByB); });
+          break;
+        }
+      }
+    }
+    delivering_.clear();
+  }
+  inDelivery_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// queries and pairs
+
+bool PhysicsWorld::QueryEpochChanged() const {
+  return world_.GetClock().FrameCount() != syncedFrame_ ||
+         world_.GetClock().PhysicsStepCount() != syncedStep_;
+}
+
+void PhysicsWorld::SyncTransforms() {
+  SyncBeforeStep(false);
+  syncedFrame_ = world_.GetClock().FrameCount();
+  syncedStep_ = world_.GetClock().PhysicsStepCount();
+}
+
+// The closest hit on the asked layers, passing through the collider the ray starts in.
+struct PhysicsWorld::RayCallback : public btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, const Vec3& origin, uint32_t mask, bool triggers)
+      : ClosestRayResultCallback(from, to), origin(origin), mask(mask), triggers(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ColliderState* s =
+        PhysicsWorld::StateOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!s || !s->component) return false;
+    if ((mask & LayerBit(s->layer)) == 0) return false;
+    if (!triggers && s->trigger) return false;
+    return !s->component->ContainsPoint(origin);
+  }
+  Vec3 origin;
+  uint32_t mask;
+  bool triggers;
+};
+
+std::optional<RayHit> PhysicsWorld::RayCast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                            uint32_t layerMask, TriggerHits triggers) {
+  if (!Finite(origin) || !Finite(direction) || !std::isfinite(maxDistance) || maxDistance <= 0.0f)
+    return std::nullopt;
+  const float length = glm::length(direction);
+  if (length < 1e-6f) return std::nullopt;
+  Flush();
+  if (QueryEpochChanged()) SyncTransforms();
+
+  const Vec3 dir = direction / length;
+  maxDistance = std::min(maxDistance, kMaxRayDistance);
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + dir * maxDistance);
+  RayCallback callback(from, to, origin, layerMask, triggers == TriggerHits::kInclude);
+  dynamics_->rayTest(from, to, callback);
+  if (!callback.hasHit()) return std::nullopt;
+  ColliderState* state = StateOf(callback.m_collisionObject);
+  if (!state || !state->component) return std::nullopt;
+  RayHit hit;
+  hit.collider = state->component;
+  hit.object = &state->component->Object();
+  hit.point = FromBt(callback.m_hitPointWorld);
+  hit.normal = Normalized(FromBt(callback.m_hitNormalWorld));
+  hit.distance = maxDistance * callback.m_closestHitFraction;
+  return hit;
+}
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b) return;
+  if (a.id_ == 0) a.id_ = nextColliderId_++;
+  if (b.id_ == 0) b.id_ = nextColliderId_++;
+  const uint64_t key = PairKey(a.id_, b.id_);
+  if (ignore) {
+    if (!ignored_.insert(key).second) return;
+    if (a.state_ && b.state_) DropPairCache(*a.state_, *b.state_);
+    auto it = FindByKey(touching_, key);
+    if (it != touching_.end() && it->key == key) {
+      if (it->trigger) QueueExit(*it);
+      touching_.erase(it);
+    }
+    Deliver();
+  } else {
+    if (ignored_.erase(key) == 0) return;
+    if (a.state_ && b.state_) RestorePairCache(*a.state_, *b.state_);
+  }
+}
+
+bool PhysicsWorld::IsIgnoringCollision(const Collider& a, const Collider& b) const {
+  if (a.id_ == 0 || b.id_ == 0) return false;
+  return ignored_.count(PairKey(a.id_, b.id_)) > 0;
+}
+
+bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
+  if (a.id_ == 0 || b.id_ == 0) return false;
+  const uint64_t key = PairKey(a.id_, b.id_);
+  auto it = std::lower_bound(touching_.begin(), touching_.end(), key,
+                             [](const TouchingPair& p, uint64_t k) { return p.key < k; });
+  return it != touching_.end() && it->key == key;
+}
+
+namespace {
+
+btCollisionObject* CarrierOf(ColliderState& c) {
+  if (c.primary && c.body) return c.body->inWorld ? c.body->body.get() : nullptr;
+  return c.inWorld ? c.object.get() : nullptr;
+}
+
+}  // namespace
+
+void PhysicsWorld::DropPairCache(ColliderState& a, ColliderState& b) {
+  btCollisionObject* oa = CarrierOf(a);
+  btCollisionObject* ob = CarrierOf(b);
+  if (!oa || !ob || !oa->getBroadphaseHandle() || !ob->getBroadphaseHandle()) return;
+  dynamics_->getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(),
+                                                   dispatcher_.get());
+}
+
+void PhysicsWorld::RestorePairCache(ColliderState& a, ColliderState& b) {
+  btCollisionObject* oa = CarrierOf(a);
+  btCollisionObject* ob = CarrierOf(b);
+  if (!oa || !ob || !oa->getBroadphaseHandle() || !ob->getBroadphaseHandle()) return;
+  // The broadphase only looks for new pairs when boxes start to overlap; these may overlap already.
+  // A pair whose boxes are apart is dropped again by the broadphase's own clean-up.
+  dynamics_->getPairCache()->addOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle());
+}
+
+}  // namespace engine

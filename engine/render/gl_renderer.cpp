@@ -1,0 +1,716 @@
+#include "engine/render/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/point_light.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture_atlas.h"
+#include "engine/render/window.h"
+
+namespace engine {
+
+// Contents
+//   shaders
+//   set-up and GPU meshes
+//   the frame: cameras, passes
+//   sprites, quads and lines
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Shaders
+
+const char* kStandardVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vColor = aColor;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Lambert from the key light, a fill that is a little brighter from above, up to four point lights.
+// (Per pixel: a software rasteriser shades pixels on all its threads but vertices on one.)
+const char* kStandardFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uLit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+out vec4 oColor;
+void main() {
+  vec4 base = uColor * vColor;
+  vec3 rgb = base.rgb;
+  if (uLit != 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(dot(n, uLightDir), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 d = uPointPos[i].xyz - vWorld;
+      float dist = length(d);
+      float fade = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+      light += uPointColor[i] * fade * fade * (0.35 + 0.65 * max(dot(n, d / max(dist, 1e-4)), 0.0));
+    }
+    rgb *= light;
+  }
+  oColor = vec4(rgb + uEmission, base.a);
+}
+)";
+
+const char* kWaterVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Water: the thickness of water over the scene behind it, read from the depth texture, blends
+// shallow to deep; a foam line where it meets the shore; pixel blocks and a slow shimmer.
+const char* kWaterFragment = R"(#version 330 core
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform sampler2D uDepthTex;
+uniform int uHasDepth;
+uniform vec2 uNearFar;
+uniform vec4 uViewportRect;
+uniform vec4 uShallow;
+uniform vec4 uDeep;
+uniform float uDepthFade;
+uniform float uFoamWidth;
+uniform float uPixelSize;
+uniform float uTime;
+uniform mat4 uViewProj;
+out vec4 oColor;
+float EyeDepth(float d) {
+  float z = d * 2.0 - 1.0;
+  return 2.0 * uNearFar.x * uNearFar.y / (uNearFar.y + uNearFar.x - z * (uNearFar.y - uNearFar.x));
+}
+void main() {
+  vec2 pixel = floor((gl_FragCoord.xy - uViewportRect.xy) / uPixelSize) * uPixelSize + 0.5 * uPixelSize;
+  vec2 uv = clamp(pixel / uViewportRect.zw, 0.0, 1.0);
+  float thickness = uDepthFade;
+  if (uHasDepth != 0) {
+    float surface = EyeDepth(gl_FragCoord.z);
+    float scene = EyeDepth(texture(uDepthTex, uv).r);
+    thickness = max(scene - surface, 0.0);
+  }
+  float deep = clamp(thickness / uDepthFade, 0.0, 1.0);
+  vec4 color = mix(uShallow, uDeep, deep) * uColor;
+  vec2 cell = floor(vWorld.xz * 4.0);
+  float shimmer = sin(cell.x * 1.7 + cell.y * 2.3 + uTime * 1.5) * 0.5 + 0.5;
+  color.rgb += vec3(0.05) * step(0.85, shimmer);
+  float foam = 1.0 - smoothstep(0.0, uFoamWidth, thickness);
+  color = mix(color, vec4(0.92, 0.97, 1.0, 0.95), foam * float(uHasDepth));
+  oColor = color;
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+void main() { gl_Position = uViewProj * uModel * vec4(aPosition, 1.0); }
+)";
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* kQuadVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+const char* kQuadFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 oColor;
+void main() { oColor = texture(uAtlas, vUv) * vColor; }
+)";
+
+const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+const char* kLineFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+constexpr size_t kMaxQuadsPerDraw = 16384;
+constexpr int kDrawsPerFlush = 16;
+constexpr int64_t kEvictAfterFrames = 300;
+
+GLuint Compile(GLenum type, const char* source, const char* name) {
+  const GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char text[2048] = {};
+    glGetShaderInfoLog(shader, sizeof text - 1, nullptr, text);
+    log::Error(std::string("render: the ") + name + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+               " shader does not compile: " + text);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+uint32_t PackColor(const Vec4& rgba) {
+  const auto channel = [](float v) {
+    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
+  return channel(rgba.x) | channel(rgba.y) << 8 | channel(rgba.z) << 16 | channel(rgba.w) << 24;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up and GPU meshes
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (Program* p : {&standard_, &water_, &depth_, &quads_, &lines_}) {
+    if (p->id) glDeleteProgram(p->id);
+  }
+  glDeleteTextures(1, &atlas_);
+  glDeleteTextures(1, &depthTexture_);
+  glDeleteFramebuffers(1, &depthFbo_);
+  glDeleteVertexArrays(1, &quadVao_);
+  glDeleteBuffers(1, &quadVbo_);
+  glDeleteBuffers(1, &quadIbo_);
+  glDeleteVertexArrays(1, &lineVao_);
+  glDeleteBuffers(1, &lineVbo_);
+}
+
+bool GlRenderer::Link(Program& p, const char* vertexSource, const char* fragmentSource, const char* name) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+  if (!vs || !fs) return false;
+  p.id = glCreateProgram();
+  glAttachShader(p.id, vs);
+  glAttachShader(p.id, fs);
+  glLinkProgram(p.id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char text[2048] = {};
+    glGetProgramInfoLog(p.id, sizeof text - 1, nullptr, text);
+    log::Error(std::string("render: the ") + name + " shaders do not link: " + text);
+    return false;
+  }
+  const auto at = [&](const char* uniform) { return glGetUniformLocation(p.id, uniform); };
+  p.viewProj = at("uViewProj");
+  p.model = at("uModel");
+  p.normalMatrix = at("uNormalMatrix");
+  p.color = at("uColor");
+  p.emission = at("uEmission");
+  p.lit = at("uLit");
+  p.lightDir = at("uLightDir");
+  p.lightColor = at("uLightColor");
+  p.ambient = at("uAmbient");
+  p.pointCount = at("uPointCount");
+  p.pointPos = at("uPointPos");
+  p.pointColor = at("uPointColor");
+  p.depthTex = at("uDepthTex");
+  p.hasDepth = at("uHasDepth");
+  p.nearFar = at("uNearFar");
+  p.viewportRect = at("uViewportRect");
+  p.shallow = at("uShallow");
+  p.deep = at("uDeep");
+  p.depthFade = at("uDepthFade");
+  p.foamWidth = at("uFoamWidth");
+  p.pixelSize = at("uPixelSize");
+  p.time = at("uTime");
+  p.atlas = at("uAtlas");
+  return true;
+}
+
+bool GlRenderer::Initialize() {
+  if (epoxy_gl_version() < 33) {
+    log::Error("render: OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) +
+               "." + std::to_string(epoxy_gl_version() % 10));
+    return false;
+  }
+  const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  log::Info("render: " + rendererName + ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  flushEarly_ = IsSoftwareRendererName(rendererName);
+  if (!Link(standard_, kStandardVertex, kStandardFragment, "standard") ||
+      !Link(water_, kWaterVertex, kWaterFragment, "water") ||
+      !Link(depth_, kDepthVertex, kDepthFragment, "depth") ||
+      !Link(quads_, kQuadVertex, kQuadFragment, "quad") ||
+      !Link(lines_, kLineVertex, kLineFragment, "line")) {
+    return false;
+  }
+
+  const std::vector<uint8_t> image = TextureAtlas::BuildImage();
+  glGenTextures(1, &atlas_);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureAtlas::kWidth, TextureAtlas::kHeight, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, image.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 5);  // cells stay apart down to 4 × 4
+
+  // Quads: a streaming vertex buffer and one fixed index pattern for the largest batch.
+  glGenVertexArrays(1, &quadVao_);
+  glBindVertexArray(quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                        reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                        reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                        reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+  std::vector<uint32_t> indices;
+  indices.reserve(kMaxQuadsPerDraw * 6);
+  for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+    const uint32_t b = q * 4;
+    indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+  }
+  glGenBuffers(1, &quadIbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+
+  glGenVertexArrays(1, &lineVao_);
+  glBindVertexArray(lineVao_);
+  glGenBuffers(1, &lineVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+
+  glUseProgram(quads_.id);
+  glUniform1i(quads_.atlas, 0);
+  glUseProgram(water_.id);
+  glUniform1i(water_.depthTex, 1);
+  glUseProgram(0);
+  return glGetError() == GL_NO_ERROR;
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
+  GpuMesh& g = meshes_[mesh.Id()];
+  g.lastUsedFrame = frame_;
+  if (g.version == mesh.Version()) return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  } else {
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  }
+  // Indices past the vertex list would read outside the buffer: such a mesh draws nothing.
+  const auto vertexCount = static_cast<uint32_t>(mesh.Vertices().size());
+  const bool valid =
+      std::all_of(mesh.Indices().begin(), mesh.Indices().end(), [&](uint32_t i) { return i < vertexCount; });
+  if (!valid) log::Warn("render: mesh '" + mesh.Name() + "' has indices past its vertices; not drawn");
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(Vertex)),
+               mesh.Vertices().data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
+               mesh.Indices().data(), GL_STATIC_DRAW);
+  g.indexCount = valid ? static_cast<GLsizei>(mesh.TriangleCount() * 3) : 0;
+  g.version = mesh.Version();
+  return &g;
+}
+
+void GlRenderer::EvictUnused() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame_ - it->second.lastUsedFrame > kEvictAfterFrames) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderer::SetBlend(BlendMode mode) {
+  const int m = static_cast<int>(mode);
+  if (m == blend_) return;
+  blend_ = m;
+  if (mode == BlendMode::kOpaque) {
+    glDisable(GL_BLEND);
+    return;
+  }
+  glEnable(GL_BLEND);
+  if (mode == BlendMode::kAdditive) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  } else {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+}
+
+void GlRenderer::SetDepthWrite(bool write) {
+  if (static_cast<int>(write) == depthWrite_) return;
+  depthWrite_ = write;
+  glDepthMask(write ? GL_TRUE : GL_FALSE);
+}
+
+void GlRenderer::SetCull(bool cull) {
+  if (static_cast<int>(cull) == cull_) return;
+  cull_ = cull;
+  if (cull) {
+    glEnable(GL_CULL_FACE);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+RenderStats GlRenderer::Render(const RenderSystem& system, World& world) {
+  RenderStats stats;
+  ++frame_;
+  blend_ = depthWrite_ = cull_ = -1;  // someone else (the canvas) may have drawn since
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Fronts run clockwise in the world frame; the view's mirror keeps them clockwise on screen.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glEnable(GL_SCISSOR_TEST);
+  const float time = world.Now();
+
+  system.CamerasInDrawOrder(cameras_);
+  for (const Camera* camera : cameras_) {
+    const Vec4 rect = camera->PixelRect();
+    const int x = static_cast<int>(std::lround(rect.x)), y = static_cast<int>(std::lround(rect.y));
+    const int w = static_cast<int>(std::lround(rect.z)), h = static_cast<int>(std::lround(rect.w));
+    if (w <= 0 || h <= 0) continue;
+    ++stats.cameras;
+    system.CollectDrawList(*camera, drawList_);
+
+    const bool wantsDepth = camera->depthTextureMode == DepthTextureMode::kDepth;
+    if (wantsDepth) DrawDepthPrePass(drawList_.opaque, *camera, w, h, stats);
+
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    if (camera->clearFlags == ClearFlags::kSolidColor) {
+      const Vec4& c = camera->clearColor;
+      glClearColor(c.x, c.y, c.z, c.w);
+      SetDepthWrite(true);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (camera->clearFlags == ClearFlags::kDepthOnly) {
+      SetDepthWrite(true);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, wantsDepth ? depthTexture_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    DrawMeshes(drawList_.opaque, *camera, system, time, stats);
+    DrawMeshes(drawList_.blended, *camera, system, time, stats);
+
+    // Sprites, then particles, all from the atlas with one program.
+    spriteVertices_.clear();
+    spriteBatchStarts_.clear();
+    AppendSprites(drawList_.sprites);
+    const size_t spriteEnd = spriteVertices_.size();
+    ParticleBatcher::Collect(world, *camera, particles_);
+    stats.sprites += static_cast<int>(spriteEnd / 4);
+    stats.particles += particles_.count;
+    if (spriteEnd > 0 || particles_.count > 0) {
+      glUseProgram(quads_.id);
+      glUniformMatrix4fv(quads_.viewProj, 1, GL_FALSE, glm::value_ptr(camera->ViewProjectionMatrix()));
+      glBindTexture(GL_TEXTURE_2D, atlas_);
+      SetDepthWrite(false);
+      SetCull(false);
+      glBindVertexArray(quadVao_);
+      spriteBatchStarts_.push_back(spriteEnd);
+      for (size_t b = 0; b + 1 < spriteBatchStarts_.size(); ++b) {
+        const size_t first = spriteBatchStarts_[b];
+        const Sprite* s = drawList_.sprites[first / 4].sprite;
+        SetBlend(s->blend == SpriteBlend::kAdditive ? BlendMode::kAdditive : BlendMode::kAlpha);
+        DrawQuads(spriteVertices_, first, spriteBatchStarts_[b + 1] - first, stats);
+      }
+      SetBlend(BlendMode::kAlpha);
+      DrawQuads(particles_.alpha, 0, particles_.alpha.size(), stats);
+      SetBlend(BlendMode::kAdditive);
+      DrawQuads(particles_.additive, 0, particles_.additive.size(), stats);
+    }
+    if (!system.PendingDebugLines().empty()) {
+      glUseProgram(lines_.id);
+      glUniformMatrix4fv(lines_.viewProj, 1, GL_FALSE, glm::value_ptr(camera->ViewProjectionMatrix()));
+      DrawLines(system.PendingDebugLines(), stats);
+    }
+  }
+
+  // Leave GL as the canvas expects it: blending on for alpha, no depth, no culling, full viewport.
+  glBindVertexArray(0);
+  glUseProgram(0);
+  SetDepthWrite(true);
+  SetCull(false);
+  SetBlend(BlendMode::kAlpha);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glFrontFace(GL_CCW);
+  const Vec2 screen = system.ScreenSize();
+  glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+  if (frame_ % 60 == 0) EvictUnused();
+  return stats;
+}
+
+void GlRenderer::UseLighting(const Program& p, const RenderSystem& system, const Camera& camera) {
+  const LightingSettings& l = system.Lighting();
+  const Vec3 toLight = -Normalized(l.direction);
+  glUniform3fv(p.lightDir, 1, glm::value_ptr(toLight));
+  const Vec3 key = l.color * l.intensity;
+  glUniform3fv(p.lightColor, 1, glm::value_ptr(key));
+  glUniform3fv(p.ambient, 1, glm::value_ptr(l.ambient));
+  system.CollectPointLights(camera, lights_);
+  Vec4 positions[RenderSystem::kMaxPointLights];
+  Vec3 colors[RenderSystem::kMaxPointLights];
+  for (size_t i = 0; i < lights_.size(); ++i) {
+    positions[i] = Vec4(lights_[i]->Object().transform.Position(), lights_[i]->range);
+    colors[i] = lights_[i]->color * lights_[i]->intensity;
+  }
+  glUniform1i(p.pointCount, static_cast<GLint>(lights_.size()));
+  if (!lights_.empty()) {
+    glUniform4fv(p.pointPos, static_cast<GLsizei>(lights_.size()), glm::value_ptr(positions[0]));
+    glUniform3fv(p.pointColor, static_cast<GLsizei>(lights_.size()), glm::value_ptr(colors[0]));
+  }
+}
+
+void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera,
+                            const RenderSystem& system, float time, RenderStats& stats) {
+  if (items.empty()) return;
+  const Mat4 viewProj = camera.ViewProjectionMatrix();
+  const Material fallback;
+  const Program* current = nullptr;
+  for (const DrawItem& item : items) {
+    const Material& mat = item.renderer->material ? *item.renderer->material : fallback;
+    const Program* program = mat.kind == MaterialKind::kWater ? &water_ : &standard_;
+    if (program != current) {
+      current = program;
+      glUseProgram(program->id);
+      glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+      if (program == &standard_) {
+        UseLighting(*program, system, camera);
+      } else {
+        const Vec4 rect = camera.PixelRect();
+        glUniform4f(program->viewportRect, rect.x, rect.y, rect.z, rect.w);
+        glUniform2f(program->nearFar, camera.nearClip, camera.farClip);
+        glUniform1i(program->hasDepth, camera.depthTextureMode == DepthTextureMode::kDepth);
+        glUniform1f(program->time, time);
+      }
+    }
+    GpuMesh* gpu = Upload(*item.renderer->mesh);
+    if (!gpu->indexCount) continue;
+    SetBlend(mat.blend);
+    SetDepthWrite(mat.blend == BlendMode::kOpaque);
+    SetCull(!mat.doubleSided);
+    const Vec4 color = mat.baseColor * item.renderer->tint;
+    glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+    glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(program->color, 1, glm::value_ptr(color));
+    if (program == &standard_) {
+      glUniform3fv(program->emission, 1, glm::value_ptr(mat.emission));
+      glUniform1i(program->lit, mat.lit ? 1 : 0);
+    } else {
+      glUniform4fv(program->shallow, 1, glm::value_ptr(mat.shallowColor));
+      glUniform4fv(program->deep, 1, glm::value_ptr(mat.deepColor));
+      glUniform1f(program->depthFade, std::max(mat.depthFade, 1e-3f));
+      glUniform1f(program->foamWidth, std::max(mat.foamWidth, 1e-3f));
+      glUniform1f(program->pixelSize, std::max(mat.pixelSize, 1.0f));
+    }
+    glBindVertexArray(gpu->vao);
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += gpu->indexCount / 3;
+    if (flushEarly_ && ++drawsSinceFlush_ >= kDrawsPerFlush) {
+      glFlush();
+      drawsSinceFlush_ = 0;
+    }
+  }
+}
+
+void GlRenderer::DrawDepthPrePass(const std::vector<DrawItem>& items, const Camera& camera, int width,
+                                  int height, RenderStats& stats) {
+  if (!depthFbo_ || width != depthWidth_ || height != depthHeight_) {
+    if (!depthFbo_) {
+      glGenFramebuffers(1, &depthFbo_);
+      glGenTextures(1, &depthTexture_);
+    }
+    glBindTexture(GL_TEXTURE_2D, depthTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, depthFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log::Warn("render: the depth texture's framebuffer is incomplete");
+    }
+    depthWidth_ = width;
+    depthHeight_ = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, depthFbo_);
+  glViewport(0, 0, width, height);
+  glScissor(0, 0, width, height);
+  SetDepthWrite(true);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(depth_.id);
+  glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(camera.ViewProjectionMatrix()));
+  SetBlend(BlendMode::kOpaque);
+  for (const DrawItem& item : items) {
+    GpuMesh* gpu = Upload(*item.renderer->mesh);
+    if (!gpu->indexCount) continue;
+    SetCull(!(item.renderer->material && item.renderer->material->doubleSided));
+    glUniformMatrix4fv(depth_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glBindVertexArray(gpu->vao);
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sprites, quads and lines
+
+void GlRenderer::AppendSprites(const std::vector<SpriteItem>& sprites) {
+  int lastBlend = -1;
+  for (const SpriteItem& item : sprites) {
+    const Sprite& s = *item.sprite;
+    if (static_cast<int>(s.blend) != lastBlend) {
+      lastBlend = static_cast<int>(s.blend);
+      spriteBatchStarts_.push_back(spriteVertices_.size());
+    }
+    const Vec4 uv = TextureAtlas::CellRect(TextureAtlas::ForSprite(s.shape));
+    const uint32_t color = PackColor(s.color);
+    const float hx = s.size.x * 0.5f, hy = s.size.y * 0.5f;
+    const Vec3 corners[4] = {{-hx, -hy, 0}, {-hx, hy, 0}, {hx, hy, 0}, {hx, -hy, 0}};
+    const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}};
+    for (int i = 0; i < 4; ++i) {
+      spriteVertices_.push_back(QuadVertex{Vec3(item.model * Vec4(corners[i], 1.0f)), uvs[i], color});
+    }
+  }
+}
+
+void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count,
+                           RenderStats& stats) {
+  for (size_t done = 0; done < count;) {
+    const size_t n = std::min(count - done, kMaxQuadsPerDraw * 4);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    // Orphan the old storage so the driver need not wait for the previous draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(QuadVertex)),
+                    vertices.data() + first + done);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int64_t>(n / 2);
+    done += n;
+  }
+}
+
+void GlRenderer::DrawLines(const std::vector<DebugLine>& lines, RenderStats& stats) {
+  lineVertices_.clear();
+  for (const DebugLine& l : lines) {
+    for (const Vec3* p : {&l.from, &l.to}) {
+      lineVertices_.insert(lineVertices_.end(),
+                           {p->x, p->y, p->z, l.color.x, l.color.y, l.color.z, l.color.w});
+    }
+  }
+  SetBlend(BlendMode::kAlpha);
+  SetDepthWrite(false);
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)),
+               lineVertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2));
+  ++stats.drawCalls;
+}
+
+}  // namespace engine

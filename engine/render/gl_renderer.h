@@ -1,0 +1,117 @@
+#pragma once
+// GlRenderer: the OpenGL 3.3 core back end of RenderSystem (internal to engine/render). It owns
+// every GL object: shader programs, the GPU copies of meshes (kept by mesh id, uploaded again when a
+// mesh's version moves on, freed when unused for a while), the sprite atlas, the depth texture and
+// the streaming buffers for sprites, particles and debug lines. All calls need the context current.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+class Camera;
+class Mesh;
+class ParticleSystem;
+class World;
+
+// One corner of a camera-facing or flat quad, as the sprite program reads it.
+struct QuadVertex {
+  Vec3 position;
+  Vec2 uv;
+  uint32_t color;  // rgba8, red in the lowest byte
+};
+uint32_t PackColor(const Vec4& rgba);
+
+// The particle quads of one frame for one camera, filled by ParticleBatcher.
+struct ParticleQuads {
+  std::vector<QuadVertex> alpha;     // smoke: drawn first, systems far to near
+  std::vector<QuadVertex> additive;  // fire, sparks
+  int count = 0;
+  std::vector<std::pair<float, const ParticleSystem*>> order;  // scratch: alpha systems by depth
+};
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Compiles the shaders and makes the fixed GL objects; false (logged) on failure.
+  bool Initialize();
+  RenderStats Render(const RenderSystem& system, World& world);
+
+ private:
+  struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, model = -1, normalMatrix = -1, color = -1, emission = -1, lit = -1;
+    GLint lightDir = -1, lightColor = -1, ambient = -1, pointCount = -1, pointPos = -1, pointColor = -1;
+    GLint depthTex = -1, hasDepth = -1, nearFar = -1, viewportRect = -1, shallow = -1, deep = -1;
+    GLint depthFade = -1, foamWidth = -1, pixelSize = -1, time = -1, atlas = -1;
+  };
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint64_t version = 0;
+    int64_t lastUsedFrame = 0;
+  };
+
+  bool Link(Program& program, const char* vertexSource, const char* fragmentSource, const char* name);
+  GpuMesh* Upload(const Mesh& mesh);
+  void EvictUnused();
+  void SetBlend(BlendMode mode);
+  void SetDepthWrite(bool write);
+  void SetCull(bool cull);
+  void UseLighting(const Program& p, const RenderSystem& system, const Camera& camera);
+  void DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera, const RenderSystem& system,
+                  float time, RenderStats& stats);
+  void DrawDepthPrePass(const std::vector<DrawItem>& items, const Camera& camera, int width, int height,
+                        RenderStats& stats);
+  void AppendSprites(const std::vector<SpriteItem>& sprites);
+  void DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count, RenderStats& stats);
+  void DrawLines(const std::vector<DebugLine>& lines, RenderStats& stats);
+
+  Program standard_, water_, depth_, quads_, lines_;
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  GLuint atlas_ = 0;
+  GLuint depthFbo_ = 0, depthTexture_ = 0;
+  int depthWidth_ = 0, depthHeight_ = 0;
+  GLuint quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
+  GLuint lineVao_ = 0, lineVbo_ = 0;
+  int64_t frame_ = 0;
+  // A software rasteriser only starts drawing at a flush: flushing every few dozen draws lets its
+  // threads shade the first meshes while the later ones are still being sent.
+  bool flushEarly_ = false;
+  int drawsSinceFlush_ = 0;
+
+  // Reused every frame, so that a steady frame allocates nothing.
+  DrawList drawList_;
+  std::vector<Camera*> cameras_;
+  std::vector<const PointLight*> lights_;
+  std::vector<QuadVertex> spriteVertices_;
+  std::vector<size_t> spriteBatchStarts_;  // first vertex of each run of one blend mode
+  ParticleQuads particles_;
+  std::vector<float> lineVertices_;
+
+  // Current GL state, to skip calls that change nothing.
+  int blend_ = -1;
+  int depthWrite_ = -1;
+  int cull_ = -1;
+};
+
+// Fills `out` with the quads of every playing particle system `camera` sees. Built only when the
+// particle simulation is part of the build; otherwise particles are not drawn.
+class ParticleBatcher {
+ public:
+  static void Collect(World& world, const Camera& camera, ParticleQuads& out);
+};
+
+}  // namespace engine

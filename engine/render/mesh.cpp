@@ -1,0 +1,119 @@
+#include "engine/render/mesh.h"
+
+#include <atomic>
+#include <glm/gtc/matrix_inverse.hpp>
+
+namespace engine {
+
+namespace {
+std::atomic<uint64_t> gNextMeshId{1};
+}  // namespace
+
+Mesh::Mesh(std::string name) : name_(std::move(name)), id_(gNextMeshId++) {}
+
+void Mesh::AddFlatTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec4& color) {
+  const Vec3 n = Normalized(glm::cross(b - a, c - a));
+  const auto base = static_cast<uint32_t>(vertices_.size());
+  for (const Vec3* p : {&a, &b, &c}) vertices_.push_back(Vertex{*p, n, color, Vec2(0.0f)});
+  indices_.insert(indices_.end(), {base, base + 1, base + 2});
+}
+
+void Mesh::AddFlatQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec4& color) {
+  const Vec3 n = Normalized(glm::cross(b - a, c - a));
+  const auto base = static_cast<uint32_t>(vertices_.size());
+  const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  const Vec3* corners[4] = {&a, &b, &c, &d};
+  for (int i = 0; i < 4; ++i) vertices_.push_back(Vertex{*corners[i], n, color, uvs[i]});
+  indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void Mesh::Append(const Mesh& part, const Mat4& transform, const Vec4& color) {
+  const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(transform));
+  const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;
+  const auto base = static_cast<uint32_t>(vertices_.size());
+  vertices_.reserve(vertices_.size() + part.vertices_.size());
+  for (const Vertex& v : part.vertices_) {
+    Vertex out = v;
+    out.position = Vec3(transform * Vec4(v.position, 1.0f));
+    out.normal = Normalized(normalMatrix * v.normal);
+    out.color = v.color * color;
+    vertices_.push_back(out);
+  }
+  indices_.reserve(indices_.size() + part.indices_.size());
+  for (size_t i = 0; i + 2 < part.indices_.size(); i += 3) {
+    const uint32_t a = base + part.indices_[i];
+    const uint32_t b = base + part.indices_[i + 1];
+    const uint32_t c = base + part.indices_[i + 2];
+    // A mirror turns clockwise corners anticlockwise; swap two to keep the front outside.
+    if (mirrored) {
+      indices_.insert(indices_.end(), {a, c, b});
+    } else {
+      indices_.insert(indices_.end(), {a, b, c});
+    }
+  }
+  MarkChanged();
+}
+
+void Mesh::RecalculateNormals() {
+  for (Vertex& v : vertices_) v.normal = Vec3(0.0f);
+  for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
+    Vertex& a = vertices_[indices_[i]];
+    Vertex& b = vertices_[indices_[i + 1]];
+    Vertex& c = vertices_[indices_[i + 2]];
+    // Unnormalised: larger faces weigh more.
+    const Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+    a.normal += n;
+    b.normal += n;
+    c.normal += n;
+  }
+  for (Vertex& v : vertices_) v.normal = Normalized(v.normal);
+  ++version_;
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices_.empty()) {
+    bounds_ = Bounds{};
+    return;
+  }
+  Bounds b{vertices_[0].position, vertices_[0].position};
+  for (const Vertex& v : vertices_) {
+    b.min = glm::min(b.min, v.position);
+    b.max = glm::max(b.max, v.position);
+  }
+  bounds_ = b;
+}
+
+void Mesh::SetColor(const Vec4& color) {
+  for (Vertex& v : vertices_) v.color = color;
+  ++version_;
+}
+
+void Mesh::Clear() {
+  vertices_.clear();
+  indices_.clear();
+  MarkChanged();
+}
+
+void Mesh::MarkChanged() {
+  ++version_;
+  RecalculateBounds();
+}
+
+std::shared_ptr<Mesh> CombineMeshes(const std::vector<MeshPart>& parts, std::string name) {
+  auto combined = std::make_shared<Mesh>(std::move(name));
+  size_t vertices = 0;
+  size_t indices = 0;
+  for (const MeshPart& p : parts) {
+    if (!p.mesh) continue;
+    vertices += p.mesh->Vertices().size();
+    indices += p.mesh->Indices().size();
+  }
+  combined->Vertices().reserve(vertices);
+  combined->Indices().reserve(indices);
+  for (const MeshPart& p : parts) {
+    if (p.mesh) combined->Append(*p.mesh, p.transform, p.color);
+  }
+  return combined;
+}
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/nav/navigation.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/point_light.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+namespace {
+
+// The six planes of a view-projection matrix, each (normal, distance) with the inside positive.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+  const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  std::array<Vec4, 6> planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+  for (Vec4& p : planes) p /= glm::length(Vec3(p));
+  return planes;
+}
+
+bool SphereVisible(const std::array<Vec4, 6>& planes, const Vec3& centre, float radius) {
+  for (const Vec4& p : planes) {
+    if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+  }
+  return true;
+}
+
+float MaxScale(const Mat4& m) {
+  return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                             glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
+
+}  // namespace
+
+// Adds `item` to the registry and remembers where; the last entry fills a removed one's place.
+template <class T>
+void RenderSystem::AddTo(std::vector<T*>& list, T& item) {
+  if (item.registryIndex_ >= 0) return;
+  item.registryIndex_ = static_cast<int>(list.size());
+  list.push_back(&item);
+}
+
+template <class T>
+void RenderSystem::RemoveFrom(std::vector<T*>& list, T& item) {
+  if (item.registryIndex_ < 0) return;
+  const auto i = static_cast<size_t>(item.registryIndex_);
+  list[i] = list.back();
+  list[i]->registryIndex_ = item.registryIndex_;
+  list.pop_back();
+  item.registryIndex_ = -1;
+}
+
+RenderSystem::RenderSystem(World& world) : WorldSystem(world) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::SetScreenSize(Vec2 pixels) {
+  // A minimised window reports 0 × 0; keep the last real size so projections stay sensible.
+  if (pixels.x >= 1.0f && pixels.y >= 1.0f) screen_ = pixels;
+}
+
+Camera* RenderSystem::MainCamera() const {
+  Camera* lowest = nullptr;
+  for (Camera* c : cameras_) {
+    if (c->isMain) return c;
+    if (!lowest || c->depth < lowest->depth) lowest = c;
+  }
+  return lowest;
+}
+
+void RenderSystem::CamerasInDrawOrder(std::vector<Camera*>& out) const {
+  out.assign(cameras_.begin(), cameras_.end());
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (cameras are few).
+  for (size_t i = 1; i < out.size(); ++i) {
+    Camera* c = out[i];
+    size_t j = i;
+    for (; j > 0 && out[j - 1]->depth > c->depth; --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
+}
+
+void RenderSystem::CollectDrawList(const Camera& camera, DrawList& out) const {
+  out.Clear();
+  const auto planes = FrustumPlanes(camera.ViewProjectionMatrix());
+  const Vec3 eye = camera.Object().transform.Position();
+  const Vec3 forward = camera.Object().transform.Forward();
+
+  for (const MeshRenderer* r : renderers_) {
+    if (!r->mesh || r->mesh->Vertices().empty() || !camera.DrawsLayer(r->Object().Layer())) continue;
+    const Mat4 model = r->Object().transform.WorldMatrix();
+    const Bounds& b = r->mesh->GetBounds();
+    const Vec3 centre = Vec3(model * Vec4(b.Center(), 1.0f));
+    const float radius = glm::length(b.Extents()) * MaxScale(model);
+    if (!SphereVisible(planes, centre, radius)) continue;
+    const DrawItem item{r, model, glm::dot(centre - eye, forward)};
+    const bool blended = r->material && r->material->blend != BlendMode::kOpaque;
+    (blended ? out.blended : out.opaque).push_back(item);
+  }
+  // Near to far: hidden fragments fail the depth test before they are shaded. (Every opaque draw
+  // sets its own uniforms anyway, so grouping by material would save nothing.)
+  std::sort(out.opaque.begin(), out.opaque.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+  std::sort(out.blended.begin(), out.blended.end(), [](const DrawItem& a, const DrawItem& b) {
+    const int qa = a.renderer->material->renderQueue, qb = b.renderer->material->renderQueue;
+    if (qa != qb) return qa < qb;
+    return a.depth > b.depth;
+  });
+
+  for (const Sprite* s : sprites_) {
+    if (s->color.w <= 0.0f || !camera.DrawsLayer(s->Object().Layer())) continue;
+    const Mat4 model = s->Object().transform.WorldMatrix();
+    const Vec3 centre = Vec3(model[3]);
+    const float radius = 0.5f * glm::length(s->size) * MaxScale(model);
+    if (!SphereVisible(planes, centre, radius)) continue;
+    out.sprites.push_back(SpriteItem{s, model, glm::dot(centre - eye, forward)});
+  }
+  std::sort(out.sprites.begin(), out.sprites.end(), [](const SpriteItem& a, const SpriteItem& b) {
+    if (a.sprite->sortingOrder != b.sprite->sortingOrder)
+      return a.sprite->sortingOrder < b.sprite->sortingOrder;
+    return a.depth > b.depth;
+  });
+}
+
+void RenderSystem::CollectPointLights(const Camera& camera, std::vector<const PointLight*>& out) const {
+  out.clear();
+  const Transform& t = camera.Object().transform;
+  Vec3 focus = t.Position();
+  const Vec3 forward = t.Forward();
+  if (forward.y < -1e-3f) focus += forward * (-focus.y / forward.y);
+  for (const PointLight* l : lights_) {
+    if (l->intensity > 0.0f && l->range > 0.0f && camera.DrawsLayer(l->Object().Layer())) out.push_back(l);
+  }
+  const auto distance = [&](const PointLight* l) {
+    const Vec3 d = l->Object().transform.Position() - focus;
+    return glm::dot(d, d);
+  };
+  if (out.size() > static_cast<size_t>(kMaxPointLights)) {
+    std::partial_sort(out.begin(), out.begin() + kMaxPointLights, out.end(),
+                      [&](const PointLight* a, const PointLight* b) { return distance(a) < distance(b); });
+    out.resize(kMaxPointLights);
+  }
+}
+
+void RenderSystem::DrawLine(const Vec3& from, const Vec3& to, const Vec4& color) {
+  debugLines_.push_back(DebugLine{from, to, color});
+}
+
+void RenderSystem::DrawLines(const std::vector<DebugLine>& lines) {
+  debugLines_.insert(debugLines_.end(), lines.begin(), lines.end());
+}
+
+bool RenderSystem::EnableDrawing() {
+  if (gl_) return true;
+  auto gl = std::make_unique<GlRenderer>();
+  if (!gl->Initialize()) {
+    log::Error("render: drawing is off; the game runs on without a picture");
+    return false;
+  }
+  gl_ = std::move(gl);
+  return true;
+}
+
+void RenderSystem::DisableDrawing() { gl_.reset(); }
+
+void RenderSystem::OnRender() {
+  if (!gl_ || paused_) return;
+  AddNavigationDebugLines();
+  stats_ = gl_->Render(*this, world_);
+  ++drawnFrames_;
+}
+
+void RenderSystem::OnEndFrame() { debugLines_.clear(); }
+
+void RenderSystem::AddNavigationDebugLines() {
+  Navigation* nav = world_.FindSystem<Navigation>();
+  if (!nav || !nav->DebugViewEnabled()) return;
+  // Lifted a little so the lines are not hidden in the floor they lie on.
+  const Vec3 lift(0.0f, 0.05f, 0.0f);
+  const auto add = [&](const std::vector<Vec3>& pairs, const Vec4& color) {
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) DrawLine(pairs[i] + lift, pairs[i + 1] + lift, color);
+  };
+  add(nav->NavMeshLines(), Vec4(0.2f, 0.9f, 1.0f, 1.0f));
+  add(nav->PathLines(), Vec4(1.0f, 0.9f, 0.2f, 1.0f));
+}
+
+void RenderSystem::Register(Camera& c) { AddTo(cameras_, c); }
+void RenderSystem::Unregister(Camera& c) {
+  // Cameras are few and their order breaks ties of depth and of the main camera: keep it.
+  if (c.registryIndex_ < 0) return;
+  cameras_.erase(cameras_.begin() + c.registryIndex_);
+  for (size_t i = 0; i < cameras_.size(); ++i) cameras_[i]->registryIndex_ = static_cast<int>(i);
+  c.registryIndex_ = -1;
+}
+void RenderSystem::Register(MeshRenderer& r) { AddTo(renderers_, r); }
+void RenderSystem::Unregister(MeshRenderer& r) { RemoveFrom(renderers_, r); }
+void RenderSystem::Register(Sprite& s) { AddTo(sprites_, s); }
+void RenderSystem::Unregister(Sprite& s) { RemoveFrom(sprites_, s); }
+void RenderSystem::Register(PointLight& l) { AddTo(lights_, l); }
+void RenderSystem::Unregister(PointLight& l) { RemoveFrom(lights_, l); }
+
+}  // namespace engine

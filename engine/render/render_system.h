@@ -1,0 +1,158 @@
+#pragma once
+// RenderSystem: what the world looks like, and (with a window) drawing it in step 7 of the frame.
+//
+// It always exists once anything asks for it: cameras, renderers, sprites and lights register here
+// whether or not there is a window, so that game code can project points through a camera in a
+// headless run (the screen then keeps its default size, 1280 × 720). Only after EnableDrawing,
+// with a current GL 3.3 context, does OnRender draw. The canvas draws after it (a higher Order).
+//
+// Per camera, in ascending camera depth: clear; an optional depth pre-pass for the depth texture;
+// opaque meshes; blended meshes far to near; sprites; particles; debug lines.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+class PointLight;
+class Sprite;
+class GlRenderer;
+
+// The one directional light and the ambient light of the scene.
+struct LightingSettings {
+  Vec3 direction = Vec3(-0.35f, -0.85f, 0.4f);  // the way the light travels (normalised when used)
+  Vec3 color{1.0f, 0.86f, 0.68f};               // warm key light
+  float intensity = 0.85f;
+  Vec3 ambient{0.30f, 0.29f, 0.37f};  // cool fill, so shaded sides stay readable
+};
+
+struct DebugLine {
+  Vec3 from{0.0f};
+  Vec3 to{0.0f};
+  Vec4 color{1.0f};
+};
+
+// One thing to draw for one camera, with what sorting needs.
+struct DrawItem {
+  const MeshRenderer* renderer = nullptr;
+  Mat4 model{1.0f};
+  float depth = 0.0f;  // of the bounds' centre along the camera's view direction
+};
+struct SpriteItem {
+  const Sprite* sprite = nullptr;
+  Mat4 model{1.0f};
+  float depth = 0.0f;
+};
+// Everything one camera draws this frame, in drawing order within each list.
+struct DrawList {
+  std::vector<DrawItem> opaque;     // near to far
+  std::vector<DrawItem> blended;    // by render queue, then far to near
+  std::vector<SpriteItem> sprites;  // by sorting order, then far to near
+  void Clear() {
+    opaque.clear();
+    blended.clear();
+    sprites.clear();
+  }
+};
+
+// What the last drawn frame cost.
+struct RenderStats {
+  int cameras = 0;
+  int drawCalls = 0;
+  int64_t triangles = 0;
+  int sprites = 0;
+  int particles = 0;
+};
+
+class RenderSystem : public WorldSystem {
+ public:
+  static constexpr int kMaxPointLights = 4;
+  static constexpr Vec2 kDefaultScreenSize{1280.0f, 720.0f};
+
+  explicit RenderSystem(World& world);
+  ~RenderSystem() override;
+  int Order() const override { return kRenderOrder; }
+
+  // --- the screen: the window's drawable size in pixels ---
+  Vec2 ScreenSize() const { return screen_; }
+  void SetScreenSize(Vec2 pixels);
+
+  LightingSettings& Lighting() { return lighting_; }
+  const LightingSettings& Lighting() const { return lighting_; }
+
+  // --- cameras ---
+  // The active camera marked isMain (the first registered of them), else the active camera with the
+  // lowest depth; nullptr when there is none.
+  Camera* MainCamera() const;
+  // Active cameras, lowest depth first (ties in order of registration).
+  void CamerasInDrawOrder(std::vector<Camera*>& out) const;
+
+  // What `camera` sees this frame: active renderers and sprites on layers in its mask whose bounds
+  // touch its view, sorted for drawing. Fills `out` (cleared first); allocates only to grow it.
+  void CollectDrawList(const Camera& camera, DrawList& out) const;
+  // Up to kMaxPointLights active lights nearest to the camera's focus (where its view direction meets
+  // the floor, or its position if it looks up).
+  void CollectPointLights(const Camera& camera, std::vector<const PointLight*>& out) const;
+
+  // --- debug lines: drawn at the end of this frame, then forgotten ---
+  void DrawLine(const Vec3& from, const Vec3& to, const Vec4& color = Vec4(1.0f));
+  void DrawLines(const std::vector<DebugLine>& lines);
+  const std::vector<DebugLine>& PendingDebugLines() const { return debugLines_; }
+  // The navigation debug view (Navigation::SetDebugView, --nav-debug) is drawn with these lines.
+  void AddNavigationDebugLines();
+
+  // --- drawing ---
+  // Needs the GL 3.3 context current on this thread. Returns false (and logs why) if the driver is
+  // too old or a shader fails; the system then goes on without drawing.
+  bool EnableDrawing();
+  // Frees every GL object; call while the context is still current (the window does, on closing).
+  void DisableDrawing();
+  bool IsDrawing() const { return gl_ != nullptr; }
+  // While paused (a minimised window) nothing is drawn.
+  void SetPaused(bool paused) { paused_ = paused; }
+  const RenderStats& LastStats() const { return stats_; }
+  // Frames actually drawn so far (not counting paused or windowless ones).
+  int64_t DrawnFrameCount() const { return drawnFrames_; }
+
+  // --- registration (the components do this when they are switched on and off) ---
+  void Register(Camera& camera);
+  void Unregister(Camera& camera);
+  void Register(MeshRenderer& renderer);
+  void Unregister(MeshRenderer& renderer);
+  void Register(Sprite& sprite);
+  void Unregister(Sprite& sprite);
+  void Register(PointLight& light);
+  void Unregister(PointLight& light);
+  const std::vector<MeshRenderer*>& Renderers() const { return renderers_; }
+  const std::vector<Sprite*>& Sprites() const { return sprites_; }
+
+  void OnRender() override;
+  void OnEndFrame() override;
+
+ private:
+  template <class T>
+  static void AddTo(std::vector<T*>& list, T& item);
+  template <class T>
+  static void RemoveFrom(std::vector<T*>& list, T& item);
+
+  Vec2 screen_ = kDefaultScreenSize;
+  LightingSettings lighting_;
+  std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Sprite*> sprites_;
+  std::vector<PointLight*> lights_;
+  std::vector<DebugLine> debugLines_;
+  std::unique_ptr<GlRenderer> gl_;
+  RenderStats stats_;
+  int64_t drawnFrames_ = 0;
+  bool paused_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// Cameras: the match camera's picture in the world frame, world-to-screen and screen rays.
+
+#include "engine/render/camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+
+using engine::Camera;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// The arena camera: 26 up and 14.354 back from the followed point, pitched to look at it.
+class MatchCameraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    render.SetScreenSize(Vec2(1280, 720));
+    engine::GameObject& o = world.CreateObject("Camera");
+    o.transform.SetPosition(followed + offset);
+    o.transform.SetEulerAngles(Vec3(std::atan2(26.0f, 14.354f) * engine::kRadToDeg, 0, 0));
+    camera = &o.AddComponent<Camera>();
+    camera->fieldOfView = 20.0f;
+    camera->nearClip = 0.3f;
+    camera->farClip = 200.0f;
+  }
+
+  engine::World world;
+  engine::RenderSystem& render = world.System<engine::RenderSystem>();
+  const Vec3 followed{3.0f, 0.0f, -2.0f};
+  const Vec3 offset{0.0f, 26.0f, -14.354f};
+  Camera* camera = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MatchCameraTest, FollowedPointIsTheScreenCentreAtItsDistance) {
+  const Vec3 p = camera->WorldToScreen(followed);
+  EXPECT_NEAR(p.x, 640.0f, 0.01f);
+  EXPECT_NEAR(p.y, 360.0f, 0.01f);
+  EXPECT_NEAR(p.z, glm::length(offset), 1e-3f);  // depth is the distance along the view
+}
+
+TEST_F(MatchCameraTest, RightIsPlusXAndFartherIsHigher) {
+  const Vec3 centre = camera->WorldToScreen(followed);
+  const Vec3 right = camera->WorldToScreen(followed + Vec3(1, 0, 0));
+  const Vec3 farther = camera->WorldToScreen(followed + Vec3(0, 0, 1));
+  const Vec3 up = camera->WorldToScreen(followed + Vec3(0, 1, 0));
+  EXPECT_GT(right.x, centre.x + 10.0f);
+  EXPECT_NEAR(right.y, centre.y, 0.5f);
+  EXPECT_GT(farther.y, centre.y + 10.0f);
+  EXPECT_NEAR(farther.x, centre.x, 1e-3f);
+  EXPECT_GT(farther.z, centre.z);  // and deeper
+  EXPECT_GT(up.y, centre.y);       // a head is drawn above the feet
+  EXPECT_LT(up.z, centre.z);
+}
+
+TEST_F(MatchCameraTest, VerticalFieldOfViewSpansTheScreenHeight) {
+  // A point on the upper edge of a 20° view is 10° above the view axis.
+  const engine::Transform& t = camera->Object().transform;
+  const float pitch = 10.0f * engine::kDegToRad;
+  const Vec3 dir = t.Forward() * std::cos(pitch) + t.Up() * std::sin(pitch);
+  const Vec3 top = camera->WorldToScreen(t.Position() + dir * 30.0f);
+  EXPECT_NEAR(top.y, 720.0f, 0.05f);
+  EXPECT_NEAR(top.x, 640.0f, 0.05f);
+
+  // Widening the view (the player grows) pulls the same world point toward the centre.
+  const Vec3 edge = followed + Vec3(5, 0, 0);
+  const float before = camera->WorldToScreen(edge).x;
+  camera->fieldOfView = 28.6f;
+  EXPECT_LT(camera->WorldToScreen(edge).x, before - 20.0f);
+  EXPECT_GT(camera->WorldToScreen(edge).x, 640.0f);
+}
+
+TEST_F(MatchCameraTest, ScreenRaysPassThroughTheirWorldPoints) {
+  for (const Vec3& p : {followed, Vec3(-4, 0, 3), Vec3(6, 2, -5), Vec3(0, 0.5f, 8)}) {
+    const Vec3 s = camera->WorldToScreen(p);
+    const engine::Ray ray = camera->ScreenPointToRay(Vec2(s));
+    EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-4f);
+    const Vec3 closest = ray.origin + ray.direction * glm::dot(p - ray.origin, ray.direction);
+    EXPECT_LT(glm::length(closest - p), 1e-2f) << p.x << " " << p.y << " " << p.z;
+  }
+  // The centre's ray runs along the view direction.
+  const engine::Ray centre = camera->ScreenPointToRay(Vec2(640, 360));
+  EXPECT_GT(glm::dot(centre.direction, camera->Object().transform.Forward()), 0.99999f);
+}
+
+TEST_F(MatchCameraTest, ViewportRectMovesAndScalesThePicture) {
+  // The game-over camera draws into a corner: the view's centre is the corner's centre.
+  camera->viewport = engine::ViewportRect{0.5f, 0.25f, 0.5f, 0.5f};
+  const Vec3 p = camera->WorldToScreen(followed);
+  EXPECT_NEAR(p.x, 960.0f, 0.01f);
+  EXPECT_NEAR(p.y, 360.0f, 0.01f);
+  EXPECT_FLOAT_EQ(camera->Aspect(), 640.0f / 360.0f);
+
+  const engine::Ray ray = camera->ScreenPointToRay(Vec2(960, 360));
+  EXPECT_GT(glm::dot(ray.direction, camera->Object().transform.Forward()), 0.99999f);
+}
+
+TEST_F(MatchCameraTest, PointsBehindTheCameraHaveNegativeDepth) {
+  const Vec3 behind = camera->Object().transform.Position() - camera->Object().transform.Forward() * 5.0f;
+  EXPECT_NEAR(camera->WorldToScreen(behind).z, -5.0f, 1e-3f);
+}
+
+TEST_F(MatchCameraTest, ScreenSizeFollowsTheRenderSystem) {
+  render.SetScreenSize(Vec2(800, 600));
+  Vec3 p = camera->WorldToScreen(followed);
+  EXPECT_NEAR(p.x, 400.0f, 0.01f);
+  EXPECT_NEAR(p.y, 300.0f, 0.01f);
+  // A minimised window's 0 × 0 keeps the last real size.
+  render.SetScreenSize(Vec2(0, 0));
+  p = camera->WorldToScreen(followed);
+  EXPECT_NEAR(p.x, 400.0f, 0.01f);
+}

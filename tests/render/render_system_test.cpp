@@ -1,0 +1,223 @@
+// What a camera draws: switched-off objects, layers, the view's edges, drawing order; lights and
+// debug lines. All on the CPU side, in a headless world.
+
+#include "engine/render/render_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/navigation.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/point_light.h"
+#include "engine/render/primitives.h"
+#include "engine/render/sprite.h"
+
+using engine::BlendMode;
+using engine::Camera;
+using engine::GameObject;
+using engine::Material;
+using engine::MeshRenderer;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+// A camera at the origin looking along +z, and a few boxes in front of it.
+class DrawListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameObject& o = world.CreateObject("Camera");
+    camera = &o.AddComponent<Camera>();
+    camera->fieldOfView = 60.0f;
+    camera->farClip = 100.0f;
+  }
+
+  MeshRenderer& Box(const char* name, const Vec3& at, std::shared_ptr<Material> material = nullptr) {
+    GameObject& o = world.CreateObject(name);
+    o.transform.SetPosition(at);
+    return o.AddComponent<MeshRenderer>(box, material ? material : opaque);
+  }
+
+  std::vector<std::string> Names(const std::vector<engine::DrawItem>& items) {
+    std::vector<std::string> names;
+    for (const auto& i : items) names.push_back(i.renderer->Object().Name());
+    return names;
+  }
+
+  engine::DrawList Collect() {
+    engine::DrawList list;
+    render.CollectDrawList(*camera, list);
+    return list;
+  }
+
+  engine::World world;
+  engine::RenderSystem& render = world.System<engine::RenderSystem>();
+  Camera* camera = nullptr;
+  std::shared_ptr<engine::Mesh> box = engine::Primitives::Box();
+  std::shared_ptr<Material> opaque = Material::Lit(Vec4(1));
+};
+
+}  // namespace
+
+TEST_F(DrawListTest, SwitchedOffObjectsAndRenderersAreNotDrawn) {
+  Box("shown", Vec3(0, 0, 10));
+  MeshRenderer& off = Box("off", Vec3(1, 0, 10));
+  MeshRenderer& disabled = Box("disabled", Vec3(-1, 0, 10));
+  GameObject& parent = world.CreateObject("parent");
+  MeshRenderer& child = Box("child", Vec3(0, 1, 10));
+  child.Object().SetParent(&parent);
+  world.RunFrame(1.0f / 60);
+
+  off.Object().SetActive(false);
+  disabled.SetEnabled(false);
+  parent.SetActive(false);  // switches the child off through its parent
+  EXPECT_EQ(Names(Collect().opaque), std::vector<std::string>{"shown"});
+
+  off.Object().SetActive(true);
+  parent.SetActive(true);
+  auto names = Names(Collect().opaque);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"child", "off", "shown"}));
+
+  // Removed: gone after the end of the frame, and never drawn from a dangling pointer.
+  world.Remove(off.Object());
+  world.RunFrame(1.0f / 60);
+  EXPECT_EQ(Collect().opaque.size(), 2u);
+  EXPECT_EQ(render.Renderers().size(), 2u);  // shown and child: a renderer registers only while on
+}
+
+TEST_F(DrawListTest, CullingMaskPicksLayers) {
+  MeshRenderer& model = Box("model", Vec3(0, 0, 10));
+  Box("arena", Vec3(2, 0, 10));
+  model.Object().SetLayer(18);
+  camera->cullingMask = ~(1u << 18);
+  EXPECT_EQ(Names(Collect().opaque), std::vector<std::string>{"arena"});
+  camera->cullingMask = 1u << 18;
+  EXPECT_EQ(Names(Collect().opaque), std::vector<std::string>{"model"});
+}
+
+TEST_F(DrawListTest, ObjectsOutsideTheViewAreCulledButEdgesAreKept) {
+  Box("ahead", Vec3(0, 0, 10));
+  Box("behind", Vec3(0, 0, -5));
+  Box("beyond far plane", Vec3(0, 0, 120));
+  Box("far left", Vec3(-40, 0, 10));
+  // Its centre is outside the 60° view, but its corner reaches in: drawn.
+  const float edge = 10.0f * std::tan(30.0f * engine::kDegToRad) * camera->Aspect();
+  Box("straddling", Vec3(-edge - 0.4f, 0, 10));
+  // Scaled up, a box far to the side reaches into view.
+  MeshRenderer& big = Box("big", Vec3(-25, 0, 10));
+  big.Object().transform.SetLocalScale(Vec3(40));
+  auto names = Names(Collect().opaque);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ahead", "big", "straddling"}));
+}
+
+TEST_F(DrawListTest, BlendedDrawFarToNearByQueueAndOpaquesNearToFar) {
+  auto glass = Material::Unlit(Vec4(1, 1, 1, 0.5f), BlendMode::kAlpha);
+  auto glow = Material::Unlit(Vec4(1), BlendMode::kAdditive);
+  auto overlay = Material::Unlit(Vec4(1), BlendMode::kAlpha);
+  overlay->renderQueue = 1;
+  Box("near glass", Vec3(0, 0, 5), glass);
+  Box("overlay far", Vec3(0, 0, 40), overlay);
+  Box("far glass", Vec3(0, 0, 30), glass);
+  Box("mid glow", Vec3(0, 0, 15), glow);
+  Box("wall", Vec3(0, 0, 20));
+  Box("pillar", Vec3(1, 0, 8), Material::Lit(Vec4(1, 0, 0, 1)));
+  Box("post", Vec3(-1, 0, 12));
+
+  const auto list = Collect();
+  EXPECT_EQ(Names(list.blended),
+            (std::vector<std::string>{"far glass", "mid glow", "near glass", "overlay far"}));
+  // Opaque ones near to far, so that what they hide is never shaded.
+  EXPECT_EQ(Names(list.opaque), (std::vector<std::string>{"pillar", "post", "wall"}));
+}
+
+TEST_F(DrawListTest, SpritesSortByOrderThenFarToNear) {
+  const auto sprite = [&](const char* name, const Vec3& at, int order,
+                          float alpha = 1.0f) -> engine::Sprite& {
+    GameObject& o = world.CreateObject(name);
+    o.transform.SetPosition(at);
+    auto& s = o.AddComponent<engine::Sprite>(engine::SpriteShape::kFootprint, engine::Vec2(1),
+                                             Vec4(1, 1, 1, alpha));
+    s.sortingOrder = order;
+    return s;
+  };
+  sprite("near", Vec3(0, 0, 5), 0);
+  sprite("far", Vec3(0, 0, 20), 0);
+  sprite("on top", Vec3(0, 0, 30), 1);
+  sprite("invisible", Vec3(0, 0, 10), 0, 0.0f);
+  sprite("off screen", Vec3(0, 50, 10), 0);
+  std::vector<std::string> names;
+  for (const auto& s : Collect().sprites) names.push_back(s.sprite->Object().Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"far", "near", "on top"}));
+}
+
+TEST_F(DrawListTest, CamerasDrawByDepthAndTheMainOneIsMarked) {
+  GameObject& o = world.CreateObject("Overlay Camera");
+  Camera& overlay = o.AddComponent<Camera>();
+  overlay.depth = -1.0f;
+  Camera& late = world.CreateObject("Late Camera").AddComponent<Camera>();  // same depth as `camera`
+  std::vector<Camera*> order;
+  render.CamerasInDrawOrder(order);
+  EXPECT_EQ(order, (std::vector<Camera*>{&overlay, camera, &late}));  // equal depths: the first made first
+  late.SetEnabled(false);
+  EXPECT_EQ(render.MainCamera(), &overlay);  // none marked: the lowest depth
+  camera->isMain = true;
+  EXPECT_EQ(render.MainCamera(), camera);
+  camera->Object().SetActive(false);
+  EXPECT_EQ(render.MainCamera(), &overlay);
+  overlay.SetEnabled(false);
+  EXPECT_EQ(render.MainCamera(), nullptr);
+}
+
+TEST_F(DrawListTest, PointLightsNearestToTheFocusWin) {
+  // Looking down at the floor from above: the focus is the point below.
+  camera->Object().transform.SetPosition(Vec3(0, 20, 0));
+  camera->Object().transform.SetEulerAngles(Vec3(90, 0, 0));
+  std::vector<engine::PointLight*> lights;
+  for (int i = 0; i < 7; ++i) {
+    GameObject& o = world.CreateObject("light");
+    o.transform.SetPosition(Vec3(static_cast<float>(i) * 3.0f, 0, 0));
+    lights.push_back(&o.AddComponent<engine::PointLight>());
+  }
+  lights[1]->intensity = 0.0f;  // dark: never chosen
+  std::vector<const engine::PointLight*> chosen;
+  render.CollectPointLights(*camera, chosen);
+  ASSERT_EQ(chosen.size(), static_cast<size_t>(engine::RenderSystem::kMaxPointLights));
+  std::vector<const engine::PointLight*> expected = {lights[0], lights[2], lights[3], lights[4]};
+  std::sort(chosen.begin(), chosen.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(chosen, expected);
+}
+
+TEST_F(DrawListTest, DebugLinesLastOneFrame) {
+  render.DrawLine(Vec3(0), Vec3(1), Vec4(1, 0, 0, 1));
+  render.DrawLines({{Vec3(0), Vec3(0, 1, 0), Vec4(1)}, {Vec3(1), Vec3(2), Vec4(1)}});
+  EXPECT_EQ(render.PendingDebugLines().size(), 3u);
+  world.RunFrame(1.0f / 60);
+  EXPECT_TRUE(render.PendingDebugLines().empty());
+}
+
+// The navigation debug view reaches the renderer as lines only while it is asked for.
+TEST(RenderSystemNavDebug, NavigationLinesAreAddedOnlyWhenTheViewIsOn) {
+  engine::World world;
+  auto& nav = world.System<engine::Navigation>();
+  engine::NavMeshSource source;
+  source.name = "debug floor";
+  source.walkable.push_back(engine::NavShape::Box(engine::Vec3(0, -0.5f, 0), engine::Vec3(10, 1, 10)));
+  ASSERT_TRUE(nav.BuildNavMesh(source));
+  auto& render = world.System<engine::RenderSystem>();
+
+  render.AddNavigationDebugLines();
+  EXPECT_TRUE(render.PendingDebugLines().empty());
+  nav.SetDebugView(true);
+  render.AddNavigationDebugLines();
+  ASSERT_FALSE(render.PendingDebugLines().empty());
+  EXPECT_EQ(render.PendingDebugLines().size(), nav.NavMeshLines().size() / 2);
+  for (const auto& line : render.PendingDebugLines()) EXPECT_GT(line.from.y, -0.01f);
+}

@@ -1,0 +1,224 @@
+// The window and the GL renderer for real, on a virtual display: what ends up in the pixels.
+
+#include "engine/render/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+
+using engine::Material;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  friend bool operator==(const Rgb& a, const Rgb& b) = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// A window with a camera at the origin looking along +z over a blue background.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.System<engine::InputSystem>();
+    engine::WindowOptions options;
+    options.width = 320;
+    options.height = 240;
+    options.vsync = false;
+    window = engine::Window::Create(world, options);
+    ASSERT_NE(window, nullptr) << "these tests need a display (they run under xvfb-run)";
+    engine::GameObject& o = world.CreateObject("Camera");
+    camera = &o.AddComponent<engine::Camera>();
+    camera->clearColor = Vec4(0, 0, 1, 1);
+    camera->fieldOfView = 60.0f;
+  }
+
+  engine::MeshRenderer& Box(const Vec3& at, std::shared_ptr<Material> material, Vec3 size = Vec3(1)) {
+    engine::GameObject& o = world.CreateObject("Box");
+    o.transform.SetPosition(at);
+    return o.AddComponent<engine::MeshRenderer>(engine::Primitives::Box(size), std::move(material));
+  }
+
+  // Draws a frame and reads the pixel at screen coordinates (bottom-left origin).
+  void Frame() {
+    world.RunFrame(1.0f / 60.0f);
+    ASSERT_TRUE(window->ReadPixels(pixels, width, height));
+    window->Present();
+  }
+  Rgb At(Vec2 screen) const {
+    const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
+    const uint8_t* p = &pixels[(static_cast<size_t>(height - 1 - y) * width + static_cast<size_t>(x)) * 4];
+    return Rgb{p[0], p[1], p[2]};
+  }
+  Rgb Centre() const { return At(Vec2(width / 2, height / 2)); }
+
+  engine::World world;
+  std::unique_ptr<engine::Window> window;
+  engine::Camera* camera = nullptr;
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+};
+
+const Rgb kBlue{0, 0, 255};
+
+}  // namespace
+
+TEST_F(WindowTest, DrawableSizeReachesTheRenderAndInputSystems) {
+  const Vec2 size = window->DrawableSize();
+  EXPECT_GE(size.x, 320.0f);
+  EXPECT_EQ(world.System<engine::RenderSystem>().ScreenSize(), size);
+  EXPECT_EQ(world.System<engine::InputSystem>().ScreenSize(), size);
+  EXPECT_TRUE(world.System<engine::RenderSystem>().IsDrawing());
+}
+
+TEST_F(WindowTest, PictureHasPlusXOnTheRightAndShowsOnlyWhatIsSwitchedOn) {
+  engine::MeshRenderer& red = Box(Vec3(0, 0, 5), Material::Unlit(Vec4(1, 0, 0, 1)));
+  Box(Vec3(1.5f, 0, 5), Material::Unlit(Vec4(0, 1, 0, 1)), Vec3(0.5f));
+  Frame();
+  EXPECT_EQ(Centre(), (Rgb{255, 0, 0}));
+  // The green box at +x is drawn right of the centre, where the camera's projection says.
+  const Vec2 green = Vec2(camera->WorldToScreen(Vec3(1.5f, 0, 5)));
+  EXPECT_GT(green.x, static_cast<float>(width) * 0.5f + 20.0f);
+  EXPECT_EQ(At(green), (Rgb{0, 255, 0}));
+  EXPECT_EQ(At(Vec2(static_cast<float>(width) - green.x, green.y)), kBlue);
+
+  red.Object().SetActive(false);
+  Frame();
+  EXPECT_EQ(Centre(), kBlue);
+  red.Object().SetActive(true);
+  red.SetEnabled(false);
+  Frame();
+  EXPECT_EQ(Centre(), kBlue);
+}
+
+TEST_F(WindowTest, BackFacesAreCulledUnlessTheMaterialIsDoubleSided) {
+  // From inside a box every face turns its back to the camera.
+  auto inside = Material::Unlit(Vec4(1, 1, 0, 1));
+  Box(Vec3(0, 0, 0), inside, Vec3(4));
+  Frame();
+  EXPECT_EQ(Centre(), kBlue);
+  inside->doubleSided = true;
+  Frame();
+  EXPECT_EQ(Centre(), (Rgb{255, 255, 0}));
+}
+
+TEST_F(WindowTest, SpritesBlendByAlphaOrAdd) {
+  const auto sprite = [&](const Vec3& at, Vec4 color, engine::SpriteBlend blend) {
+    engine::GameObject& o = world.CreateObject("Sprite");
+    o.transform.SetPosition(at);
+    auto& s = o.AddComponent<engine::Sprite>(engine::SpriteShape::kPlain, Vec2(1), color);
+    s.blend = blend;
+  };
+  sprite(Vec3(-0.8f, 0, 5), Vec4(1, 1, 1, 0.5f), engine::SpriteBlend::kAlpha);
+  sprite(Vec3(0.8f, 0, 5), Vec4(1, 0, 0, 0.5f), engine::SpriteBlend::kAdditive);
+  Frame();
+  const Rgb mixed = At(Vec2(camera->WorldToScreen(Vec3(-0.8f, 0, 5))));
+  EXPECT_NEAR(mixed.r, 128, 2);
+  EXPECT_NEAR(mixed.g, 128, 2);
+  EXPECT_EQ(mixed.b, 255);
+  const Rgb added = At(Vec2(camera->WorldToScreen(Vec3(0.8f, 0, 5))));
+  EXPECT_NEAR(added.r, 128, 2);
+  EXPECT_EQ(added.g, 0);
+  EXPECT_EQ(added.b, 255);
+}
+
+TEST_F(WindowTest, LitFacesTurnedToTheLightAreBrighter) {
+  engine::LightingSettings& light = world.System<engine::RenderSystem>().Lighting();
+  light.direction = Vec3(0, 0, 1);  // shining along the view, onto the faces the camera sees
+  light.color = Vec3(1);
+  light.intensity = 0.5f;
+  light.ambient = Vec3(0.25f);
+  Box(Vec3(0, 0, 5), Material::Lit(Vec4(1, 1, 1, 1)));
+  Frame();
+  // 0.25 × (0.8 + 0.2 × 0) ambient for a face looking sideways, plus 0.5 of key light.
+  const Rgb lit = Centre();
+  EXPECT_NEAR(lit.r, static_cast<int>((0.25f * 0.8f + 0.5f) * 255.0f + 0.5f), 2);
+  light.direction = Vec3(0, 0, -1);  // from behind the box: its front is in shade
+  Frame();
+  EXPECT_NEAR(Centre().r, static_cast<int>(0.25f * 0.8f * 255.0f + 0.5f), 2);
+}
+
+TEST_F(WindowTest, DebugLinesAreDrawnForOneFrame) {
+  auto& render = world.System<engine::RenderSystem>();
+  render.DrawLine(Vec3(-3, 0, 5), Vec3(3, 0, 5), Vec4(1, 1, 0, 1));
+  // The line is one pixel thick: it lands on one of the rows around the centre.
+  const auto yellowNearCentre = [&] {
+    for (int dy = -2; dy <= 2; ++dy) {
+      const Rgb c = At(Vec2(width / 2, height / 2 + dy));
+      if (c.r > 200 && c.g > 200 && c.b < 60) return true;
+    }
+    return false;
+  };
+  Frame();
+  EXPECT_TRUE(yellowNearCentre());
+  Frame();
+  EXPECT_FALSE(yellowNearCentre());
+}
+
+TEST_F(WindowTest, FullscreenTogglesWithF11AndAltEnter) {
+  auto& input = world.System<engine::InputSystem>();
+  ASSERT_FALSE(window->IsFullscreen());
+  input.InjectKey(engine::Key::kF11, true);
+  Frame();
+  window->AfterFrame();
+  EXPECT_TRUE(window->IsFullscreen());
+  input.InjectKey(engine::Key::kF11, false);
+  input.InjectKey(engine::Key::kLeftAlt, true);
+  input.InjectKey(engine::Key::kReturn, true);
+  Frame();
+  window->AfterFrame();
+  EXPECT_FALSE(window->IsFullscreen());
+  // Enter alone is the menu's key, not the window's.
+  input.InjectKey(engine::Key::kLeftAlt, false);
+  input.InjectKey(engine::Key::kReturn, false);
+  Frame();
+  input.InjectKey(engine::Key::kReturn, true);
+  Frame();
+  window->AfterFrame();
+  EXPECT_FALSE(window->IsFullscreen());
+}
+
+TEST_F(WindowTest, NothingIsDrawnWhileMinimised) {
+  auto& render = world.System<engine::RenderSystem>();
+  auto& input = world.System<engine::InputSystem>();
+  Frame();
+  const int64_t drawn = render.DrawnFrameCount();
+  EXPECT_GT(drawn, 0);
+
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdlWindow, nullptr);
+  e.window.windowID = SDL_GetWindowID(sdlWindow);
+  input.InjectEvent(e);
+  world.RunFrame(1.0f / 60.0f);
+  world.RunFrame(1.0f / 60.0f);
+  EXPECT_TRUE(window->IsMinimised());
+  EXPECT_EQ(render.DrawnFrameCount(), drawn);
+  // The game keeps its size for projections meanwhile.
+  EXPECT_GE(render.ScreenSize().x, 320.0f);
+
+  e.window.event = SDL_WINDOWEVENT_RESTORED;
+  input.InjectEvent(e);
+  world.RunFrame(1.0f / 60.0f);
+  EXPECT_FALSE(window->IsMinimised());
+  EXPECT_EQ(render.DrawnFrameCount(), drawn + 1);
+}
