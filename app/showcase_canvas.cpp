@@ -38,7 +38,7 @@ class ShowcaseHud : public engine::Component {
     const float phase = std::abs(std::fmod(t / 3.0f, 2.0f) - 1.0f);
     if (engine::UiImage* c = cooldown_.Get())
       c->SetFillAmount(L::kCooldownMin + (L::kCooldownMax - L::kCooldownMin) * phase);
-    if (engine::UiImage* b = bar_.Get()) b->SetFillAmount(std::fmod(t / 4.0f, 1.0f));
+    if (engine::UiImage* b = bar_.Get()) b->SetFillAmount(L::kBarMin + (1.0f - L::kBarMin) * std::fmod(t / 4.0f, 1.0f));
   }
   void Pressed() {
     ++presses_;

@@ -26,6 +26,8 @@ struct ShowcaseCanvasLayout {
   static constexpr float kCooldownMin = 0.3f, kCooldownMax = 1.0f;
   static constexpr engine::Vec4 kCooldownColor{0.25f, 0.75f, 1.0f, 1.0f};
   static constexpr engine::Vec4 kBarBox{40, 60, 440, 100};
+  // The bar fills from this amount to full every 4 seconds: its left end always shows the fill.
+  static constexpr float kBarMin = 0.1f;
   static constexpr engine::Vec4 kButtonBox{230, 150, 530, 250};
 };
 

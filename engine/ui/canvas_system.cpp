@@ -44,6 +44,7 @@ CanvasSystem::CanvasSystem(World& world)
     if (e.type == SDL_KEYDOWN) {
       k.scancode = e.key.keysym.scancode;
       k.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      k.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
     } else {
       static_assert(sizeof k.text == sizeof e.text.text);
       std::memcpy(k.text, e.text.text, sizeof k.text - 1);  // k was zeroed: the last byte ends it
@@ -359,6 +360,8 @@ void CanvasSystem::HandleKeys(InputSystem& input) {
       continue;
     }
     const Key key = static_cast<Key>(k.scancode);
+    // Alt+Enter belongs to the window (fullscreen), not to the focused control.
+    if (k.alt && (key == Key::kReturn || key == Key::kKeypadEnter)) continue;
     if (field) {
       switch (key) {
         case Key::kBackspace:

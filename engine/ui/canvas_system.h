@@ -115,6 +115,7 @@ class CanvasSystem : public WorldSystem {
   struct KeyEvent {
     int scancode;  // 0 for text
     bool shift;
+    bool alt;
     char text[32];
   };
   struct Visit {
