@@ -272,7 +272,7 @@ TEST_F(CharacterContentTest, ClipsRaiseTheirEventsAndLeaveModelAndRootAlone) {
 TEST_F(CharacterContentTest, SpawnPortalOpensAndClosesAgain) {
   GameObject& c = Make(content->FindCharacter(0)->bot);
   auto& portal = *c.FindChild("spawnPortal")->GetComponent<engine::Animator>();
-  GameObject& ring = *c.FindInHierarchy("ring");
+  GameObject& ring = *c.FindChild("spawnPortal/ring");
   Run(0.1f);
   EXPECT_LT(ring.transform.LocalScale().x, 0.01f);
   portal.Play("SpawnAnimationPortal", 0, 0.0f);
