@@ -91,7 +91,8 @@ void AddIsland(Mesh& mesh, const ArenaLayout& layout, const ArenaIsland& island,
   single.islands[0].radius = island.radius - 0.9f;
   for (int i = -n; i <= n; ++i) {
     for (int j = -n; j <= n; ++j) {
-      const Vec2 c = island.center + Vec2(static_cast<float>(i), static_cast<float>(j)) * cell +
+      const float bond = (j & 1) ? 0.5f : 0.0f;  // alternate rows shifted by half a stone
+      const Vec2 c = island.center + Vec2(static_cast<float>(i) + bond, static_cast<float>(j)) * cell +
                      Vec2(random.Range(-0.05f, 0.05f), random.Range(-0.05f, 0.05f));
       const float h = cell * 0.5f - gap;
       bool inside = true;
@@ -118,21 +119,31 @@ void AddBridge(Mesh& mesh, const ArenaLayout& layout, const ArenaBridge& bridge,
   const float length = glm::length(axis);
   const Vec2 dir = axis / length, side(dir.y, -dir.x);
   const float w = bridge.width * 0.5f;
-  const int planks = std::max(1, static_cast<int>(length / 0.8f));
+  // Only the part over the lava is drawn: the ends that lie on the islands are the islands' floor.
+  ArenaLayout islandsOnly;
+  islandsOnly.islands = layout.islands;
+  float start = 0.0f, end = length;
+  while (start < length && islandsOnly.OnSafeFloor(bridge.from + dir * start)) start += 0.1f;
+  while (end > start && islandsOnly.OnSafeFloor(bridge.from + dir * end)) end -= 0.1f;
+  start = std::max(0.0f, start - 0.6f);
+  end = std::min(length, end + 0.6f);
+  const float span = end - start;
+  if (span <= 0.2f) return;
+  const int planks = std::max(1, static_cast<int>(span / 0.8f));
   for (int i = 0; i < planks; ++i) {
-    const float t0 = length * static_cast<float>(i) / static_cast<float>(planks) + 0.04f;
-    const float t1 = length * static_cast<float>(i + 1) / static_cast<float>(planks) - 0.04f;
+    const float t0 = start + span * static_cast<float>(i) / static_cast<float>(planks) + 0.04f;
+    const float t1 = start + span * static_cast<float>(i + 1) / static_cast<float>(planks) - 0.04f;
     const Vec2 p0 = bridge.from + dir * t0, p1 = bridge.from + dir * t1;
     const float y = random.Range(0.0f, 0.03f);
     Quad(mesh, Floor(p0 - side * w, y), Floor(p0 + side * w, y), Floor(p1 + side * w, y), Floor(p1 - side * w, y),
          Shade(layout.colors.floor, random.Range(0.8f, 1.0f)), Vec3(0, 1, 0));
   }
   const float yaw = std::atan2(dir.x, dir.y) * engine::kRadToDeg;
-  const Vec2 mid = (bridge.from + bridge.to) * 0.5f;
-  const auto kerb = Primitives::Box(Vec3(0.25f, 0.3f, length));
+  const Vec2 mid = bridge.from + dir * ((start + end) * 0.5f);
+  const auto kerb = Primitives::Box(Vec3(0.25f, 0.3f, span));
   for (float s : {-1.0f, 1.0f})
     mesh.Append(*kerb, Place(Floor(mid + side * (w + 0.12f) * s, 0.1f), Vec3(0, yaw, 0)), layout.colors.rock);
-  const auto deck = Primitives::Box(Vec3(bridge.width + 0.5f, 0.5f, length));
+  const auto deck = Primitives::Box(Vec3(bridge.width + 0.5f, 0.5f, span));
   mesh.Append(*deck, Place(Floor(mid, -0.27f), Vec3(0, yaw, 0)), Shade(layout.colors.rock, 0.7f));
 }
 
@@ -203,7 +214,7 @@ void AddRim(Mesh& mesh, const ArenaLayout& layout, engine::Random& random) {
     const float a0 = 2.0f * kPi * static_cast<float>(k) / segments, a1 = 2.0f * kPi * static_cast<float>(k + 1) / segments;
     const Vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
     Quad(mesh, Floor(d0 * inner, 0.4f), Floor(d1 * inner, 0.4f), Floor(d1 * outer, 0.4f), Floor(d0 * outer, 0.4f),
-         Shade(layout.colors.rim, random.Range(0.85f, 1.15f)), Vec3(0, 1, 0));
+         Shade(layout.colors.rim, random.Range(0.96f, 1.04f)), Vec3(0, 1, 0));
     Quad(mesh, Floor(d0 * inner, 0.4f), Floor(d1 * inner, 0.4f), Floor(d1 * (inner - 0.4f), -1.2f),
          Floor(d0 * (inner - 0.4f), -1.2f), Shade(layout.colors.rim, 0.7f), Vec3(-(d0 + d1).x, 0, -(d0 + d1).y));
   }
@@ -286,18 +297,18 @@ void AddDodgeBlocks(World& world, GameObject& root, const ArenaLayout& layout) {
   GameObject& blocks = world.CreateObject("Dodge Blocks", &root);
   blocks.SetLayer(Layers::kDodgeBlock);
   const float shift = 0.45f;
+  // A block beside the edge a-b on its lava side; none where both sides are floor.
   const auto edge = [&](Vec2 a, Vec2 b) {
-    const Vec2 d = glm::normalize(b - a), out(d.y, -d.x);
-    const Vec2 probe = (a + b) * 0.5f + out * (shift + 0.3f);
-    if (layout.OnSafeFloor(probe)) return;
-    AddWallBox(world, blocks, "Lava Edge", a, b, 0.5f, 2.0f, shift);
+    const Vec2 d = glm::normalize(b - a), right(d.y, -d.x);
+    const Vec2 mid = (a + b) * 0.5f;
+    if (!layout.OnSafeFloor(mid + right * (shift + 0.3f))) {
+      AddWallBox(world, blocks, "Lava Edge", a, b, 0.5f, 2.0f, shift);
+    } else if (!layout.OnSafeFloor(mid - right * (shift + 0.3f))) {
+      AddWallBox(world, blocks, "Lava Edge", b, a, 0.5f, 2.0f, shift);
+    }
   };
   for (const ArenaIsland& island : layout.islands) {
-    for (int k = 0; k < island.sides; ++k) {
-      // Corners run counter-clockwise seen from above, so the outside is on the right of a → b
-      // when walking clockwise: walk from corner k + 1 to k.
-      edge(Corner(island, k + 1, island.radius), Corner(island, k, island.radius));
-    }
+    for (int k = 0; k < island.sides; ++k) edge(Corner(island, k, island.radius), Corner(island, k + 1, island.radius));
   }
   for (const ArenaBridge& b : layout.bridges) {
     const Vec2 dir = glm::normalize(b.to - b.from), side(dir.y, -dir.x);
@@ -307,8 +318,8 @@ void AddDodgeBlocks(World& world, GameObject& root, const ArenaLayout& layout) {
     for (int i = 0; i < pieces; ++i) {
       const Vec2 p0 = b.from + dir * (length * static_cast<float>(i) / pieces);
       const Vec2 p1 = b.from + dir * (length * static_cast<float>(i + 1) / pieces);
-      edge(p0 + side * w, p1 + side * w);  // right side, outside to the right of travel
-      edge(p1 - side * w, p0 - side * w);
+      edge(p0 + side * w, p1 + side * w);
+      edge(p0 - side * w, p1 - side * w);
     }
   }
   for (const ArenaObstacle& o : layout.obstacles) {
@@ -459,7 +470,7 @@ void AddLava(World& world, GameObject& root, const ArenaLayout& layout, const en
       GameObject& tile = world.CreateObject("Lava Tile", &lava);
       tile.transform.SetLocalPosition(Vec3(c.x, 0, c.y));
       tile.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
-      auto& sprite = tile.AddComponent<engine::Sprite>(engine::SpriteShape::kSoftRound, Vec2(step * 1.12f), layout.lava.endColor);
+      auto& sprite = tile.AddComponent<engine::Sprite>(engine::SpriteShape::kSoftRound, Vec2(step * 1.6f), layout.lava.endColor);
       sprite.sortingOrder = -10;
       out.lavaTiles.emplace_back(&sprite);
     }
