@@ -103,7 +103,22 @@ void BuildArenaItem(World& world, const char* layoutFile, ArenaView view) {
 // under the turntable) and the effects' items (BuildEffectStage, then the effect playing there,
 // looped) are listed here by the catalogue and effects content.
 void AddCatalogueItems(std::vector<GalleryItem>&) {}
-void AddEffectItems(std::vector<GalleryItem>&) {}
+void AddEffectItems(std::vector<GalleryItem>& items) {
+  // The arenas' own effects.
+  const std::pair<const char*, const char*> arenaEffects[] = {{"effect-arena-trap", "Arenas/trap_effect.json"},
+                                                              {"effect-lava-embers", "Arenas/embers.json"},
+                                                              {"effect-brazier-fire", "Arenas/brazier_fire.json"}};
+  for (const auto& [name, file] : arenaEffects) {
+    const std::string path = file;
+    items.push_back({name,
+                     [path](World& w) {
+                       GameObject& stage = BuildEffectStage(w);
+                       content::AddEffect(w, stage, "Effect", content::LoadEffect(content::ContentResources(w), path),
+                                          Vec3(0.0f));
+                     },
+                     5.0f, 40});
+  }
+}
 
 void AddArenaItems(std::vector<GalleryItem>& items) {
   const std::pair<const char*, const char*> arenas[] = {{"game-scene", content::kGameSceneLayout},

@@ -332,6 +332,8 @@ void AddDodgeBlocks(World& world, GameObject& root, const ArenaLayout& layout) {
 
 // --- effects -----------------------------------------------------------------------------------
 
+}  // namespace
+
 std::map<std::string, engine::ParticleSystemDefinition> LoadEffect(const engine::Resources& resources,
                                                                    const std::string& path) {
   const auto text = resources.LoadText(path);
@@ -356,6 +358,8 @@ engine::ParticleSystem* AddEffect(World& world, GameObject& parent, const std::s
   }
   return first;
 }
+
+namespace {
 
 GameObject& MeshObject(World& world, const char* name, GameObject& parent, std::shared_ptr<Mesh> mesh,
                        std::shared_ptr<Material> material, const Vec3& localPosition = Vec3(0.0f)) {

@@ -22,18 +22,19 @@
 // The navigation mesh is built from the islands and bridges, minus the obstacles, as the scene loads.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/arena_layout.h"
 #include "engine/core/ref.h"
+#include "engine/render/particle_system.h"
 
 namespace engine {
 class Camera;
 class Collider;
 class GameObject;
-class ParticleSystem;
 class Resources;
 class Sprite;
 class World;
@@ -105,6 +106,16 @@ struct ArenaObjects {
 // Builds the arena into the current scene: sets the collision matrix, makes every object above and
 // builds the navigation mesh. Authoring faults in the effect files throw, naming file and entry.
 ArenaObjects BuildArena(engine::World& world, const ArenaLayout& layout, const engine::Resources& resources);
+
+// The particle systems of an effect file (one definition, or named ones), read from assets.
+// Throws naming the file and the entry on a fault.
+std::map<std::string, engine::ParticleSystemDefinition> LoadEffect(const engine::Resources& resources,
+                                                                   const std::string& path);
+// The effect as a child of `parent` at `localPosition`, turned so that its systems emit upward
+// (one object per named system below it); returns its first system.
+engine::ParticleSystem* AddEffect(engine::World& world, engine::GameObject& parent, const std::string& name,
+                                  const std::map<std::string, engine::ParticleSystemDefinition>& systems,
+                                  const engine::Vec3& localPosition);
 
 // The game's collision matrix from assets (throws naming the file and the entry on a fault).
 void ApplyCollisionMatrix(engine::World& world, const engine::Resources& resources);
