@@ -1,0 +1,310 @@
+#include "content/character_content.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <utility>
+
+#include "content/character_model.h"
+#include "content/model_parts.h"
+#include "content/weapon_model.h"
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/platform/platform.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_definition_json.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/primitives.h"
+#include "engine/render/sprite.h"
+
+namespace content {
+
+using engine::GameObject;
+using engine::Material;
+using engine::Vec3;
+using engine::Vec4;
+using engine::World;
+
+// What every template of this content shares: materials, controllers, effect definitions.
+struct CharacterContent::Shared {
+  std::shared_ptr<Material> body;    // lit, colours from the vertices
+  std::shared_ptr<Material> glow;    // unlit: embers, gems, the avatar's blade
+  std::shared_ptr<Material> portal;  // additive
+  std::shared_ptr<const engine::AnimatorController> character, menu, portalController;
+  std::map<std::string, engine::ParticleSystemDefinition, std::less<>> effects;
+  std::shared_ptr<engine::Mesh> swordBody, swordBlade, portalRing, portalDisc;
+  CharacterRig rig;
+};
+
+namespace {
+
+std::string LoadOrThrow(const engine::Resources& resources, const char* path) {
+  auto text = resources.LoadText(path);
+  if (!text) {
+    engine::log::Error(std::string("content: cannot read ") + path);
+    throw std::runtime_error(std::string(path) + ": cannot be read");
+  }
+  return *text;
+}
+
+GameObject& Child(World& world, const char* name, GameObject& parent, const Vec3& position = Vec3(0.0f)) {
+  GameObject& o = world.CreateObject(name, &parent);
+  o.transform.SetLocalPosition(position);
+  return o;
+}
+
+GameObject& MeshChild(World& world, const char* name, GameObject& parent,
+                      const std::shared_ptr<engine::Mesh>& mesh, const std::shared_ptr<Material>& material,
+                      const Vec3& position = Vec3(0.0f)) {
+  GameObject& o = Child(world, name, parent, position);
+  o.AddComponent<engine::MeshRenderer>(mesh, material);
+  return o;
+}
+
+engine::ParticleSystem& Effect(World& world, const char* name, GameObject& parent,
+                               const engine::ParticleSystemDefinition& definition, const Vec3& position) {
+  GameObject& o = Child(world, name, parent, position);
+  return o.AddComponent<engine::ParticleSystem>(definition);
+}
+
+// The figure below `model` and the blob shadow, shared by the match and display templates.
+void BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& rig,
+                 const std::shared_ptr<Material>& body, const char* handName) {
+  World& w = root.GetWorld();
+  GameObject& model = Child(w, "model", root);
+  GameObject& rigNode = Child(w, "rig", model);
+  GameObject& pelvis = MeshChild(w, "pelvis", rigNode, m.pelvis, body);
+  MeshChild(w, "head", pelvis, m.head, body, m.headPosition);
+  GameObject& armR = MeshChild(w, "armR", pelvis, m.armR, body, m.armRPosition);
+  armR.transform.SetLocalEulerAngles(Vec3(-25, 0, 10));
+  GameObject& armL = MeshChild(w, "armL", pelvis, m.armL, body, m.armLPosition);
+  armL.transform.SetLocalEulerAngles(Vec3(-12, 0, -10));
+  // The hand turns back against the arm's forward swing at rest, so that a mounted weapon stands
+  // upright with its top slightly forward while idle and sweeps forward with the cast.
+  Child(w, handName, armR, m.handOffset).transform.SetLocalEulerAngles(Vec3(28, 0, -8));
+  // Legs pivot at the hip so that a swing carries the foot forward and back.
+  const float hip = m.headPosition.y * 0.4f;
+  GameObject& legR = Child(w, "legR", rigNode, Vec3(m.footRPosition.x, hip, 0));
+  MeshChild(w, "footR", legR, m.footR, body, Vec3(0, -hip, m.footRPosition.z));
+  GameObject& legL = Child(w, "legL", rigNode, Vec3(m.footLPosition.x, hip, 0));
+  MeshChild(w, "footL", legL, m.footL, body, Vec3(0, -hip, m.footLPosition.z));
+
+  GameObject& shadow = Child(w, "shadow", root, Vec3(0, 0.02f, 0));
+  shadow.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
+  auto& blob = shadow.AddComponent<engine::Sprite>(engine::SpriteShape::kBlob, engine::Vec2(rig.shadowSize),
+                                                   rig.shadowColor);
+  blob.sortingOrder = -10;
+}
+
+}  // namespace
+
+CharacterContent::CharacterContent(World& world) : WorldSystem(world) {
+  Load(world.System<engine::Platform>().GetResources());
+}
+
+CharacterContent::CharacterContent(World& world, const engine::Resources& resources) : WorldSystem(world) {
+  Load(resources);
+}
+
+CharacterContent::~CharacterContent() = default;
+
+void CharacterContent::Load(const engine::Resources& resources) {
+  try {
+    characters_ = ParseCharacterLooks(LoadOrThrow(resources, kLooksFile), kLooksFile);
+    rig_ = ParseCharacterRig(LoadOrThrow(resources, kRigFile), kRigFile);
+    weapons_ = ParseWeaponLooks(LoadOrThrow(resources, kWeaponLooksFile), kWeaponLooksFile);
+  } catch (const std::runtime_error& e) {
+    engine::log::Error(std::string("content: ") + e.what());
+    throw;
+  }
+  for (const CharacterLook& look : characters_) {
+    bool found = false;
+    for (const WeaponLook& weapon : weapons_) found = found || weapon.id == look.defaultWeapon;
+    if (!found) {
+      const std::string message = std::string(kLooksFile) + ": character \"" + look.name +
+                                  "\": defaultWeapon " + std::to_string(look.defaultWeapon) + " is not in " +
+                                  kWeaponLooksFile;
+      engine::log::Error("content: " + message);
+      throw std::runtime_error(message);
+    }
+  }
+
+  auto shared = std::make_shared<Shared>();
+  shared->rig = rig_;
+  shared->body = Material::Lit(Vec4(1.0f));
+  shared->glow = Material::Unlit(Vec4(1.0f));
+  shared->portal = Material::Unlit(Vec4(1.0f), engine::BlendMode::kAdditive);
+  shared->portal->doubleSided = true;
+
+  engine::AnimationLibrary* library = world_.FindSystem<engine::AnimationLibrary>();
+  if (!library) library = &world_.AddSystem(std::make_unique<engine::AnimationLibrary>(world_, resources));
+  shared->character = library->Controller(kCharacterController);
+  shared->menu = library->Controller(kMenuController);
+  shared->portalController = library->Controller(kSpawnPortalController);
+  library->Controller(kGameOverController);  // checked now so that a fault shows at load
+
+  const auto effects =
+      engine::ParseParticleSystemDefinitions(LoadOrThrow(resources, kEffectsFile), kEffectsFile);
+  if (!effects.Ok()) {
+    engine::log::Error("content: " + effects.error);
+    throw std::runtime_error(effects.error);
+  }
+  for (const char* name :
+       {"shield", "shieldStop", "avatarAura", "burn", "burnSmoke", "death", "deathSmoke", "swordFlame"}) {
+    auto it = effects.definitions.find(name);
+    if (it == effects.definitions.end()) {
+      const std::string message = std::string(kEffectsFile) + ": missing effect \"" + name + "\"";
+      engine::log::Error("content: " + message);
+      throw std::runtime_error(message);
+    }
+    shared->effects.emplace(name, it->second);
+  }
+
+  // The avatar's blade: a broad flaming sword that hovers by the character's shoulder.
+  {
+    using engine::Primitives;
+    using model_parts::Place;
+    model_parts::PartList hilt(1.0f);
+    hilt.Add(Primitives::Box(Vec3(0.42f, 0.07f, 0.1f)), Place(Vec3(0, 0, 0)), Vec4(0.35f, 0.2f, 0.1f, 1));
+    hilt.Add(Primitives::Cylinder(0.04f, 0.3f, 6), Place(Vec3(0, -0.17f, 0)), Vec4(0.3f, 0.15f, 0.1f, 1));
+    hilt.Add(Primitives::Sphere(0.06f, 6, 3), Place(Vec3(0, -0.34f, 0)), Vec4(0.95f, 0.7f, 0.2f, 1));
+    shared->swordBody = hilt.Combine("AvatarSword.hilt");
+    model_parts::PartList blade(1.0f);
+    blade.Add(Primitives::Box(Vec3(0.16f, 1.0f, 0.04f)), Place(Vec3(0, 0.54f, 0)),
+              Vec4(1.0f, 0.62f, 0.18f, 1));
+    blade.Add(Primitives::Cone(0.08f, 0.22f, 4), Place(Vec3(0, 1.15f, 0), Vec3(0, 45, 0), Vec3(1, 1, 0.35f)),
+              Vec4(1.0f, 0.85f, 0.4f, 1));
+    shared->swordBlade = blade.Combine("AvatarSword.blade");
+    shared->portalRing = Primitives::Torus(rig_.portalRadius, 0.07f, 24, 4, Vec4(1.0f, 0.5f, 0.12f, 1.0f));
+    shared->portalDisc = Primitives::Cylinder(rig_.portalRadius, 0.01f, 24, Vec4(1.0f, 0.35f, 0.08f, 0.45f));
+  }
+  shared_ = shared;
+
+  for (const CharacterLook& look : characters_) {
+    auto model = std::make_shared<const CharacterModel>(BuildCharacterModel(look));
+    const auto match = [shared, model](bool bot) {
+      return [shared, model, bot](GameObject& root) {
+        World& w = root.GetWorld();
+        const CharacterRig& rig = shared->rig;
+        BuildFigure(root, *model, rig, shared->body, kRightHandSlot);
+        GameObject& hudPivot = Child(w, "hudPivot", root);
+        Child(w, "hudPositionReference", hudPivot,
+              Vec3(0, std::max(rig.hudHeight, model->topHeight + 0.2f), 0));
+        Child(w, "projectileSpawner", root, rig.projectileSpawner);
+        Child(w, "rightStepPlaceholder", root, rig.rightStep);
+        Child(w, "leftStepPlaceholder", root, rig.leftStep);
+
+        GameObject& sword = Child(w, "avatarSword", root, rig.avatarSword);
+        sword.transform.SetLocalEulerAngles(Vec3(0, 0, -15));
+        sword.AddComponent<engine::MeshRenderer>(shared->swordBody, shared->body);
+        MeshChild(w, "blade", sword, shared->swordBlade, shared->glow);
+        Effect(w, "flame", sword, shared->effects.find("swordFlame")->second, Vec3(0, 0.55f, 0));
+
+        GameObject& probe = Child(w, "lavaChecker", root, rig.lavaProbe);
+        probe.AddComponent<engine::SphereCollider>(rig.lavaProbeRadius).SetTrigger(true);
+
+        const Vec3 chest(0, 0.9f, 0);
+        Effect(w, "shield", root, shared->effects.find("shield")->second, chest);
+        Effect(w, "shieldStopEffect", root, shared->effects.find("shieldStop")->second, chest);
+        GameObject& aura = Child(w, "avatarAura", root, Vec3(0, 0.1f, 0));
+        aura.transform.SetLocalEulerAngles(Vec3(-90, 0, 0));
+        aura.AddComponent<engine::ParticleSystem>(shared->effects.find("avatarAura")->second);
+        GameObject& burn = Child(w, "burnEffects", root, chest);
+        Effect(w, "flames", burn, shared->effects.find("burn")->second, Vec3(0));
+        Effect(w, "smoke", burn, shared->effects.find("burnSmoke")->second, Vec3(0, 0.3f, 0));
+        GameObject& death = Child(w, "deathEffects", root, Vec3(0, 1.0f, 0));
+        Effect(w, "burst", death, shared->effects.find("death")->second, Vec3(0));
+        Effect(w, "smoke", death, shared->effects.find("deathSmoke")->second, Vec3(0));
+
+        GameObject& portal = Child(w, "spawnPortal", root, Vec3(0, 0.03f, 0));
+        portal.AddComponent<engine::Animator>(shared->portalController);
+        MeshChild(w, "ring", portal, shared->portalRing, shared->portal).transform.SetLocalScale(Vec3(0.0f));
+        MeshChild(w, "disc", portal, shared->portalDisc, shared->portal).transform.SetLocalScale(Vec3(0.0f));
+
+        root.SetLayerRecursively(kCharacterLayer);
+        probe.SetLayer(kLavaProbeLayer);
+
+        auto& collider = root.AddComponent<engine::SphereCollider>(rig.colliderRadius);
+        collider.SetCenter(Vec3(0, rig.colliderHeight, 0));
+        engine::RigidBodyDefinition body;
+        body.mass = rig.mass;
+        body.useGravity = false;
+        body.freezeRotation = true;
+        body.keepOnFloor = true;
+        root.AddComponent<engine::RigidBody>(body);
+        root.AddComponent<engine::Animator>(shared->character);
+        if (bot) {
+          // Switched on when the spawn ends; the marker it heads for is made by the bot itself.
+          root.AddComponent<engine::NavAgent>(rig.navAgent).SetEnabled(false);
+        }
+        sword.SetActive(false);
+      };
+    };
+    CharacterTemplates templates;
+    templates.id = look.id;
+    templates.bot = engine::ObjectTemplate(look.name + ".Bot", match(true));
+    templates.player = engine::ObjectTemplate(look.name + ".Player", match(false));
+    templates.model = engine::ObjectTemplate(look.name + ".Model", [shared, model](GameObject& root) {
+      BuildFigure(root, *model, shared->rig, shared->body, kDisplayHand);
+      root.AddComponent<engine::Animator>(shared->menu);
+    });
+    characterTemplates_.push_back(std::move(templates));
+  }
+
+  for (const WeaponLook& look : weapons_) {
+    auto weapon = std::make_shared<const WeaponModel>(BuildWeaponModel(look));
+    weaponTemplates_.emplace_back("Weapon." + look.name, [shared, weapon](GameObject& root) {
+      root.AddComponent<engine::MeshRenderer>(weapon->body, shared->body);
+      if (weapon->glow) MeshChild(root.GetWorld(), "glow", root, weapon->glow, shared->glow);
+    });
+  }
+}
+
+const CharacterTemplates* CharacterContent::FindCharacter(int id) const {
+  for (const CharacterTemplates& t : characterTemplates_) {
+    if (t.id == id) return &t;
+  }
+  return nullptr;
+}
+
+const engine::ObjectTemplate* CharacterContent::FindWeapon(int id) const {
+  for (size_t i = 0; i < weapons_.size(); ++i) {
+    if (weapons_[i].id == id) return &weaponTemplates_[i];
+  }
+  return nullptr;
+}
+
+const engine::ObjectTemplate* CharacterContent::FindTemplate(std::string_view name) const {
+  for (const engine::ObjectTemplate* t : AllTemplates()) {
+    if (t->Name() == name) return t;
+  }
+  return nullptr;
+}
+
+std::vector<const engine::ObjectTemplate*> CharacterContent::AllTemplates() const {
+  std::vector<const engine::ObjectTemplate*> all;
+  for (const CharacterTemplates& t : characterTemplates_) {
+    all.push_back(&t.bot);
+    all.push_back(&t.player);
+    all.push_back(&t.model);
+  }
+  for (const engine::ObjectTemplate& t : weaponTemplates_) all.push_back(&t);
+  return all;
+}
+
+GameObject& CharacterContent::MountWeapon(World& world, const engine::ObjectTemplate& weapon,
+                                          GameObject& hand) {
+  GameObject& instance = world.Instantiate(weapon, &hand);
+  instance.transform.SetLocalPosition(Vec3(0.0f));
+  instance.transform.SetLocalEulerAngles(Vec3(-90, 0, 0));
+  instance.SetLayerRecursively(hand.Layer());
+  return instance;
+}
+
+}  // namespace content

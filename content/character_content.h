@@ -1,0 +1,99 @@
+#pragma once
+// CharacterContent: every catalogue character and weapon as object templates, built from the
+// looks and rig in assets/Characters/ and assets/Weapons/ and the animation controllers in
+// assets/Animations/. Made once per World (world.System<content::CharacterContent>()); loading
+// fails loudly (std::runtime_error naming the file and the entry) on any authoring fault.
+//
+// Templates, named as the catalogue names them:
+//   "<name>.Bot", "<name>.Player"  a character in the match. The root carries a RigidBody (no
+//       gravity, rotation frozen, kept on the floor), the SphereCollider (layer 8) and the
+//       character Animator (controller kCharacterController, curves only below `model`). The bot
+//       also carries a NavAgent, switched off until its spawn ends. The bot's navigation marker
+//       (`targetObject`) is not part of the template: it is a separate scene object the bot makes
+//       and owns. The game's own components are attached to these roots later.
+//   "<name>.Model"  the display model for the menu turntable and the game-over screen: the same
+//       figure, no physics, its own Animator (kMenuController) and a "Dummy Prop Right" hand node.
+//   "Weapon.<name>"  a weapon model, grip at its origin; mount it at `rightHandSlot` or at
+//       "Dummy Prop Right" with local Euler (−90, 0, 0) and local position zero.
+//
+// Named nodes of a match character (found with GameObject::FindInHierarchy): model, shadow,
+// hudPivot, hudPositionReference, projectileSpawner, rightHandSlot, rightStepPlaceholder,
+// leftStepPlaceholder, avatarSword (off), lavaChecker (trigger sphere, layer 13), shield,
+// shieldStopEffect, avatarAura, burnEffects (children: particle systems), deathEffects (likewise),
+// spawnPortal (own Animator, kSpawnPortalController, state "SpawnAnimationPortal").
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/character_looks.h"
+#include "content/weapon_looks.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/platform/resources.h"
+
+namespace content {
+
+// Physics layers the character templates use.
+inline constexpr int kCharacterLayer = 8;
+inline constexpr int kLavaProbeLayer = 13;
+
+struct CharacterTemplates {
+  int id = 0;
+  engine::ObjectTemplate bot;
+  engine::ObjectTemplate player;
+  engine::ObjectTemplate model;
+};
+
+class CharacterContent : public engine::WorldSystem {
+ public:
+  static constexpr const char* kLooksFile = "Characters/looks.json";
+  static constexpr const char* kRigFile = "Characters/rig.json";
+  static constexpr const char* kEffectsFile = "Characters/effects.json";
+  static constexpr const char* kWeaponLooksFile = "Weapons/looks.json";
+  static constexpr const char* kCharacterController = "Animations/character.json";
+  static constexpr const char* kMenuController = "Animations/menu_model.json";
+  static constexpr const char* kGameOverController = "Animations/game_over_model.json";
+  static constexpr const char* kSpawnPortalController = "Animations/spawn_portal.json";
+  // Hand node names.
+  static constexpr const char* kRightHandSlot = "rightHandSlot";
+  static constexpr const char* kDisplayHand = "Dummy Prop Right";
+
+  // Reads from the Platform system's resources.
+  explicit CharacterContent(engine::World& world);
+  // Reads from the given resources (tools and tests).
+  CharacterContent(engine::World& world, const engine::Resources& resources);
+  ~CharacterContent() override;
+
+  // In the order of the looks files.
+  const std::vector<CharacterLook>& Characters() const { return characters_; }
+  const std::vector<WeaponLook>& Weapons() const { return weapons_; }
+  const CharacterRig& Rig() const { return rig_; }
+
+  // None (nullptr) for an id not in the looks files.
+  const CharacterTemplates* FindCharacter(int id) const;
+  const engine::ObjectTemplate* FindWeapon(int id) const;
+  // Any template by its name ("EmberAcolyte.Bot", "Weapon.KindlingStaff"); nullptr if none.
+  const engine::ObjectTemplate* FindTemplate(std::string_view name) const;
+  // Every template, characters first (bot, player, model each) then weapons.
+  std::vector<const engine::ObjectTemplate*> AllTemplates() const;
+
+  // Mounts a weapon instance under `hand` with the hand mount's local pose (Euler (−90, 0, 0),
+  // position zero) on the hand's layer, as the game does; returns the weapon's root.
+  static engine::GameObject& MountWeapon(engine::World& world, const engine::ObjectTemplate& weapon,
+                                         engine::GameObject& hand);
+
+ private:
+  struct Shared;
+  void Load(const engine::Resources& resources);
+
+  std::vector<CharacterLook> characters_;
+  std::vector<WeaponLook> weapons_;
+  CharacterRig rig_;
+  std::vector<CharacterTemplates> characterTemplates_;
+  std::vector<engine::ObjectTemplate> weaponTemplates_;
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace content
