@@ -4,6 +4,9 @@
 #include <filesystem>
 
 #include "content/arena_builder.h"
+#include "content/character_content.h"
+#include "content/effect_library.h"
+#include "content/effect_templates.h"
 #include "content/lava_preview.h"
 #include "content/stand_in_character.h"
 #include "engine/core/game_object.h"
@@ -33,11 +36,14 @@ class Turn : public engine::Component {
  public:
   explicit Turn(float degreesPerSecond) : rate_(degreesPerSecond) {}
   void OnFrame() override {
-    Object().transform.SetLocalEulerAngles(Vec3(0, std::fmod(Now() * rate_ + 200.0f, 360.0f), 0));
+    elapsed_ += FrameTime();
+    // From three-quarters on toward facing the camera (yaw 180), then on round.
+    Object().transform.SetLocalEulerAngles(Vec3(0, std::fmod(150.0f + elapsed_ * rate_, 360.0f), 0));
   }
 
  private:
   float rate_;
+  float elapsed_ = 0.0f;
 };
 
 // Flies the camera round an arena: a slow orbit that sinks from high above toward the match's height.
@@ -45,7 +51,8 @@ class FlyOver : public engine::Component {
  public:
   FlyOver(float radius, float height) : radius_(radius), height_(height) {}
   void OnFrame() override {
-    const float t = Now();
+    t_ += FrameTime();
+    const float t = t_;
     const float a = 3.6f + t * 0.25f;
     const float sink = 0.75f + 0.25f * std::cos(t * 0.35f);
     const Vec3 eye(std::sin(a) * radius_, height_ * sink, std::cos(a) * radius_);
@@ -60,6 +67,7 @@ class FlyOver : public engine::Component {
  private:
   float radius_;
   float height_;
+  float t_ = 0.0f;
 };
 
 enum class ArenaView { kMatch, kOverview, kFlyOver };
@@ -99,14 +107,52 @@ void BuildArenaItem(World& world, const char* layoutFile, ArenaView view) {
 }
 
 // --- catalogue and effects ---------------------------------------------------------------------
-// The characters' and weapons' items (a turntable each: BuildTurntableStage, then the template
-// under the turntable) and the effects' items (BuildEffectStage, then the effect playing there,
-// looped) are listed here by the catalogue and effects content.
-void AddCatalogueItems(std::vector<GalleryItem>&) {}
+
+// Every character as its display model holding its default weapon, then every weapon upright as
+// a hand holds it; each on the turntable.
+void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
+  const auto& catalogue = world.System<content::CharacterContent>();
+  for (const content::CharacterLook& look : catalogue.Characters()) {
+    const int id = look.id, weapon = look.defaultWeapon;
+    items.push_back({"character-" + look.name,
+                     [id, weapon](World& w) {
+                       const auto& c = w.System<content::CharacterContent>();
+                       GameObject& turntable = BuildTurntableStage(w);
+                       GameObject& model = w.Instantiate(c.FindCharacter(id)->model, &turntable);
+                       if (const auto* t = c.FindWeapon(weapon))
+                         content::CharacterContent::MountWeapon(
+                             w, *t, *model.FindInHierarchy(content::CharacterContent::kDisplayHand));
+                     },
+                     4.0f, 40});
+  }
+  for (const content::WeaponLook& look : catalogue.Weapons()) {
+    const int id = look.id;
+    items.push_back({"weapon-" + look.name,
+                     [id](World& w) {
+                       const auto& c = w.System<content::CharacterContent>();
+                       GameObject& turntable = BuildTurntableStage(w);
+                       GameObject& hand = w.CreateObject("Hand", &turntable);
+                       hand.transform.SetLocalPosition(Vec3(0, 0.25f, 0));
+                       content::CharacterContent::MountWeapon(w, *c.FindWeapon(id), hand);
+                     },
+                     3.0f, 30});
+  }
+}
+
+// Every effect of the library playing whole, then the arenas' own embers and brazier fire.
 void AddEffectItems(std::vector<GalleryItem>& items) {
-  // The arenas' own effects.
-  const std::pair<const char*, const char*> arenaEffects[] = {{"effect-arena-trap", "Arenas/trap_effect.json"},
-                                                              {"effect-lava-embers", "Arenas/embers.json"},
+  for (const std::string& name : content::EffectNames()) {
+    items.push_back({"effect-" + name,
+                     [name](World& w) {
+                       GameObject& stage = BuildEffectStage(w);
+                       const auto library = content::EffectLibrary::Load(content::ContentResources(w));
+                       GameObject& effect = w.Instantiate(content::BuildEffectTemplate(library, name), &stage);
+                       effect.transform.SetLocalPosition(Vec3(0, 0.05f, 0));
+                       content::PlayWholeEffect(effect);
+                     },
+                     4.0f, name == "fireball" ? 20 : 30});
+  }
+  const std::pair<const char*, const char*> arenaEffects[] = {{"effect-lava-embers", "Arenas/embers.json"},
                                                               {"effect-brazier-fire", "Arenas/brazier_fire.json"}};
   for (const auto& [name, file] : arenaEffects) {
     const std::string path = file;
@@ -116,7 +162,7 @@ void AddEffectItems(std::vector<GalleryItem>& items) {
                        content::AddEffect(w, stage, "Effect", content::LoadEffect(content::ContentResources(w), path),
                                           Vec3(0.0f));
                      },
-                     5.0f, 40});
+                     4.0f, 40});
   }
 }
 
@@ -172,9 +218,9 @@ GameObject& BuildEffectStage(World& world) {
   return world.CreateObject("Effect");
 }
 
-std::vector<GalleryItem> GalleryItems() {
+std::vector<GalleryItem> GalleryItems(World& world) {
   std::vector<GalleryItem> items;
-  AddCatalogueItems(items);
+  AddCatalogueItems(items, world);
   AddEffectItems(items);
   AddArenaItems(items);
   return items;

@@ -33,8 +33,9 @@ engine::GameObject& BuildTurntableStage(engine::World& world);
 // A stage for one effect: a dark floor, a camera at the match's angle; returns where to put it.
 engine::GameObject& BuildEffectStage(engine::World& world);
 
-// Every item, in order: catalogue, weapons, effects, arenas.
-std::vector<GalleryItem> GalleryItems();
+// Every item, in order: characters, weapons, effects, arenas. Reads the catalogue (through the
+// world's CharacterContent, which fails loudly on an authoring fault).
+std::vector<GalleryItem> GalleryItems(engine::World& world);
 
 class Gallery {
  public:

@@ -89,7 +89,7 @@ int Run(const Options& options) {
   RegisterScenes(world);
   std::unique_ptr<Gallery> gallery;
   if (options.gallery) {
-    gallery = std::make_unique<Gallery>(world, GalleryItems(), options.galleryShotDir);
+    gallery = std::make_unique<Gallery>(world, GalleryItems(world), options.galleryShotDir);
     if (!gallery->Start()) {
       window.reset();
       engine::log::CloseFile();

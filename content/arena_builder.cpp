@@ -4,6 +4,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 
+#include "content/effect_library.h"
+#include "content/effect_templates.h"
 #include "content/lava_preview.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -388,7 +390,15 @@ void AddTrap(World& world, GameObject& root, Mesh& decoration, const ArenaLayout
                     Vec4(0.16f, 0.13f, 0.13f, 1));
   decoration.Append(*Primitives::Torus(layout.trap.radius + 0.7f, 0.12f, 16, 4),
                     Place(Floor(layout.trap.position, 0.07f)), Vec4(0.3f, 0.22f, 0.18f, 1));
-  out.trapParticleSystem = AddEffect(world, trap, "Trap Effect", LoadEffect(resources, layout.trap.effect), Vec3(0, 0.05f, 0));
+  // The trap's looping effect from the effect library; its root system is the trap's clock.
+  const engine::ObjectTemplate effect = BuildEffectTemplate(EffectLibrary::Load(resources), layout.trap.effect);
+  GameObject& effectObject = world.Instantiate(effect, &trap);
+  effectObject.SetName("Trap Effect");
+  effectObject.transform.SetLocalPosition(Vec3(0, 0.02f, 0));
+  effectObject.transform.SetLocalScale(Vec3(layout.trap.radius / 1.5f));  // the effect is made for radius 1.5
+  out.trapParticleSystem = effectObject.GetComponent<engine::ParticleSystem>();
+  if (!out.trapParticleSystem)
+    throw std::runtime_error(layout.file + ": trap.effect: '" + layout.trap.effect + "' has no particle system on its root");
 
   GameObject& container = world.CreateObject("Trap Container", &trap);
   out.trapContainer = &container;

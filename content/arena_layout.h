@@ -9,7 +9,7 @@
 //     "rimRadius": 19,                       the wall the characters cannot cross
 //     "spawnPoints": [[0, 8], ...],          exactly maxCharacters, each on the safe floor
 //     "obstacles": [{"kind": "pillar", "position": [5, 2], "radius": 0.8, "height": 3}],
-//     "trap": {"position": [-6, -6], "radius": 1.6, "vents": 5, "effect": "Arenas/trap_effect.json"},
+//     "trap": {"position": [-6, -6], "radius": 1.5, "vents": 5, "effect": "trap"},
 //     "pickup": {"position": [0, 2], "radius": 0.9, "cooldown": 20, "labelOffset": [0, 60, 0]},
 //     "lava": {"tileSize": 1.25, "level": -0.3, "maxActivationDistance": 17, "speed": 0.5,
 //              "startColor": [...], "endColor": [...], "glowColor": [...],
@@ -64,7 +64,7 @@ struct ArenaTrap {
   engine::Vec2 position{0.0f};
   float radius = 1.5f;  // the vents lie on a circle of this radius (and one in the middle)
   int vents = 5;        // 1..16 kill shapes
-  std::string effect;   // particle definitions of its looping effect (the trap's clock)
+  std::string effect;   // its looping effect, by name in the effect library (the trap's clock)
 };
 
 struct ArenaPickup {

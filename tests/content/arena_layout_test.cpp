@@ -25,7 +25,7 @@ json ValidLayout() {
     "rimRadius": 18,
     "spawnPoints": [[0, 5], [0, -5]],
     "obstacles": [{"kind": "pillar", "position": [4, 0], "radius": 0.8, "height": 3}],
-    "trap": {"position": [-5, 0], "radius": 1.2, "vents": 3, "effect": "Arenas/trap_effect.json"},
+    "trap": {"position": [-5, 0], "radius": 1.2, "vents": 3, "effect": "trap"},
     "pickup": {"position": [0, 0], "radius": 0.9, "cooldown": 20},
     "lava": {"tileSize": 1.25, "level": -0.3, "maxActivationDistance": 14, "speed": 0.5,
              "startColor": [1, 0.7, 0.2, 1], "endColor": [0.5, 0.05, 0.02], "glowColor": [1, 0.3, 0.1, 1]}
