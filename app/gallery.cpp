@@ -8,7 +8,7 @@
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
 #include "content/lava_preview.h"
-#include "content/stand_in_character.h"
+#include "content/arena_population.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -70,6 +70,20 @@ class FlyOver : public engine::Component {
   float t_ = 0.0f;
 };
 
+// Plays a one-shot effect again every few seconds while it is shown.
+class Replay : public engine::Component {
+ public:
+  void OnFrame() override {
+    elapsed_ += FrameTime();
+    if (elapsed_ < 2.0f) return;
+    elapsed_ = 0.0f;
+    content::PlayWholeEffect(Object());
+  }
+
+ private:
+  float elapsed_ = 0.0f;
+};
+
 enum class ArenaView { kMatch, kOverview, kFlyOver };
 
 void BuildArenaItem(World& world, const char* layoutFile, ArenaView view) {
@@ -77,11 +91,8 @@ void BuildArenaItem(World& world, const char* layoutFile, ArenaView view) {
   const content::ArenaLayout layout = content::ArenaLayout::Load(resources, layoutFile);
   const content::ArenaObjects arena = content::BuildArena(world, layout, resources);
   arena.root->AddComponent<content::LavaPreview>(arena);
-  // Stand-ins on every spawn point, so the picture looks like a match in progress.
-  for (size_t i = 0; i < arena.spawnPoints.size(); ++i) {
-    content::MakeStandInCharacter(world, static_cast<int>(i), arena.spawnPoints[i]->transform.Position(),
-                                  arena.enemyContainer.Get());
-  }
+  // A bot on every spawn point, so the picture looks like a match in progress.
+  content::PopulateArena(world, arena);
   engine::Camera* camera = arena.camera.Get();
   GameObject& eye = *arena.mainCamera;
   const float extent = layout.rimRadius;
@@ -141,16 +152,25 @@ void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
 
 // Every effect of the library playing whole, then the arenas' own embers and brazier fire.
 void AddEffectItems(std::vector<GalleryItem>& items) {
+  // The one-shot effects are caught early in their play: the frame of their picture.
+  const std::pair<const char*, int> oneShots[] = {
+      {"muzzleFlash", 5}, {"hit", 6}, {"explosion", 10}, {"deathEffects", 15}, {"shieldStopEffect", 10}};
   for (const std::string& name : content::EffectNames()) {
+    int shotFrames = name == "fireball" ? 20 : 30;
+    bool oneShot = false;
+    for (const auto& [shot, frames] : oneShots) {
+      if (name == shot) shotFrames = frames, oneShot = true;
+    }
     items.push_back({"effect-" + name,
-                     [name](World& w) {
+                     [name, oneShot](World& w) {
                        GameObject& stage = BuildEffectStage(w);
                        const auto library = content::EffectLibrary::Load(content::ContentResources(w));
                        GameObject& effect = w.Instantiate(content::BuildEffectTemplate(library, name), &stage);
                        effect.transform.SetLocalPosition(Vec3(0, 0.05f, 0));
                        content::PlayWholeEffect(effect);
+                       if (oneShot) effect.AddComponent<Replay>();
                      },
-                     4.0f, name == "fireball" ? 20 : 30});
+                     4.0f, shotFrames});
   }
   const std::pair<const char*, const char*> arenaEffects[] = {{"effect-lava-embers", "Arenas/embers.json"},
                                                               {"effect-brazier-fire", "Arenas/brazier_fire.json"}};

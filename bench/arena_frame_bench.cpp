@@ -1,6 +1,6 @@
 // A whole arena frame as the match shows it: each arena at 1280 × 720 from the match camera, with a
-// stand-in fire-caster and its flame on every spawn point (12 on map 1), the lava animating, the
-// trap, braziers and embers playing. Needs a display: run it under
+// catalogue bot on every spawn point (12 on map 1) holding its weapon, some burning, some shielded,
+// one with the avatar's aura, the lava animating, the trap, braziers and embers playing. Needs a display: run it under
 // `xvfb-run -a -s "-screen 0 1280x720x24"` (Mesa's llvmpipe there). Reports the median and the 99th
 // percentile of whole frames (simulate, draw, finish, swap), draw calls, triangles and particles.
 
@@ -13,7 +13,7 @@
 
 #include "content/arena_builder.h"
 #include "content/lava_preview.h"
-#include "content/stand_in_character.h"
+#include "content/arena_population.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -39,9 +39,7 @@ void BM_ArenaFrame(benchmark::State& state) {
       resources, state.range(0) == 0 ? content::kGameSceneLayout : content::kGameSceneNewMapLayout);
   const content::ArenaObjects arena = content::BuildArena(world, layout, resources);
   arena.root->AddComponent<content::LavaPreview>(arena);
-  for (size_t i = 0; i < arena.spawnPoints.size(); ++i)
-    content::MakeStandInCharacter(world, static_cast<int>(i), arena.spawnPoints[i]->transform.Position(),
-                                  arena.enemyContainer.Get());
+  const int characters = content::PopulateArena(world, arena);
   // Framed as a match in full swing: every character on screen, so the camera stands back from the
   // centre (at the match's angle and field of view) rather than over one of them.
   arena.mainCamera->transform.SetPosition(
@@ -71,7 +69,7 @@ void BM_ArenaFrame(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(stats.triangles);
   state.counters["sprites"] = stats.sprites;
   state.counters["particles"] = stats.particles;
-  state.counters["characters"] = static_cast<double>(arena.spawnPoints.size());
+  state.counters["characters"] = characters;
 }
 // Argument: the map id (0: "GameScene", 8 characters; 1: "GameSceneNewMap", 12).
 BENCHMARK(BM_ArenaFrame)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
