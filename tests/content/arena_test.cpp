@@ -73,10 +73,10 @@ class Arena : public ::testing::TestWithParam<ArenaCase> {
     return probe.AddComponent<ProbeRecorder>();
   }
 
-  // Moves the body in small steps along a straight line, a frame per step.
+  // Moves the body in steps shorter than the probe's radius along a straight line, a step per frame.
   void Walk(ProbeRecorder& probe, const Vec3& from, const Vec3& to) {
     GameObject& body = *probe.Object().Parent();
-    const int steps = static_cast<int>(glm::length(to - from) / 0.05f) + 1;
+    const int steps = static_cast<int>(glm::length(to - from) / 0.15f) + 1;  // under the probe's radius
     for (int i = 1; i <= steps; ++i) {
       body.transform.SetPosition(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
       world.RunFrame(0.02f);
