@@ -143,7 +143,9 @@ void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
                        const auto& c = w.System<content::CharacterContent>();
                        GameObject& turntable = BuildTurntableStage(w);
                        GameObject& hand = w.CreateObject("Hand", &turntable);
-                       hand.transform.SetLocalPosition(Vec3(0, 0.25f, 0));
+                       // Shown larger than life, so that its detail reads at the turntable's distance.
+                       hand.transform.SetLocalPosition(Vec3(0, 0.05f, 0));
+                       hand.transform.SetLocalScale(Vec3(1.3f));
                        content::CharacterContent::MountWeapon(w, *c.FindWeapon(id), hand);
                      },
                      3.0f, 30});

@@ -9,8 +9,9 @@
 //   "Game Over Character Container"  where the game-over model is built (turned to face that camera)
 //   "Spawn Points"           children "Spawn Point 0" ... on the safe floor, y = 0
 //   "Enemy Container", "Effect Container"
-//   "Trap"                   its looping effect "Trap Effect" (the first system is the trap's
-//                            clock) and "Trap Container", the kill-layer vents shown while it is on
+//   "Trap"                   its looping effect "Trap Effect" (the effect library's "trap"; the
+//                            system on its root is the trap's clock) and "Trap Container", the
+//                            kill-layer vents and their light, to be shown while the trap is on
 //   "Avatar Powerup"         a trigger sphere on the pick-up layer with "Active Object" and
 //                            "Deactive Object"
 //   "Lava"                   flat tiles "Lava Tile", the molten sheet, lights and embers
