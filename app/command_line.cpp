@@ -27,6 +27,7 @@ const Flag kFlags[] = {
     {"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter toggles)"},
     {"--screenshot", "FILE", "write a PNG of the window after --screenshot-frames frames, then quit"},
     {"--screenshot-frames", "N", "frames drawn before the screenshot (default 60)"},
+    {"--nav-debug", nullptr, "draw the navigation mesh and the agents' paths"},
     {"--gallery", nullptr, "show every character, weapon, effect and arena in turn"},
     {"--gallery-shot", "DIR", "write one PNG per gallery item into DIR, then quit"},
 };
@@ -122,6 +123,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
         return bad("a size WxH from 64x64 to 16384x16384");
     } else if (name == "--fullscreen") {
       o.fullscreen = true;
+    } else if (name == "--nav-debug") {
+      o.navDebug = true;
     } else if (name == "--screenshot") {
       if (value.empty()) return bad("a file name");
       o.screenshotPath = value;

@@ -12,6 +12,7 @@
 #include "engine/core/number_text.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/nav/navigation.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
@@ -72,6 +73,7 @@ int Run(const Options& options) {
 
   // Input first: the window listens to its events, and closing the window quits through it.
   world.System<engine::InputSystem>();
+  if (options.navDebug) world.System<engine::Navigation>().SetDebugView(true);
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
     engine::WindowOptions windowOptions;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/showcase_canvas.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -169,10 +170,6 @@ void AddFire(World& world, GameObject& brazier) {
 #endif
 }
 
-// The canvas part of the showcase (an image fill animating, a button that counts its presses, and
-// one label each in English, Chinese and Korean) is built here, over the 3D scene.
-void AddCanvas(World&) {}
-
 }  // namespace
 
 void BuildShowcaseScene(World& world) {
@@ -284,7 +281,9 @@ void BuildShowcaseScene(World& world) {
   modelCamera.viewport =
       engine::ViewportRect{L::kGameOverX, L::kGameOverY, L::kGameOverWidth, L::kGameOverHeight};
 
-  AddCanvas(world);
+  // Over the 3D scene: an image fill animating, a button that counts its presses, and one label
+  // each in English, Chinese and Korean.
+  BuildShowcaseCanvas(world);
 }
 
 void RegisterShowcaseScene(World& world) { world.RegisterScene(kShowcaseScene, BuildShowcaseScene); }

@@ -6,6 +6,7 @@
 // from primitives with blob shadows and a trail of footprints, trees, rocks, a pool of water
 // shaded from the depth texture, a strip of pulsing lava tiles, a brazier with a looping fire, and
 // in the top-right corner of the screen the game-over model, drawn by its own camera on layer 18.
+// Over it all, the canvas of app/showcase_canvas.h.
 
 #include "engine/core/math.h"
 

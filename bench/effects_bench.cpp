@@ -41,7 +41,8 @@ void BM_HeavyMatchEffectsFrame(benchmark::State& state) {
     return world.Instantiate(content::BuildEffectTemplate(Library(), name), at, engine::Quat(1, 0, 0, 0));
   };
   for (int i = 0; i < 12; ++i) {
-    const engine::Vec3 at(static_cast<float>(i % 4) * 4.0f - 6.0f, 0.0f, static_cast<float>(i / 4) * 4.0f - 4.0f);
+    const engine::Vec3 at(static_cast<float>(i % 4) * 4.0f - 6.0f, 0.0f,
+                          static_cast<float>(i / 4) * 4.0f - 4.0f);
     for (const char* name : {"burnEffects", "avatarAura", "avatarSword"}) {
       for (auto* s : make(name, at).GetComponentsInChildren<engine::ParticleSystem>(true)) s->Play();
     }

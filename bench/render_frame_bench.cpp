@@ -1,6 +1,6 @@
 // Frame time of a full arena-sized picture at 1280 × 720: about 50,000 triangles of lit meshes,
-// 2,000 particles (when the particle simulation is in the build), sprites, and the canvas widgets
-// once the canvas exists. Needs a display: run it under `xvfb-run -a -s "-screen 0 1280x720x24"`.
+// 2,000 particles (when the particle simulation is in the build), sprites, and 100 canvas widgets
+// that change every frame. Needs a display: run it under `xvfb-run -a -s "-screen 0 1280x720x24"`.
 // Reports the median and the 99th percentile of whole frames (simulate, draw, finish, swap).
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -21,6 +22,13 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 #include "engine/render/window.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite_library.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_image.h"
 #if EMBERWAKE_HAS_PARTICLES
 #include "engine/render/particle_system.h"
 #endif
@@ -34,8 +42,56 @@ constexpr int kSpheres = 140;  // 352 triangles each
 constexpr int kParticleSystems = 10;
 constexpr int kParticlesEach = 200;
 
-// The canvas's 100 widgets join the picture here once the canvas system exists.
-void AddCanvasWidgets(engine::World&, int /*count*/) {}
+// Changes the HUD every frame as a match does: numbers over heads, bars and cooldowns.
+class HudTicker : public engine::Component {
+ public:
+  std::vector<engine::Label*> labels;
+  std::vector<engine::UiImage*> fills;
+  void OnFrame() override {
+    ++frame_;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      labels[i]->SetText(std::to_string((frame_ * 37 + static_cast<int>(i) * 101) % 1000));
+    }
+    for (size_t i = 0; i < fills.size(); ++i) {
+      fills[i]->SetFillAmount(static_cast<float>((frame_ + static_cast<int>(i) * 7) % 100) / 100.0f);
+    }
+  }
+
+ private:
+  int frame_ = 0;
+};
+
+// The canvas: `count` widgets, two fifths outlined labels whose numbers change every frame, two
+// fifths bars and cooldowns whose fills move, one fifth buttons with captions.
+void AddCanvasWidgets(engine::World& world, int count) {
+  engine::SpriteLibrary& sprites = world.System<engine::CanvasSystem>().Sprites();
+  engine::GameObject& root = engine::ui::CreateCanvas(world, "HUD").Object();
+  HudTicker& ticker = root.AddComponent<HudTicker>();
+  const int pairs = count * 2 / 5;
+  for (int i = 0; i < pairs; ++i) {
+    const engine::Vec2 at(60.0f + 180.0f * static_cast<float>(i % 10),
+                          200.0f + 120.0f * static_cast<float>(i / 10));
+    engine::Label& label =
+        engine::ui::CreateLabel(world, root, "Damage", {{0, 0}, {0, 0}, at, {170, 50}}, "0", 36);
+    label.SetOutline(2, Vec4(0, 0, 0, 1));
+    ticker.labels.push_back(&label);
+    engine::UiImage& bar =
+        engine::ui::CreateImage(world, root, "Bar", {{0, 0}, {0, 0}, at + engine::Vec2(0, -40), {160, 16}},
+                                Vec4(0.9f, 0.2f, 0.2f, 1));
+    bar.SetSprite(sprites.RoundedRect(8));
+    bar.SetFill(i % 4 == 0 ? engine::FillMethod::kRadial360 : engine::FillMethod::kHorizontal);
+    ticker.fills.push_back(&bar);
+  }
+  for (int i = 0; i < count - 2 * pairs; ++i) {
+    engine::ui::CreateButton(
+        world, root, "Talent",
+        {{1, 1},
+         {1, 1},
+         {-40.0f - 200.0f * static_cast<float>(i % 5), -40.0f - 90.0f * static_cast<float>(i / 5)},
+         {180, 80}},
+        i % 2 ? "화염구" : "Fireball");
+  }
+}
 
 void BuildScene(engine::World& world) {
   engine::GameObject& cam = world.CreateObject("Camera");
@@ -80,7 +136,7 @@ void BuildScene(engine::World& world) {
     o.AddComponent<engine::ParticleSystem>(def);
   }
 #endif
-  AddCanvasWidgets(world, 100);
+  if (!std::getenv("BENCH_NO_CANVAS")) AddCanvasWidgets(world, 100);
 }
 
 void BM_RenderFrame(benchmark::State& state) {
@@ -132,6 +188,10 @@ void BM_RenderFrame(benchmark::State& state) {
   state.counters["particles"] = stats.particles;
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["msaa"] = window->MsaaSamples();
+  if (const auto* canvas = world.FindSystem<engine::CanvasSystem>()) {
+    state.counters["canvas_graphics"] = canvas->DrawnGraphicCount();
+    state.counters["canvas_draw_calls"] = canvas->DrawCallCount();
+  }
 }
 // Argument: the multisampling asked for (the game asks for 4; 0 shows what it costs).
 BENCHMARK(BM_RenderFrame)->Arg(4)->Arg(0)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -54,3 +54,11 @@ endif()
 # Sound: SDL2_mixer plays; libvorbisfile measures Ogg clips when there is no device to decode for.
 find_package(SDL2_mixer REQUIRED)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+
+# Canvas UI: text through SDL2_ttf, with its fonts found through fontconfig. (GL and stb as above.)
+if(NOT TARGET PkgConfig::SDL2_TTF)
+  pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+endif()
+if(NOT TARGET PkgConfig::FONTCONFIG)
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+endif()

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "content/character_model.h"
+#include "content/effect_library.h"
+#include "content/effect_templates.h"
 #include "content/model_parts.h"
 #include "content/weapon_model.h"
 #include "engine/anim/animation_library.h"
@@ -18,7 +20,6 @@
 #include "engine/platform/platform.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/particle_definition_json.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/sprite.h"
@@ -37,8 +38,9 @@ struct CharacterContent::Shared {
   std::shared_ptr<Material> glow;    // unlit: embers, gems, the avatar's blade
   std::shared_ptr<Material> portal;  // additive
   std::shared_ptr<const engine::AnimatorController> character, menu, portalController;
-  std::map<std::string, engine::ParticleSystemDefinition, std::less<>> effects;
-  std::shared_ptr<engine::Mesh> swordBody, swordBlade, portalRing, portalDisc;
+  // The game's effects (assets/Effects/), built into the character's effect nodes.
+  engine::ObjectTemplate shield, shieldStop, avatarAura, avatarSword, burn, death;
+  std::shared_ptr<engine::Mesh> portalRing, portalDisc;
   CharacterRig rig;
 };
 
@@ -67,12 +69,6 @@ GameObject& MeshChild(World& world, const char* name, GameObject& parent,
   return o;
 }
 
-engine::ParticleSystem& Effect(World& world, const char* name, GameObject& parent,
-                               const engine::ParticleSystemDefinition& definition, const Vec3& position) {
-  GameObject& o = Child(world, name, parent, position);
-  return o.AddComponent<engine::ParticleSystem>(definition);
-}
-
 // The figure below `model` and the blob shadow, shared by the match and display templates.
 void BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& rig,
                  const std::shared_ptr<Material>& body, const char* handName) {
@@ -86,7 +82,8 @@ void BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& 
   GameObject& armL = MeshChild(w, "armL", pelvis, m.armL, body, m.armLPosition);
   armL.transform.SetLocalEulerAngles(Vec3(-12, 0, -10));
   // The hand turns back against the arm's forward swing at rest, so that a mounted weapon stands
-  // upright with its top slightly forward while idle and sweeps forward with the cast.
+  // upright with its top slightly forward while idle. The cast and celebration clips turn it
+  // further (from this same rest angle), so that a staff thrusts forward and is raised high.
   Child(w, handName, armR, m.handOffset).transform.SetLocalEulerAngles(Vec3(28, 0, -8));
   // Legs pivot at the hip so that a swing carries the foot forward and back.
   const float hip = m.headPosition.y * 0.4f;
@@ -149,41 +146,23 @@ void CharacterContent::Load(const engine::Resources& resources) {
   shared->portalController = library->Controller(kSpawnPortalController);
   library->Controller(kGameOverController);  // checked now so that a fault shows at load
 
-  const auto effects =
-      engine::ParseParticleSystemDefinitions(LoadOrThrow(resources, kEffectsFile), kEffectsFile);
-  if (!effects.Ok()) {
-    engine::log::Error("content: " + effects.error);
-    throw std::runtime_error(effects.error);
+  std::shared_ptr<const EffectLibrary> effects;
+  try {
+    effects = EffectLibrary::Load(resources);
+  } catch (const std::runtime_error& e) {
+    engine::log::Error(std::string("content: ") + e.what());
+    throw;
   }
-  for (const char* name :
-       {"shield", "shieldStop", "avatarAura", "burn", "burnSmoke", "death", "deathSmoke", "swordFlame"}) {
-    auto it = effects.definitions.find(name);
-    if (it == effects.definitions.end()) {
-      const std::string message = std::string(kEffectsFile) + ": missing effect \"" + name + "\"";
-      engine::log::Error("content: " + message);
-      throw std::runtime_error(message);
-    }
-    shared->effects.emplace(name, it->second);
-  }
-
-  // The avatar's blade: a broad flaming sword that hovers by the character's shoulder.
-  {
-    using engine::Primitives;
-    using model_parts::Place;
-    model_parts::PartList hilt(1.0f);
-    hilt.Add(Primitives::Box(Vec3(0.42f, 0.07f, 0.1f)), Place(Vec3(0, 0, 0)), Vec4(0.35f, 0.2f, 0.1f, 1));
-    hilt.Add(Primitives::Cylinder(0.04f, 0.3f, 6), Place(Vec3(0, -0.17f, 0)), Vec4(0.3f, 0.15f, 0.1f, 1));
-    hilt.Add(Primitives::Sphere(0.06f, 6, 3), Place(Vec3(0, -0.34f, 0)), Vec4(0.95f, 0.7f, 0.2f, 1));
-    shared->swordBody = hilt.Combine("AvatarSword.hilt");
-    model_parts::PartList blade(1.0f);
-    blade.Add(Primitives::Box(Vec3(0.16f, 1.0f, 0.04f)), Place(Vec3(0, 0.54f, 0)),
-              Vec4(1.0f, 0.62f, 0.18f, 1));
-    blade.Add(Primitives::Cone(0.08f, 0.22f, 4), Place(Vec3(0, 1.15f, 0), Vec3(0, 45, 0), Vec3(1, 1, 0.35f)),
-              Vec4(1.0f, 0.85f, 0.4f, 1));
-    shared->swordBlade = blade.Combine("AvatarSword.blade");
-    shared->portalRing = Primitives::Torus(rig_.portalRadius, 0.07f, 24, 4, Vec4(1.0f, 0.5f, 0.12f, 1.0f));
-    shared->portalDisc = Primitives::Cylinder(rig_.portalRadius, 0.01f, 24, Vec4(1.0f, 0.35f, 0.08f, 0.45f));
-  }
+  shared->shield = BuildEffectTemplate(effects, "shield");
+  shared->shieldStop = BuildEffectTemplate(effects, "shieldStopEffect");
+  shared->avatarAura = BuildEffectTemplate(effects, "avatarAura");
+  shared->avatarSword = BuildEffectTemplate(effects, "avatarSword");
+  shared->burn = BuildEffectTemplate(effects, "burnEffects");
+  shared->death = BuildEffectTemplate(effects, "deathEffects");
+  shared->portalRing =
+      engine::Primitives::Torus(rig_.portalRadius, 0.07f, 24, 4, Vec4(1.0f, 0.5f, 0.12f, 1.0f));
+  shared->portalDisc =
+      engine::Primitives::Cylinder(rig_.portalRadius, 0.01f, 24, Vec4(1.0f, 0.35f, 0.08f, 0.45f));
   shared_ = shared;
 
   for (const CharacterLook& look : characters_) {
@@ -202,25 +181,18 @@ void CharacterContent::Load(const engine::Resources& resources) {
 
         GameObject& sword = Child(w, "avatarSword", root, rig.avatarSword);
         sword.transform.SetLocalEulerAngles(Vec3(0, 0, -15));
-        sword.AddComponent<engine::MeshRenderer>(shared->swordBody, shared->body);
-        MeshChild(w, "blade", sword, shared->swordBlade, shared->glow);
-        Effect(w, "flame", sword, shared->effects.find("swordFlame")->second, Vec3(0, 0.55f, 0));
+        shared->avatarSword.BuildInto(sword);
 
         GameObject& probe = Child(w, "lavaChecker", root, rig.lavaProbe);
         probe.AddComponent<engine::SphereCollider>(rig.lavaProbeRadius).SetTrigger(true);
 
-        const Vec3 chest(0, 0.9f, 0);
-        Effect(w, "shield", root, shared->effects.find("shield")->second, chest);
-        Effect(w, "shieldStopEffect", root, shared->effects.find("shieldStop")->second, chest);
-        GameObject& aura = Child(w, "avatarAura", root, Vec3(0, 0.1f, 0));
-        aura.transform.SetLocalEulerAngles(Vec3(-90, 0, 0));
-        aura.AddComponent<engine::ParticleSystem>(shared->effects.find("avatarAura")->second);
-        GameObject& burn = Child(w, "burnEffects", root, chest);
-        Effect(w, "flames", burn, shared->effects.find("burn")->second, Vec3(0));
-        Effect(w, "smoke", burn, shared->effects.find("burnSmoke")->second, Vec3(0, 0.3f, 0));
-        GameObject& death = Child(w, "deathEffects", root, Vec3(0, 1.0f, 0));
-        Effect(w, "burst", death, shared->effects.find("death")->second, Vec3(0));
-        Effect(w, "smoke", death, shared->effects.find("deathSmoke")->second, Vec3(0));
+        // The shield is a bubble about its origin, kept 1 unit above the feet; the others are made
+        // to stand at the feet.
+        shared->shield.BuildInto(Child(w, "shield", root, Vec3(0, 1.0f, 0)));
+        shared->shieldStop.BuildInto(Child(w, "shieldStopEffect", root, Vec3(0, 1.0f, 0)));
+        shared->avatarAura.BuildInto(Child(w, "avatarAura", root));
+        shared->burn.BuildInto(Child(w, "burnEffects", root));
+        shared->death.BuildInto(Child(w, "deathEffects", root));
 
         GameObject& portal = Child(w, "spawnPortal", root, Vec3(0, 0.03f, 0));
         portal.AddComponent<engine::Animator>(shared->portalController);

@@ -20,7 +20,8 @@
 // hudPivot, hudPositionReference, projectileSpawner, rightHandSlot, rightStepPlaceholder,
 // leftStepPlaceholder, avatarSword (off), lavaChecker (trigger sphere, layer 13), shield,
 // shieldStopEffect, avatarAura, burnEffects (children: particle systems), deathEffects (likewise),
-// spawnPortal (own Animator, kSpawnPortalController, state "SpawnAnimationPortal").
+// spawnPortal (own Animator, kSpawnPortalController, state "SpawnAnimationPortal"). The effect
+// nodes are the game's effect templates (content/effect_templates.h) built into them.
 
 #include <memory>
 #include <string>
@@ -50,7 +51,6 @@ class CharacterContent : public engine::WorldSystem {
  public:
   static constexpr const char* kLooksFile = "Characters/looks.json";
   static constexpr const char* kRigFile = "Characters/rig.json";
-  static constexpr const char* kEffectsFile = "Characters/effects.json";
   static constexpr const char* kWeaponLooksFile = "Weapons/looks.json";
   static constexpr const char* kCharacterController = "Animations/character.json";
   static constexpr const char* kMenuController = "Animations/menu_model.json";

@@ -51,7 +51,7 @@ struct CharacterRig {
   engine::Vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.55f};
   engine::Vec3 lavaProbe{0.0f, 0.1f, 0.0f};
   float lavaProbeRadius = 0.2f;
-  engine::Vec3 avatarSword{0.55f, 1.3f, -0.2f};
+  engine::Vec3 avatarSword{0.62f, 0.95f, 0.25f};  // the sword's grip
   engine::NavAgentDefinition navAgent;
   float portalRadius = 0.8f;
 };

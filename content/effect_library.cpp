@@ -27,7 +27,8 @@ class Reader {
     throw EffectError(file_ + (where.empty() ? "" : ": " + where) + ": " + message);
   }
 
-  void OnlyMembers(const Json& j, const std::string& where, std::initializer_list<const char*> allowed) const {
+  void OnlyMembers(const Json& j, const std::string& where,
+                   std::initializer_list<const char*> allowed) const {
     if (!j.is_object()) Fail(where, "must be an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool known = false;
@@ -68,8 +69,9 @@ class Reader {
     if (isRoot) {
       OnlyMembers(j, where, {"particles", "mesh", "sprite", "light"});
     } else {
-      OnlyMembers(j, where, {"name", "position", "rotation", "scale", "active", "particles", "mesh", "sprite",
-                             "light", "pulse", "children"});
+      OnlyMembers(j, where,
+                  {"name", "position", "rotation", "scale", "active", "particles", "mesh", "sprite", "light",
+                   "pulse", "children"});
       if (!j.contains("name")) Fail(where, "needs a \"name\"");
       node.name = String(j["name"], where + ".name");
     }
@@ -78,7 +80,8 @@ class Reader {
     Optional(j, "position", [&](const Json& v) { node.position = Vector<3>(v, sub("position"), -100, 100); });
     Optional(j, "rotation", [&](const Json& v) { node.rotation = Vector<3>(v, sub("rotation"), -360, 360); });
     Optional(j, "scale", [&](const Json& v) {
-      node.scale = v.is_number() ? Vec3(Number(v, sub("scale"), 0.001f, 100)) : Vector<3>(v, sub("scale"), -100, 100);
+      node.scale =
+          v.is_number() ? Vec3(Number(v, sub("scale"), 0.001f, 100)) : Vector<3>(v, sub("scale"), -100, 100);
     });
     Optional(j, "active", [&](const Json& v) { node.active = Boolean(v, sub("active")); });
     Optional(j, "particles", [&](const Json& v) {
@@ -103,12 +106,15 @@ class Reader {
       OnlyMembers(v, sub("light"), {"color", "intensity", "range"});
       node.hasLight = true;
       Optional(v, "color", [&](const Json& c) { node.lightColor = Vector<3>(c, sub("light.color"), 0, 1); });
-      Optional(v, "intensity", [&](const Json& c) { node.lightIntensity = Number(c, sub("light.intensity"), 0, 10); });
-      Optional(v, "range", [&](const Json& c) { node.lightRange = Number(c, sub("light.range"), 0.01f, 100); });
+      Optional(v, "intensity",
+               [&](const Json& c) { node.lightIntensity = Number(c, sub("light.intensity"), 0, 10); });
+      Optional(v, "range",
+               [&](const Json& c) { node.lightRange = Number(c, sub("light.range"), 0.01f, 100); });
     });
     Optional(j, "pulse", [&](const Json& v) {
-      OnlyMembers(v, sub("pulse"), {"delay", "duration", "period", "startScale", "endScale", "startAlpha",
-                                    "endAlpha", "followsRootClock"});
+      OnlyMembers(v, sub("pulse"),
+                  {"delay", "duration", "period", "startScale", "endScale", "startAlpha", "endAlpha",
+                   "followsRootClock"});
       if (!node.mesh) Fail(sub("pulse"), "needs a \"mesh\" on the same node");
       MeshPulseDefinition& d = node.pulse;
       node.hasPulse = true;
@@ -122,7 +128,8 @@ class Reader {
       number("endScale", d.endScale, 0, 100);
       number("startAlpha", d.startAlpha, 0, 1);
       number("endAlpha", d.endAlpha, 0, 1);
-      Optional(v, "followsRootClock", [&](const Json& b) { d.followsRootClock = Boolean(b, sub("pulse.followsRootClock")); });
+      Optional(v, "followsRootClock",
+               [&](const Json& b) { d.followsRootClock = Boolean(b, sub("pulse.followsRootClock")); });
     });
     Optional(j, "children", [&](const Json& v) { Children(v, at + ": children", node); });
   }
@@ -133,15 +140,17 @@ class Reader {
       EffectNode child;
       Node(j[i], where + "[" + std::to_string(i) + "]", child, false);
       for (const EffectNode& other : parent.children) {
-        if (other.name == child.name) Fail(where + "[" + std::to_string(i) + "]", "repeats the name \"" + child.name + "\"");
+        if (other.name == child.name)
+          Fail(where + "[" + std::to_string(i) + "]", "repeats the name \"" + child.name + "\"");
       }
       parent.children.push_back(std::move(child));
     }
   }
 
   void Mesh(const Json& j, const std::string& where, EffectNode& node) const {
-    OnlyMembers(j, where, {"shape", "radius", "height", "size", "tube", "segments", "rings", "color", "emission",
-                           "lit", "blend", "doubleSided", "renderQueue"});
+    OnlyMembers(j, where,
+                {"shape", "radius", "height", "size", "tube", "segments", "rings", "color", "emission", "lit",
+                 "blend", "doubleSided", "renderQueue"});
     if (!j.contains("shape")) Fail(where, "needs a \"shape\"");
     const std::string shape = String(j["shape"], where + ".shape");
     const auto num = [&](const char* key, float fallback, float min, float max) {
@@ -170,9 +179,11 @@ class Reader {
     }
     auto material = std::make_shared<engine::Material>();
     Optional(j, "color", [&](const Json& v) { material->baseColor = Vector<4>(v, where + ".color", 0, 1); });
-    Optional(j, "emission", [&](const Json& v) { material->emission = Vector<3>(v, where + ".emission", 0, 10); });
+    Optional(j, "emission",
+             [&](const Json& v) { material->emission = Vector<3>(v, where + ".emission", 0, 10); });
     Optional(j, "lit", [&](const Json& v) { material->lit = Boolean(v, where + ".lit"); });
-    Optional(j, "doubleSided", [&](const Json& v) { material->doubleSided = Boolean(v, where + ".doubleSided"); });
+    Optional(j, "doubleSided",
+             [&](const Json& v) { material->doubleSided = Boolean(v, where + ".doubleSided"); });
     Optional(j, "renderQueue", [&](const Json& v) {
       material->renderQueue = static_cast<int>(Number(v, where + ".renderQueue", -1000, 1000));
     });
@@ -254,7 +265,8 @@ EffectSpec EffectLibrary::Parse(std::string_view name, std::string_view text, co
   if (auto it = j.find("body"); it != j.end()) {
     reader.OnlyMembers(*it, "body", {"radius", "layer"});
     spec.hasBody = true;
-    if (!it->contains("radius") || !it->contains("layer")) reader.Fail("body", "needs \"radius\" and \"layer\"");
+    if (!it->contains("radius") || !it->contains("layer"))
+      reader.Fail("body", "needs \"radius\" and \"layer\"");
     spec.bodyRadius = reader.Number((*it)["radius"], "body.radius", 0.01f, 10);
     const float layer = reader.Number((*it)["layer"], "body.layer", 0, 31);
     if (layer != std::floor(layer)) reader.Fail("body.layer", "must be a whole number");

@@ -35,7 +35,8 @@ const Vec3 kMatchOffset(0.0f, 26.0f, -14.354f);
 
 struct Shot {
   std::string effect;
-  float seconds;  // how long it plays before the picture
+  float seconds;           // how long it plays before the picture
+  std::string label = {};  // the files' name; empty: the effect's
 };
 
 void AddMesh(GameObject& o, std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material) {
@@ -50,11 +51,13 @@ void BuildStage(engine::World& world, bool withCharacter) {
   AddMesh(lava, engine::Primitives::Plane(80, 80), lavaMaterial);
   GameObject& floor = world.CreateObject("floor");
   floor.transform.SetPosition(Vec3(-2.5f, -0.1f, 0));
-  AddMesh(floor, engine::Primitives::Cylinder(5.0f, 0.2f, 12), engine::Material::Lit(Vec4(0.42f, 0.36f, 0.32f, 1)));
+  AddMesh(floor, engine::Primitives::Cylinder(5.0f, 0.2f, 12),
+          engine::Material::Lit(Vec4(0.42f, 0.36f, 0.32f, 1)));
   if (withCharacter) {
     GameObject& body = world.CreateObject("standIn");
     body.transform.SetPosition(Vec3(0, 0.75f, 0));
-    AddMesh(body, engine::Primitives::Capsule(0.38f, 1.5f, 8, 2), engine::Material::Lit(Vec4(0.45f, 0.3f, 0.6f, 1)));
+    AddMesh(body, engine::Primitives::Capsule(0.38f, 1.5f, 8, 2),
+            engine::Material::Lit(Vec4(0.45f, 0.3f, 0.6f, 1)));
     GameObject& hat = world.CreateObject("hat", &body);
     hat.transform.SetLocalPosition(Vec3(0, 0.95f, 0));
     AddMesh(hat, engine::Primitives::Cone(0.42f, 0.6f, 8), engine::Material::Lit(Vec4(0.3f, 0.2f, 0.45f, 1)));
@@ -64,7 +67,8 @@ void BuildStage(engine::World& world, bool withCharacter) {
 engine::Camera& MakeCamera(engine::World& world, const Vec3& focus, const Vec3& offset, float fov) {
   GameObject& o = world.CreateObject("camera");
   o.transform.SetPosition(focus + offset);
-  const float pitch = std::atan2(offset.y, std::sqrt(offset.x * offset.x + offset.z * offset.z)) * engine::kRadToDeg;
+  const float pitch =
+      std::atan2(offset.y, std::sqrt(offset.x * offset.x + offset.z * offset.z)) * engine::kRadToDeg;
   const float yaw = std::atan2(-offset.x, -offset.z) * engine::kRadToDeg;
   o.transform.SetEulerAngles(Vec3(pitch, yaw, 0));
   auto& camera = o.AddComponent<engine::Camera>();
@@ -150,16 +154,25 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   std::filesystem::create_directories(out);
-  std::vector<Shot> shots = {
-      {"fireball", 0.6f},     {"muzzleFlash", 0.07f},     {"hit", 0.08f},        {"explosion", 0.16f},
-      {"burnEffects", 0.9f},  {"deathEffects", 0.25f},    {"shield", 0.9f},      {"shieldStopEffect", 0.1f},
-      {"avatarAura", 0.9f},   {"avatarSword", 0.6f},      {"footprint", 0.1f},   {"trap", 0.6f},
-      {"lavaGlow", 3.5f}};
+  std::vector<Shot> shots = {{"fireball", 0.6f},
+                             {"muzzleFlash", 0.07f},
+                             {"hit", 0.08f},
+                             {"explosion", 0.16f},
+                             {"burnEffects", 0.9f},
+                             {"deathEffects", 0.25f},
+                             {"shield", 0.9f},
+                             {"shieldStopEffect", 0.1f},
+                             {"avatarAura", 0.9f},
+                             {"avatarSword", 0.6f},
+                             {"footprint", 0.1f},
+                             {"trap", 0.6f},
+                             {"trap", 4.4f, "trapWarning"},
+                             {"lavaGlow", 3.5f}};
   if (argc > 2) {
     std::vector<Shot> chosen;
     for (int i = 2; i < argc; ++i) {
       for (const Shot& s : shots) {
-        if (s.effect == argv[i]) chosen.push_back(s);
+        if (s.effect == argv[i] || s.label == argv[i]) chosen.push_back(s);
       }
     }
     shots = chosen;
@@ -168,11 +181,15 @@ int main(int argc, char** argv) {
     engine::World world(3);
     auto window = engine::Window::Create(world, engine::WindowOptions{});
     if (!window) return 1;
-    const auto library = content::EffectLibrary::Load(engine::Resources(engine::Resources::FindAssetsDir("")));
+    const auto library =
+        content::EffectLibrary::Load(engine::Resources(engine::Resources::FindAssetsDir("")));
     for (const Shot& shot : shots) {
       for (bool closeUp : {false, true}) {
         Stage(world, library, shot, closeUp);
-        if (!Take(world, *window, out + "/" + shot.effect + (closeUp ? "_close.png" : "_match.png"))) return 1;
+        if (!Take(world, *window,
+                  out + "/" + (shot.label.empty() ? shot.effect : shot.label) +
+                      (closeUp ? "_close.png" : "_match.png")))
+          return 1;
       }
     }
     Clear(world);

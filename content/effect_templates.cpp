@@ -55,13 +55,13 @@ void BuildChildren(engine::World& world, engine::GameObject& parent, const Effec
 
 const std::vector<std::string>& EffectNames() {
   static const std::vector<std::string> kNames = {
-      "fireball",     "muzzleFlash",      "hit",        "explosion",    "burnEffects",
-      "deathEffects", "shield",           "shieldStopEffect", "avatarAura", "avatarSword",
-      "footprint",    "trap",             "lavaGlow"};
+      "fireball",         "muzzleFlash", "hit",         "explosion", "burnEffects", "deathEffects", "shield",
+      "shieldStopEffect", "avatarAura",  "avatarSword", "footprint", "trap",        "lavaGlow"};
   return kNames;
 }
 
-engine::ObjectTemplate BuildEffectTemplate(std::shared_ptr<const EffectLibrary> library, std::string_view name) {
+engine::ObjectTemplate BuildEffectTemplate(std::shared_ptr<const EffectLibrary> library,
+                                           std::string_view name) {
   const EffectSpec* spec = library ? library->Find(name) : nullptr;
   if (!spec) throw EffectError("effects: no effect named \"" + std::string(name) + "\"");
   return engine::ObjectTemplate(spec->name, [library, spec](engine::GameObject& root) {

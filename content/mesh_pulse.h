@@ -17,9 +17,9 @@ class MeshRenderer;
 namespace content {
 
 struct MeshPulseDefinition {
-  float delay = 0.0f;     // seconds before it shows
-  float duration = 0.5f;  // seconds it grows and fades (> 0)
-  float period = 0.0f;    // > 0: starts again every `period` seconds (own clock only)
+  float delay = 0.0f;       // seconds before it shows
+  float duration = 0.5f;    // seconds it grows and fades (> 0)
+  float period = 0.0f;      // > 0: starts again every `period` seconds (own clock only)
   float startScale = 0.2f;  // times the object's scale when it was made, eased out towards endScale
   float endScale = 1.0f;
   float startAlpha = 1.0f;  // multiplies the mesh's colour alpha, linear over the duration

@@ -105,6 +105,8 @@ class RenderSystem : public WorldSystem {
   void DrawLine(const Vec3& from, const Vec3& to, const Vec4& color = Vec4(1.0f));
   void DrawLines(const std::vector<DebugLine>& lines);
   const std::vector<DebugLine>& PendingDebugLines() const { return debugLines_; }
+  // The navigation debug view (Navigation::SetDebugView, --nav-debug) is drawn with these lines.
+  void AddNavigationDebugLines();
 
   // --- drawing ---
   // Needs the GL 3.3 context current on this thread. Returns false (and logs why) if the driver is

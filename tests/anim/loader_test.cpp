@@ -184,20 +184,22 @@ TEST(ShippedAnimations, EveryControllerLoads) {
   EXPECT_GE(controllers, 1);
 }
 
-// The character controller drives a model with the bones the character templates build, and every
-// state it can reach finds what it animates.
+// The character controller drives the rig the character templates build (its nodes below `model`,
+// the animator on the character's root), and every state it can reach finds what it animates.
 TEST(ShippedAnimations, CharacterControllerFitsTheModel) {
   test::LogCatcher catcher;
   engine::World world(1);
-  auto& model = world.CreateObject("Model");
-  auto& body = world.CreateObject("Body", &model);
-  world.CreateObject("Head", &body);
-  world.CreateObject("ArmL", &body);
-  world.CreateObject("Dummy Prop Right", &world.CreateObject("ArmR", &body));
-  world.CreateObject("LegL", &model);
-  world.CreateObject("LegR", &model);
-  auto& events = model.AddComponent<test::EventLog>(test::kHeroEvents);
-  auto& a = model.AddComponent<engine::Animator>(
+  auto& root = world.CreateObject("Character");
+  auto& model = world.CreateObject("model", &root);
+  auto& rig = world.CreateObject("rig", &model);
+  auto& pelvis = world.CreateObject("pelvis", &rig);
+  world.CreateObject("head", &pelvis);
+  world.CreateObject("armL", &pelvis);
+  world.CreateObject("rightHandSlot", &world.CreateObject("armR", &pelvis));
+  world.CreateObject("legL", &rig);
+  world.CreateObject("legR", &rig);
+  auto& events = root.AddComponent<test::EventLog>(test::kHeroEvents);
+  auto& a = root.AddComponent<engine::Animator>(
       world.System<engine::AnimationLibrary>().Controller("Animations/character.json"));
   auto run = [&](float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) world.RunFrame(1.0f / 60.0f);
@@ -207,6 +209,7 @@ TEST(ShippedAnimations, CharacterControllerFitsTheModel) {
   EXPECT_EQ(events.Count("ActivateShieldVisual"), 1);
   EXPECT_EQ(events.Count("SpawnCompleted"), 1);
   EXPECT_EQ(model.transform.LocalScale(), engine::Vec3(1.0f));
+  EXPECT_EQ(root.transform.LocalScale(), engine::Vec3(1.0f));
   a.SetBool("Run", true);
   run(1.0f);
   EXPECT_GE(events.Count("RightStepEvent"), 1);
@@ -218,8 +221,6 @@ TEST(ShippedAnimations, CharacterControllerFitsTheModel) {
   run(0.5f);
   EXPECT_EQ(a.CurrentStateName(), "Run");
   EXPECT_EQ(a.CurrentStateName(1), "Fly");
-  a.SetTrigger("StartUI");
-  run(1.5f);
   a.SetBool("Run", false);
   a.SetTrigger("Idle");
   run(0.2f);

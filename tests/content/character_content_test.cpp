@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collision_matrix.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/platform.h"
 #include "engine/render/mesh_renderer.h"
@@ -88,6 +91,34 @@ TEST_F(CharacterContentTest, TemplatesAreNamedAsTheCatalogueNamesThem) {
   for (const auto& look : content->Characters()) {
     EXPECT_NE(content->FindWeapon(look.defaultWeapon), nullptr) << look.name;
   }
+}
+
+// Every template the catalogue names is one of ours, and every catalogue id has a look.
+TEST_F(CharacterContentTest, EveryTemplateTheCatalogueNamesExists) {
+  const auto& resources = world.System<engine::Platform>().GetResources();
+  const auto characters = resources.LoadText("Catalogue/characters.json");
+  const auto weapons = resources.LoadText("Catalogue/weapons.json");
+  if (!characters || !weapons) GTEST_SKIP() << "no catalogue in this tree";
+  int checked = 0;
+  const nlohmann::json characterList = nlohmann::json::parse(*characters);
+  for (const auto& entry : characterList.at("characters")) {
+    const int id = entry.at("id").get<int>();
+    const content::CharacterTemplates* t = content->FindCharacter(id);
+    ASSERT_NE(t, nullptr) << "no look for character id " << id;
+    EXPECT_EQ(t->bot.Name(), entry.at("enemyPrefab").get<std::string>());
+    EXPECT_EQ(t->player.Name(), entry.at("playerPrefab").get<std::string>());
+    EXPECT_EQ(t->model.Name(), entry.at("modelPrefab").get<std::string>());
+    ++checked;
+  }
+  const nlohmann::json weaponList = nlohmann::json::parse(*weapons);
+  for (const auto& entry : weaponList.at("weapons")) {
+    const int id = entry.at("id").get<int>();
+    const engine::ObjectTemplate* t = content->FindWeapon(id);
+    ASSERT_NE(t, nullptr) << "no look for weapon id " << id;
+    EXPECT_EQ(t->Name(), entry.at("prefab").get<std::string>());
+    ++checked;
+  }
+  EXPECT_GE(checked, 16);
 }
 
 TEST_F(CharacterContentTest, MatchCharactersCarryEveryNodeLayerAndComponentTheGameUses) {
@@ -241,7 +272,7 @@ TEST_F(CharacterContentTest, ClipsRaiseTheirEventsAndLeaveModelAndRootAlone) {
 TEST_F(CharacterContentTest, SpawnPortalOpensAndClosesAgain) {
   GameObject& c = Make(content->FindCharacter(0)->bot);
   auto& portal = *c.FindChild("spawnPortal")->GetComponent<engine::Animator>();
-  GameObject& ring = *c.FindInHierarchy("ring");
+  GameObject& ring = *c.FindChild("spawnPortal/ring");
   Run(0.1f);
   EXPECT_LT(ring.transform.LocalScale().x, 0.01f);
   portal.Play("SpawnAnimationPortal", 0, 0.0f);
@@ -275,6 +306,45 @@ TEST_F(CharacterContentTest, WeaponsMountedAtEitherHandPointUp) {
       world.Remove(c);
     }
   }
+}
+
+// Counts what a lava probe's trigger reports.
+class ProbeRecorder : public engine::Component {
+ public:
+  void OnTriggerEnter(engine::Component&) override { ++enters; }
+  void OnTriggerExit(engine::Component&) override { ++exits; }
+  int enters = 0;
+  int exits = 0;
+};
+
+// In a real physics world: characters push each other apart on the floor without falling, and the
+// lava probe tells standing on a safe-floor shape from leaving it.
+TEST_F(CharacterContentTest, CharactersCollideStayOnTheFloorAndProbeTheSafeFloor) {
+  constexpr int kSafeFloorLayer = 9;
+  engine::CollisionMatrix matrix;
+  matrix.SetAll(false);
+  matrix.SetCollides(content::kCharacterLayer, content::kCharacterLayer, true);
+  matrix.SetCollides(content::kLavaProbeLayer, kSafeFloorLayer, true);
+  world.System<engine::PhysicsWorld>().SetCollisionMatrix(matrix);
+  GameObject& floor = world.CreateObject("safe floor");
+  floor.SetLayer(kSafeFloorLayer);
+  floor.AddComponent<engine::BoxCollider>(Vec3(6.0f, 0.1f, 6.0f));
+
+  GameObject& a = Make(content->FindCharacter(1)->bot);
+  GameObject& b =
+      world.Instantiate(content->FindCharacter(2)->player, Vec3(0.6f, 0, 0), engine::Quat(1, 0, 0, 0));
+  auto& probe = a.FindChild("lavaChecker")->AddComponent<ProbeRecorder>();
+  Run(0.5f);
+  EXPECT_EQ(probe.enters, 1);
+  EXPECT_EQ(probe.exits, 0);
+  const float apart = glm::length(a.transform.Position() - b.transform.Position());
+  EXPECT_GT(apart, 0.9f) << "the two character spheres overlap";
+  EXPECT_FLOAT_EQ(a.transform.Position().y, 0.0f);
+  EXPECT_FLOAT_EQ(b.transform.Position().y, 0.0f);
+
+  a.transform.SetPosition(Vec3(10, 0, 0));  // over the lava
+  Run(0.1f);
+  EXPECT_EQ(probe.exits, 1);
 }
 
 TEST(CharacterContentLoad, AMissingLookFileFailsNamingIt) {

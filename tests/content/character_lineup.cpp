@@ -159,6 +159,31 @@ int main(int argc, char** argv) {
     dying.FindChild("model")->SetActive(false);
   };
 
+  // Group 5 at x = 400: poses held still: cast (arm up), hit (recoil), run (lean), and the display
+  // model's celebration.
+  const Vec3 poses(400, 0, 0);
+  Floor(world, poses, 30.0f, Vec4(0.5f, 0.44f, 0.38f, 1.0f));
+  {
+    const struct {
+      const char* state;
+      float time;
+    } held[] = {{"Cast", 0.22f}, {"Hit", 0.2f}, {"Run", 0.1f}, {"Spawn", 0.6f}};
+    for (int i = 0; i < 4; ++i) {
+      GameObject& c = PlaceCharacter(world, content, content.Characters()[static_cast<size_t>(i + 1)].id, false,
+                                     poses + Vec3(-3.3f + 1.65f * static_cast<float>(i), 0, 0), 270.0f - 30.0f);
+      auto* animator = c.GetComponent<engine::Animator>();
+      animator->Play(held[i].state, 0, held[i].time);
+      animator->SetSpeed(0.0f);
+    }
+    GameObject& m = world.Instantiate(content.FindCharacter(7)->model, poses + Vec3(3.3f, 0, 0),
+                                      engine::QuatFromEuler(Vec3(0, 180 + 30, 0)));
+    content::CharacterContent::MountWeapon(world, *content.FindWeapon(8),
+                                           *m.FindInHierarchy(content::CharacterContent::kDisplayHand));
+    auto* animator = m.GetComponent<engine::Animator>();
+    animator->Play("Celebrate", 0, 0.25f);
+    animator->SetSpeed(0.0f);
+  }
+
   struct Shot {
     const char* name;
     Vec3 eye, target;
@@ -173,6 +198,7 @@ int main(int argc, char** argv) {
       {"weapons_side", mounts + Vec3(0, 1.6f, -8.5f), mounts + Vec3(0, 1.1f, 0), 40.0f, 0.5f},
       {"weapons_close_left", mounts + Vec3(-3.9f, 1.5f, -3.6f), mounts + Vec3(-3.9f, 1.2f, 0), 40.0f, 0.2f},
       {"effects", effects + Vec3(0, 3.2f, -7.5f), effects + Vec3(0, 1.0f, 0), 35.0f, 0.6f, startEffects},
+      {"poses", poses + Vec3(0, 3.0f, -7.5f), poses + Vec3(0, 1.0f, 0), 38.0f, 0.1f},
       {"weapons_close_right", mounts + Vec3(3.2f, 1.5f, -3.6f), mounts + Vec3(3.2f, 1.2f, 0), 40.0f, 0.2f},
   };
   int failures = 0;

@@ -1,11 +1,12 @@
 // The effect files' reader: malformed files are refused with the file and the entry named.
 
+#include "content/effect_library.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "content/effect_library.h"
 #include "content/effect_templates.h"
 #include "engine/platform/resources.h"
 
@@ -38,19 +39,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"broken JSON", "{\"nodes\": [", "is not valid JSON"},
         BadFile{"unknown top member", R"({"nodez": []})", "unknown member \"nodez\""},
-        BadFile{"node without a name", R"({"nodes": [{"position": [0, 0, 0]}]})", "nodes[0]: needs a \"name\""},
+        BadFile{"node without a name", R"({"nodes": [{"position": [0, 0, 0]}]})",
+                "nodes[0]: needs a \"name\""},
         BadFile{"repeated node name", R"({"nodes": [{"name": "a"}, {"name": "a"}]})",
                 "nodes[1]: repeats the name \"a\""},
-        BadFile{"system without a duration", R"({"nodes": [{"name": "sparks", "particles": {"startLifetime": 1}}]})",
+        BadFile{"system without a duration",
+                R"({"nodes": [{"name": "sparks", "particles": {"startLifetime": 1}}]})",
                 "nodes[0] (sparks): particles: needs a \"duration\""},
-        BadFile{"system without a lifetime bound", R"({"nodes": [{"name": "sparks", "particles": {"duration": 1}}]})",
+        BadFile{"system without a lifetime bound",
+                R"({"nodes": [{"name": "sparks", "particles": {"duration": 1}}]})",
                 "nodes[0] (sparks): particles: needs a \"startLifetime\""},
         BadFile{"negative lifetime",
                 R"({"nodes": [{"name": "sparks", "particles": {"duration": 1, "startLifetime": -1}}]})",
                 "nodes[0] (sparks): particles: startLifetime"},
-        BadFile{"burst past the loop",
-                R"({"root": {"particles": {"duration": 1, "startLifetime": 1, "bursts": [{"time": 2, "count": 1}]}}})",
-                "root: particles: bursts[0].time"},
+        BadFile{
+            "burst past the loop",
+            R"({"root": {"particles": {"duration": 1, "startLifetime": 1, "bursts": [{"time": 2, "count": 1}]}}})",
+            "root: particles: bursts[0].time"},
         BadFile{"unknown mesh shape", R"({"nodes": [{"name": "core", "mesh": {"shape": "teapot"}}]})",
                 "nodes[0] (core): mesh.shape"},
         BadFile{"colour out of range",
@@ -58,14 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "nodes[0] (core): mesh.color: must lie in [0, 1]"},
         BadFile{"bad sprite blend", R"({"root": {"sprite": {"blend": "glow"}}})", "root: sprite.blend"},
         BadFile{"layer out of range", R"({"body": {"radius": 0.3, "layer": 40}})", "body.layer"},
-        BadFile{"nested fault", R"({"nodes": [{"name": "a", "children": [{"name": "b", "light": {"range": 0}}]}]})",
+        BadFile{"nested fault",
+                R"({"nodes": [{"name": "a", "children": [{"name": "b", "light": {"range": 0}}]}]})",
                 "nodes[0] (a): children[0] (b): light.range"},
         BadFile{"root with a name", R"({"root": {"name": "x"}})", "root: unknown member \"name\""}));
 
 TEST(EffectLibrary, ReadsNodesAndSystems) {
   const std::string text = std::string(R"({"root": {)") + kSystem + R"(},
     "nodes": [{"name": "a", "position": [1, 2, 3], "scale": 2, "active": false,
-               "children": [{"name": "b", )" + kSystem + R"(}]}]})";
+               "children": [{"name": "b", )" +
+                           kSystem + R"(}]}]})";
   const content::EffectSpec spec = content::EffectLibrary::Parse("hit", text, "Effects/hit.json");
   EXPECT_EQ(spec.root.name, "hit");
   EXPECT_TRUE(spec.root.hasParticles);
@@ -85,7 +92,8 @@ TEST(EffectLibrary, MissingFileIsNamed) {
     content::EffectLibrary::Load(engine::Resources(dir.string()));
     FAIL() << "an empty assets folder was accepted";
   } catch (const content::EffectError& e) {
-    EXPECT_NE(std::string(e.what()).find("Effects/" + content::EffectNames().front() + ".json"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("Effects/" + content::EffectNames().front() + ".json"),
+              std::string::npos)
         << e.what();
   }
 }

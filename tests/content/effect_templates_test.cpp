@@ -1,6 +1,8 @@
 // The shipped effects, built into a headless world: the parts the game looks for, and the timing
 // the game relies on when it removes them (durations and start-lifetime bounds).
 
+#include "content/effect_templates.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "content/effect_library.h"
-#include "content/effect_templates.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -74,7 +75,8 @@ TEST_F(ShippedEffects, FireballHasBodyColliderTrailsAndGlow) {
   ASSERT_NE(collider, nullptr);
   EXPECT_FALSE(collider->IsTrigger());
   EXPECT_GT(collider->Radius(), 0.2f);
-  fireball.ForEachInHierarchy([](GameObject& o) { EXPECT_EQ(o.Layer(), content::kFireballLayer) << o.Name(); });
+  fireball.ForEachInHierarchy(
+      [](GameObject& o) { EXPECT_EQ(o.Layer(), content::kFireballLayer) << o.Name(); });
   for (const char* trailName : content::kFireballTrails) {
     SCOPED_TRACE(trailName);
     GameObject* trail = fireball.FindChild(trailName);
@@ -139,8 +141,9 @@ TEST_P(OneShotEffect, IsOverBeforeItIsRemoved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Removals, OneShotEffect,
-                         ::testing::Values(OneShot{"muzzleFlash", -1}, OneShot{"hit", -1}, OneShot{"explosion", 1.0f},
-                                           OneShot{"shieldStopEffect", -1}, OneShot{"deathEffects", 2.0f}),
+                         ::testing::Values(OneShot{"muzzleFlash", -1}, OneShot{"hit", -1},
+                                           OneShot{"explosion", 1.0f}, OneShot{"shieldStopEffect", -1},
+                                           OneShot{"deathEffects", 2.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShippedEffects, ExplosionReachesItsRadius) {
@@ -178,7 +181,8 @@ TEST_F(ShippedEffects, EffectsTheGamePlaysWaitForIt) {
     GameObject& root = Make(name);
     EXPECT_EQ(root.GetComponent<ParticleSystem>(), nullptr);
     ASSERT_GE(root.ChildCount(), 2u);
-    for (const auto& child : root.Children()) EXPECT_NE(child->GetComponent<ParticleSystem>(), nullptr) << name;
+    for (const auto& child : root.Children())
+      EXPECT_NE(child->GetComponent<ParticleSystem>(), nullptr) << name;
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/navigation.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/point_light.h"
@@ -159,10 +161,11 @@ TEST_F(DrawListTest, CamerasDrawByDepthAndTheMainOneIsMarked) {
   GameObject& o = world.CreateObject("Overlay Camera");
   Camera& overlay = o.AddComponent<Camera>();
   overlay.depth = -1.0f;
+  Camera& late = world.CreateObject("Late Camera").AddComponent<Camera>();  // same depth as `camera`
   std::vector<Camera*> order;
   render.CamerasInDrawOrder(order);
-  ASSERT_EQ(order.size(), 2u);
-  EXPECT_EQ(order[0], &overlay);
+  EXPECT_EQ(order, (std::vector<Camera*>{&overlay, camera, &late}));  // equal depths: the first made first
+  late.SetEnabled(false);
   EXPECT_EQ(render.MainCamera(), &overlay);  // none marked: the lowest depth
   camera->isMain = true;
   EXPECT_EQ(render.MainCamera(), camera);
@@ -198,4 +201,23 @@ TEST_F(DrawListTest, DebugLinesLastOneFrame) {
   EXPECT_EQ(render.PendingDebugLines().size(), 3u);
   world.RunFrame(1.0f / 60);
   EXPECT_TRUE(render.PendingDebugLines().empty());
+}
+
+// The navigation debug view reaches the renderer as lines only while it is asked for.
+TEST(RenderSystemNavDebug, NavigationLinesAreAddedOnlyWhenTheViewIsOn) {
+  engine::World world;
+  auto& nav = world.System<engine::Navigation>();
+  engine::NavMeshSource source;
+  source.name = "debug floor";
+  source.walkable.push_back(engine::NavShape::Box(engine::Vec3(0, -0.5f, 0), engine::Vec3(10, 1, 10)));
+  ASSERT_TRUE(nav.BuildNavMesh(source));
+  auto& render = world.System<engine::RenderSystem>();
+
+  render.AddNavigationDebugLines();
+  EXPECT_TRUE(render.PendingDebugLines().empty());
+  nav.SetDebugView(true);
+  render.AddNavigationDebugLines();
+  ASSERT_FALSE(render.PendingDebugLines().empty());
+  EXPECT_EQ(render.PendingDebugLines().size(), nav.NavMeshLines().size() / 2);
+  for (const auto& line : render.PendingDebugLines()) EXPECT_GT(line.from.y, -0.01f);
 }

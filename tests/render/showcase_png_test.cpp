@@ -12,6 +12,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include "app/showcase_canvas.h"
 #include "app/showcase_scene.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -166,4 +167,52 @@ TEST_F(ShowcasePng, GameOverModelIsDrawnOnlyByItsOwnCameraInItsCorner) {
   EXPECT_GT(Count(middle, 12, magenta), 200) << "the model's robe fills the middle of its corner";
   // The main camera leaves layer 18 out: where the model stands in the arena, the floor shows.
   EXPECT_EQ(Count(Screen(ShowcaseLayout::kGameOverModelPosition + Vec3(0, 0.6f, 0)), 15, magenta), 0);
+}
+
+// The canvas over the arena: the three labels have ink in their boxes (white glyphs with a dark
+// outline), the cooldown ring is lit in its top-right quarter, the counter button shows its face
+// and the bar its fill.
+TEST_F(ShowcasePng, CanvasTextAndWidgetsAreDrawn) {
+  using C = app::ShowcaseCanvasLayout;
+  const float scale = static_cast<float>(height_) / C::kReference.y;
+  const auto white = [](Rgb c) { return c.r > 215 && c.g > 215 && c.b > 215; };
+  const auto dark = [](Rgb c) { return c.r < 70 && c.g < 60 && c.b < 50; };
+  for (int i = 0; i < 3; ++i) {
+    const Vec4 box = C::kLabelBoxes[i] * scale;
+    int ink = 0, outline = 0, columns = 0;
+    for (int x = static_cast<int>(box.x); x < static_cast<int>(box.z); ++x) {
+      bool any = false;
+      for (int y = static_cast<int>(box.y); y < static_cast<int>(box.w); ++y) {
+        const Rgb c = At(x, y);
+        if (white(c)) {
+          ++ink;
+          any = true;
+        }
+        outline += dark(c);
+      }
+      columns += any;
+    }
+    EXPECT_GT(ink, 150) << C::kLabelTexts[i];
+    EXPECT_GT(outline, 50) << C::kLabelTexts[i];
+    EXPECT_GT(columns, 30) << C::kLabelTexts[i] << ": the glyphs spread across the box";
+  }
+  // Nothing else on the floor is that white: the bare floor spot has no such pixels.
+  EXPECT_EQ(Count(Screen(ShowcaseLayout::kFloorSpot), 30, white), 0);
+
+  const Vec4 ring = C::kCooldownBox * scale;
+  const Vec2 centre((ring.x + ring.z) / 2, (ring.y + ring.w) / 2);
+  const float radius = (ring.z - ring.x) * 0.5f * 0.82f;  // in the middle of the ring's band
+  const Rgb lit = Median(centre + Vec2(radius, radius) * 0.7071f, 1);
+  EXPECT_NEAR(lit.r, Channel(C::kCooldownColor.x), 12);
+  EXPECT_NEAR(lit.g, Channel(C::kCooldownColor.y), 12);
+  EXPECT_NEAR(lit.b, Channel(C::kCooldownColor.z), 12);
+
+  const Vec4 button = C::kButtonBox * scale;
+  const Rgb face = Median(Vec2(button.x + 10, (button.y + button.w) / 2), 2);
+  EXPECT_GT(face.r, 200);
+  EXPECT_LT(face.b, 90);
+  const Vec4 bar = C::kBarBox * scale;
+  const Rgb fill = Median(Vec2(bar.x + 8, (bar.y + bar.w) / 2), 2);
+  EXPECT_GT(fill.g, 180);
+  EXPECT_GT(fill.g, fill.b + 60);
 }

@@ -1,0 +1,169 @@
+#pragma once
+// CanvasSystem: lays out, routes input to and draws every Canvas. One per World, made on first use
+// (world.System<CanvasSystem>()); its Order() puts it after the 3D renderer, so whatever order the
+// app makes the systems in, the canvas draws over the scene in step 7.
+//
+// Per frame:
+//   step 1 (OnInput, after the InputSystem): lays out, then delivers presses, releases, keyboard
+//          focus moves (Tab, Shift+Tab, arrows), Enter, and typing into the field being edited.
+//          Button operations and end-edit callbacks run here.
+//   step 7 (OnRender): lays out again (after the late-frame handlers moved things), builds the
+//          frame's geometry — with or without a window — and, when a GL context is current
+//          (SDL_GL_GetCurrentContext()), draws it with its own small batch renderer over what the
+//          3D renderer left in the bound framebuffer. Presenting the frame (swapping buffers) is
+//          the window's business and must come after this, in step 8.
+//
+// Layout visits each canvas top-down: a rect is placed in its parent's rect, a VerticalList
+// arranges its rows before they are placed, opacity groups multiply down the branch. Drawing
+// order is the same walk: parents before children, children in child order, canvases by sort
+// order; input goes the other way, the topmost element first.
+
+#include <SDL_events.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+
+class Canvas;
+class CanvasRenderer;
+class FontLibrary;
+class GameObject;
+class GlyphCache;
+class InputField;
+class InputSystem;
+class Selectable;
+class SpriteLibrary;
+class UiAtlas;
+
+class CanvasSystem : public WorldSystem {
+ public:
+  explicit CanvasSystem(World& world);
+  ~CanvasSystem() override;
+
+  int Order() const override { return kCanvasOrder; }
+
+  // --- screen ---
+  // The screen in pixels: a size set with SetScreenSize, else the current GL window's drawable
+  // size, else the input system's screen size (headless: 1280 x 720). Read once per frame step.
+  Vec2 ScreenSize() const { return fixedScreen_ ? *fixedScreen_ : screen_; }
+  void SetScreenSize(Vec2 pixels);
+  void ClearScreenSize() { fixedScreen_.reset(); }
+
+  // --- shared resources ---
+  UiAtlas& Atlas() { return *atlas_; }
+  FontLibrary& Fonts() { return *fonts_; }
+  GlyphCache& Glyphs() { return *glyphs_; }
+  SpriteLibrary& Sprites() { return *sprites_; }
+
+  // --- layout and hit testing ---
+  // Lays every canvas out now and refreshes what input sees.
+  void Layout();
+  // The topmost element under a screen point that takes input, as of the last layout; nullptr
+  // when the point hits nothing (or only faded-out branches).
+  GameObject* ElementAt(Vec2 pixels) const;
+  // The Button or InputField a press at this point goes to (interactable or not), or nullptr.
+  Selectable* SelectableAt(Vec2 pixels) const;
+
+  // --- keyboard focus ---
+  Selectable* Focused() const;
+  // `visible` shows the focus tint (keyboard navigation does; a press does not).
+  void SetFocus(Selectable* selectable, bool visible = true);
+  InputField* Editing() const;
+
+  // --- drawing ---
+  // The geometry of the last step 7.
+  const UiDrawList& Geometry() const { return drawList_; }
+  // Draw calls the last frame took (batches; one per change of atlas page).
+  int DrawCallCount() const { return static_cast<int>(drawList_.Batches().size()); }
+  // Graphics drawn in the last frame.
+  int DrawnGraphicCount() const { return drawnGraphics_; }
+
+  void OnInput() override;
+  void OnRender() override;
+
+  // --- called by canvases and input fields ---
+  void Register(Canvas& canvas);
+  void Unregister(Canvas& canvas);
+  void OnEditingBegan(InputField& field);
+  void OnEditingEnded(InputField& field);
+
+ private:
+  struct HitEntry {
+    GameObject* object;
+    Mat4 inverse;  // screen pixels to the element's local units
+    UiRectBox rect;
+    Selectable* selectable;  // the nearest enabled selectable at or above the element
+  };
+  struct NavEntry {
+    Selectable* selectable;
+    Vec2 centre;  // screen pixels
+  };
+  struct Press {
+    int64_t touch;
+    Ref<Selectable> target;  // none when the press went to nothing pressable
+  };
+  // A key press (repeats included) or typed text, in the order SDL reported them.
+  struct KeyEvent {
+    int scancode;  // 0 for text
+    bool shift;
+    bool alt;
+    char text[32];
+  };
+  struct Visit {
+    Mat4 world;
+    UiRectBox rect;
+    float alpha;
+    bool interactable;
+    bool takesInput;
+    Selectable* selectable;
+  };
+
+  void RefreshScreenSize();
+  void Walk(bool draw);
+  void VisitNode(GameObject& object, const Visit& parent, bool draw);
+  const HitEntry* HitAt(Vec2 pixels) const;
+
+  void HandlePointers(InputSystem& input);
+  void BeginPress(int64_t touch, Vec2 at);
+  void EndPress(int64_t touch, Vec2 at);
+  void HandleKeys(InputSystem& input);
+  void MoveFocus(int step);
+  void MoveFocusToward(Vec2 direction);
+  void DropLostFocus();
+
+  std::unique_ptr<UiAtlas> atlas_;
+  std::unique_ptr<FontLibrary> fonts_;
+  std::unique_ptr<GlyphCache> glyphs_;
+  std::unique_ptr<SpriteLibrary> sprites_;
+
+  Vec2 screen_{1280.0f, 720.0f};
+  std::optional<Vec2> fixedScreen_;
+
+  std::vector<Ref<Canvas>> canvases_;
+  std::vector<Canvas*> order_;  // scratch: live canvases in drawing order
+  std::vector<HitEntry> hits_;  // in drawing order
+  std::vector<NavEntry> navigable_;
+  std::vector<Press> presses_;
+  std::vector<KeyEvent> keyEvents_;
+  int listener_ = 0;
+
+  Ref<Selectable> focused_;
+  bool focusVisible_ = false;
+  Ref<InputField> editing_;
+
+  UiDrawList drawList_;
+  int drawnGraphics_ = 0;
+  std::unique_ptr<CanvasRenderer> renderer_;
+  void* rendererContext_ = nullptr;  // the SDL_GLContext the renderer's objects belong to
+};
+
+}  // namespace engine

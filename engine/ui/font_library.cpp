@@ -1,0 +1,188 @@
+#include "engine/ui/font_library.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+struct FontFile {
+  std::string path;
+  int index = 0;
+};
+
+constexpr const char* kLatinPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kCjkPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+bool FontConfigReady() {
+  static const bool ready = [] {
+    if (FcInit() != FcTrue) return false;
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
+  return ready;
+}
+
+// Reads file and face index of a fontconfig match; with `family`, only if the match is that family.
+bool FileOfMatch(FcPattern* match, const char* family, FontFile& out) {
+  if (!match) return false;
+  if (family) {
+    FcChar8* found = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &found) != FcResultMatch ||
+        std::string(reinterpret_cast<const char*>(found)) != family) {
+      return false;
+    }
+  }
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return false;
+  out.path = reinterpret_cast<const char*>(file);
+  int index = 0;
+  if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
+  return true;
+}
+
+// A face of the named family through fontconfig, else the known path if that file exists.
+FontFile FindFamily(const char* family, const char* knownPath) {
+  FontFile out;
+  if (FontConfigReady()) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    const bool ok = FileOfMatch(match, family, out);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    if (ok) return out;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(knownPath, ec)) return {knownPath, 0};
+  return {};
+}
+
+// The two standard faces, found once per process (fontconfig's first scan is slow).
+const std::vector<FontFile>& StandardFaces() {
+  static const std::vector<FontFile> faces = [] {
+    std::vector<FontFile> list;
+    for (const auto& [family, path] :
+         {std::pair{"DejaVu Sans", kLatinPath}, std::pair{"WenQuanYi Micro Hei", kCjkPath}}) {
+      FontFile f = FindFamily(family, path);
+      if (f.path.empty()) {
+        log::Error(std::string("fonts: cannot find ") + family + " (fontconfig, " + path + ")");
+      } else {
+        list.push_back(f);
+      }
+    }
+    return list;
+  }();
+  return faces;
+}
+
+uint64_t FontKey(int face, int size, bool bold, int outline) {
+  return (static_cast<uint64_t>(face) << 32) | (static_cast<uint64_t>(size) << 16) |
+         (static_cast<uint64_t>(outline) << 1) | (bold ? 1u : 0u);
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary() {
+  // SDL_ttf counts its users: every library starts it and stops it once.
+  if (TTF_Init() != 0) {
+    log::Error(std::string("fonts: SDL_ttf cannot start: ") + TTF_GetError());
+    return;
+  }
+  ttfStarted_ = true;
+  for (const FontFile& f : StandardFaces()) AddFace(f.path, f.index);
+  if (faces_.empty()) log::Error("fonts: no font face could be opened; text will not be drawn");
+}
+
+FontLibrary::~FontLibrary() {
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  for (Face& face : faces_) TTF_CloseFont(face.probe);
+  if (ttfStarted_) TTF_Quit();
+}
+
+bool FontLibrary::AddFace(const std::string& path, int index) {
+  if (static_cast<int>(faces_.size()) >= kMaxFaces) return false;
+  TTF_Font* probe = TTF_OpenFontIndex(path.c_str(), 16, index);
+  if (!probe) {
+    log::Warn("fonts: cannot open " + path + ": " + TTF_GetError());
+    return false;
+  }
+  faces_.push_back({path, index, probe});
+  return true;
+}
+
+int FontLibrary::ClampPixelSize(int pixelSize) { return std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize); }
+
+int FontLibrary::FaceFor(char32_t cp) {
+  for (size_t f = 0; f < faces_.size(); ++f) {
+    if (TTF_GlyphIsProvided32(faces_[f].probe, static_cast<Uint32>(cp))) return static_cast<int>(f);
+  }
+  return LookUpFallback(cp);
+}
+
+int FontLibrary::LookUpFallback(char32_t cp) {
+  if (auto it = fallback_.find(cp); it != fallback_.end()) return it->second;
+  int face = 0;
+  if (cp >= 0x20 && FontConfigReady() && static_cast<int>(faces_.size()) < kMaxFaces) {
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, static_cast<FcChar32>(cp));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcCharSet* has = nullptr;
+    FontFile file;
+    if (match && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+        FcCharSetHasChar(has, static_cast<FcChar32>(cp)) && FileOfMatch(match, nullptr, file)) {
+      const auto known = std::find_if(faces_.begin(), faces_.end(), [&](const Face& f) {
+        return f.path == file.path && f.index == file.index;
+      });
+      if (known != faces_.end()) {
+        face = static_cast<int>(known - faces_.begin());
+      } else if (AddFace(file.path, file.index)) {
+        face = static_cast<int>(faces_.size()) - 1;
+        log::Info("fonts: " + file.path + " joins for characters the standard faces lack");
+      }
+    }
+    if (match) FcPatternDestroy(match);
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+  }
+  fallback_.emplace(cp, face);
+  return face;
+}
+
+TTF_Font* FontLibrary::Font(int face, int pixelSize, bool bold, int outlinePx) {
+  if (face < 0 || face >= FaceCount()) return nullptr;
+  pixelSize = ClampPixelSize(pixelSize);
+  outlinePx = std::clamp(outlinePx, 0, kMaxOutline);
+  const uint64_t key = FontKey(face, pixelSize, bold, outlinePx);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  const Face& f = faces_[static_cast<size_t>(face)];
+  TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
+  if (!font) {
+    log::Warn("fonts: cannot open " + f.path + ": " + TTF_GetError());
+  } else {
+    TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    TTF_SetFontOutline(font, outlinePx);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  }
+  fonts_.emplace(key, font);  // a failed open is remembered too, so it is reported once
+  return font;
+}
+
+}  // namespace engine

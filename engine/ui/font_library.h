@@ -1,0 +1,62 @@
+#pragma once
+// FontLibrary: the font faces text is drawn with, and the SDL_ttf fonts opened from them.
+//
+// Faces are found once per process through fontconfig, with the Debian paths as a fallback:
+// face 0 is DejaVu Sans (Latin with every accent the seven languages use, Greek, Cyrillic),
+// face 1 WenQuanYi Micro Hei (Chinese and Korean). A character neither face has is looked up
+// through fontconfig the first time it is drawn; a face found that way joins the list. A
+// character no face has is drawn with face 0's missing-glyph box.
+//
+// Sizes are pixel sizes of the em square (SDL_ttf point sizes at 72 dpi), clamped to
+// [kMinPixelSize, kMaxPixelSize]; outlines are whole pixels in [0, kMaxOutline].
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class FontLibrary {
+ public:
+  static constexpr int kMinPixelSize = 4;
+  static constexpr int kMaxPixelSize = 256;
+  static constexpr int kMaxOutline = 16;
+  static constexpr int kMaxFaces = 8;
+
+  FontLibrary();
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  // At least one face could be opened; without one, text measures as empty and draws nothing.
+  bool Ready() const { return !faces_.empty(); }
+  int FaceCount() const { return static_cast<int>(faces_.size()); }
+  const std::string& FacePath(int face) const { return faces_[static_cast<size_t>(face)].path; }
+
+  // The face that draws `cp`.
+  int FaceFor(char32_t cp);
+  // The font of `face` at a pixel size, bold (synthesised) or not, with an outline of
+  // `outlinePx` pixels; opened on first use and kept. nullptr if the face cannot be opened.
+  TTF_Font* Font(int face, int pixelSize, bool bold, int outlinePx);
+
+  static int ClampPixelSize(int pixelSize);
+
+ private:
+  struct Face {
+    std::string path;
+    int index = 0;              // face index inside a collection (.ttc)
+    TTF_Font* probe = nullptr;  // a small instance for asking which characters the face has
+  };
+  bool AddFace(const std::string& path, int index);
+  int LookUpFallback(char32_t cp);
+
+  std::vector<Face> faces_;
+  std::unordered_map<uint64_t, TTF_Font*> fonts_;
+  std::unordered_map<char32_t, int> fallback_;  // characters looked up through fontconfig
+  bool ttfStarted_ = false;
+};
+
+}  // namespace engine

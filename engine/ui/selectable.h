@@ -1,0 +1,88 @@
+#pragma once
+// Selectable: the base of the widgets a player operates, Button and InputField. It keeps the
+// pressable flag, shows its state by tinting a target graphic, and receives the pointer, focus
+// and submit events the CanvasSystem routes to it.
+//
+// A press reaches a selectable when a touch (or the mouse) goes down on a graphic that blocks
+// input at or below the selectable's element, and nothing drawn later covers that point. A
+// selectable that is not pressable, or lies under a group that is not interactable, ignores
+// presses and shows the disabled tint; it still blocks what lies under it.
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class UiGraphic;
+class UiRect;
+struct UiDrawContext;
+
+// Multiplied into the target graphic's colour in each state.
+struct SelectableTints {
+  Vec4 normal{1.0f};
+  Vec4 focused{1.0f, 0.92f, 0.7f, 1.0f};  // keyboard focus, shown once Tab or an arrow was used
+  Vec4 pressed{0.72f, 0.72f, 0.72f, 1.0f};
+  Vec4 disabled{0.6f, 0.6f, 0.6f, 0.55f};
+};
+
+enum class SelectableState : uint8_t { kNormal, kFocused, kPressed, kDisabled };
+
+class Selectable : public Component {
+ public:
+  bool Pressable() const { return pressable_; }
+  void SetPressable(bool pressable);
+  // Pressable, and no opacity group above it has switched interaction off (as of the last
+  // layout).
+  bool IsInteractable() const { return pressable_ && groupsAllow_; }
+
+  // The graphic tinted to show the state; by default the first graphic of this element.
+  UiGraphic* TargetGraphic() const;
+  void SetTargetGraphic(UiGraphic* graphic);
+  SelectableTints& Tints() { return tints_; }
+
+  SelectableState State() const;
+  // A touch that went down on it is still held and is over it.
+  bool IsPressed() const { return pressed_ && pointerInside_; }
+  bool HasFocus() const { return focused_; }
+
+  void OnCreate() override;
+  void OnRemove() override;
+  void OnDisable() override;
+
+  // --- events, sent by the CanvasSystem ---
+  virtual void OnPointerDown() {}
+  // The touch was released; `inside` when over this selectable.
+  virtual void OnPointerUp(bool /*inside*/) {}
+  // Enter (or the keypad's Enter) while it has keyboard focus.
+  virtual void OnSubmit() {}
+  virtual void OnFocusChanged(bool /*focused*/) {}
+  // Drawn over the element's children (an input field's caret).
+  virtual void AddOverlayGeometry(const UiDrawContext& /*context*/) {}
+
+  // --- state kept by the CanvasSystem ---
+  void SetPressState(bool pressed, bool inside) {
+    pressed_ = pressed;
+    pointerInside_ = inside;
+  }
+  void SetFocusState(bool focused, bool visible);
+  void SetGroupsAllow(bool allow) { groupsAllow_ = allow; }
+  // Sets the target graphic's tint from the state.
+  void ApplyTint();
+  UiRect* Rect() const { return rect_.Get(); }
+
+ private:
+  Ref<UiGraphic> target_;
+  Ref<UiRect> rect_;
+  SelectableTints tints_;
+  bool pressable_ = true;
+  bool groupsAllow_ = true;
+  bool pressed_ = false;
+  bool pointerInside_ = false;
+  bool focused_ = false;
+  bool focusVisible_ = false;
+};
+
+}  // namespace engine
