@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "content/arena_builder.h"
 #include "content/lava_preview.h"
@@ -45,6 +46,8 @@ struct ArenaCase {
   int mapId;
   int maxCharacters;
 };
+
+void PrintTo(const ArenaCase& c, std::ostream* out) { *out << c.scene; }
 
 class Arena : public ::testing::TestWithParam<ArenaCase> {
  protected:
