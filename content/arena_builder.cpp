@@ -76,15 +76,6 @@ Vec2 Corner(const ArenaIsland& island, int k, float radius) {
 void AddIsland(Mesh& mesh, const ArenaLayout& layout, const ArenaIsland& island, engine::Random& random) {
   const Vec4 bed = layout.colors.floorEdge;
   const Vec3 up(0, 1, 0);
-  for (int k = 0; k < island.sides; ++k) {
-    const Vec2 a = Corner(island, k, island.radius), b = Corner(island, k + 1, island.radius);
-    Tri(mesh, Floor(island.center), Floor(a), Floor(b), bed, up);
-    // Sides: down to below the lava, slightly flared, each face its own shade of rock.
-    const Vec2 out = glm::normalize((a + b) * 0.5f - island.center);
-    const Vec2 a2 = a + glm::normalize(a - island.center) * 0.5f, b2 = b + glm::normalize(b - island.center) * 0.5f;
-    Quad(mesh, Floor(a), Floor(b), Floor(b2, -1.4f), Floor(a2, -1.4f),
-         Shade(layout.colors.rock, random.Range(0.75f, 1.05f)), Vec3(out.x, 0, out.y));
-  }
   // Flagstones on a grid, inside the outline by a margin, each tinted a little differently.
   const float cell = 1.4f, gap = 0.09f;
   const int n = static_cast<int>(std::ceil(island.radius / cell));
@@ -112,6 +103,17 @@ void AddIsland(Mesh& mesh, const ArenaLayout& layout, const ArenaIsland& island,
     const Vec2 a2 = Corner(island, k, island.radius - 0.6f), b2 = Corner(island, k + 1, island.radius - 0.6f);
     Quad(mesh, Floor(a, 0.005f), Floor(b, 0.005f), Floor(b2, 0.005f), Floor(a2, 0.005f),
          Shade(layout.colors.floorEdge, random.Range(0.6f, 0.8f)), up);
+  }
+  // The bed and the sides last: drawn after the stones and the band that lie on it, its hidden
+  // parts fail the depth test before they are shaded.
+  for (int k = 0; k < island.sides; ++k) {
+    const Vec2 a = Corner(island, k, island.radius), b = Corner(island, k + 1, island.radius);
+    Tri(mesh, Floor(island.center), Floor(a), Floor(b), bed, up);
+    // Sides: down to below the lava, slightly flared, each face its own shade of rock.
+    const Vec2 out = glm::normalize((a + b) * 0.5f - island.center);
+    const Vec2 a2 = a + glm::normalize(a - island.center) * 0.5f, b2 = b + glm::normalize(b - island.center) * 0.5f;
+    Quad(mesh, Floor(a), Floor(b), Floor(b2, -1.4f), Floor(a2, -1.4f),
+         Shade(layout.colors.rock, random.Range(0.75f, 1.05f)), Vec3(out.x, 0, out.y));
   }
 }
 
