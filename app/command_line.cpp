@@ -28,6 +28,8 @@ const Flag kFlags[] = {
     {"--screenshot", "FILE", "write a PNG of the window after --screenshot-frames frames, then quit"},
     {"--screenshot-frames", "N", "frames drawn before the screenshot (default 60)"},
     {"--nav-debug", nullptr, "draw the navigation mesh and the agents' paths"},
+    {"--gallery", nullptr, "show every character, weapon, effect and arena in turn"},
+    {"--gallery-shot", "DIR", "write one PNG per gallery item into DIR, then quit"},
 };
 
 // "1280x720" to its two numbers, each 64..16384.
@@ -130,10 +132,20 @@ ParseResult Parse(const std::vector<std::string>& args) {
       const auto v = engine::ParseInt(value);
       if (!v || *v < 1 || *v > 100000) return bad("a number of frames from 1 to 100000");
       o.screenshotFrames = static_cast<int>(*v);
+    } else if (name == "--gallery") {
+      o.gallery = true;
+    } else if (name == "--gallery-shot") {
+      if (value.empty()) return bad("a folder");
+      o.galleryShotDir = value;
+      o.gallery = true;
     }
   }
   if (o.headless && !o.screenshotPath.empty())
     result.error = "--screenshot needs a window; leave out --headless";
+  else if (o.headless && o.gallery)
+    result.error = "the gallery needs a window; leave out --headless";
+  else if (o.gallery && !o.screenshotPath.empty())
+    result.error = "--screenshot and the gallery do not go together; --gallery-shot DIR writes its pictures";
   return result;
 }
 

@@ -25,6 +25,8 @@ struct Options {
   std::string screenshotPath;  // empty: no screenshot
   int screenshotFrames = 60;   // frames drawn before the screenshot is taken (1..100000)
   bool navDebug = false;       // draw the navigation mesh and the agents' paths
+  bool gallery = false;        // show the gallery of characters, weapons, effects and arenas
+  std::string galleryShotDir;  // non-empty: write one PNG per gallery item there, then quit
 };
 
 struct ParseResult {

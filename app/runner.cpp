@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/gallery.h"
 #include "app/showcase_scene.h"
+#include "content/arena_builder.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/world.h"
@@ -31,6 +33,7 @@ constexpr const char* kStartScene = kShowcaseScene;
 void RegisterScenes(engine::World& world) {
   world.RegisterScene(kMasterScene, [](engine::World&) {});
   RegisterShowcaseScene(world);
+  content::RegisterArenaScenes(world);
 }
 
 // Writes the frame just drawn; false when it could not.
@@ -86,7 +89,17 @@ int Run(const Options& options) {
   }
 
   RegisterScenes(world);
-  world.LoadScene(kStartScene);
+  std::unique_ptr<Gallery> gallery;
+  if (options.gallery) {
+    gallery = std::make_unique<Gallery>(world, GalleryItems(world), options.galleryShotDir);
+    if (!gallery->Start()) {
+      window.reset();
+      engine::log::CloseFile();
+      return 1;
+    }
+  } else {
+    world.LoadScene(kStartScene);
+  }
 
   int status = 0;
   const auto done = [&] {
@@ -108,6 +121,11 @@ int Run(const Options& options) {
       last = now;
       world.RunFrame(dt);
       window->AfterFrame();
+      if (gallery && !gallery->AfterFrame(*window, dt)) {
+        if (!options.galleryShotDir.empty() && gallery->PicturesWritten() < static_cast<int>(gallery->Items().size()))
+          status = 1;
+        world.RequestQuit();
+      }
       if (!options.screenshotPath.empty() && world.GetClock().FrameCount() >= options.screenshotFrames) {
         status = TakeScreenshot(*window, options.screenshotPath) ? 0 : 1;
         world.RequestQuit();

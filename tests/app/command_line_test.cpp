@@ -49,6 +49,12 @@ TEST(CommandLine, BadInputGivesAMessage) {
       {"--screenshot-frames", "0"},
       {"--screenshot-frames", "x"},
       {"--screenshot"},
+      {"--gallery-shot"},
+      {"--gallery-shot", ""},
+      {"--gallery=1"},
+      {"--gallery", "--headless"},
+      {"--gallery-shot", "/tmp/g", "--headless"},
+      {"--gallery", "--screenshot", "a.png"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(Parse(args).error, "") << args[0] << (args.size() > 1 ? " " + args[1] : "");
@@ -76,4 +82,20 @@ TEST(CommandLine, WindowAndScreenshotFlags) {
   // A screenshot is of the window, so it cannot be had headless.
   EXPECT_NE(Parse({"--headless", "--screenshot", "a.png"}).error, "");
   EXPECT_EQ(Parse({"--window", "64X64"}).error, "");
+}
+
+TEST(CommandLine, GalleryFlags) {
+  const auto shown = Parse({"--gallery"});
+  ASSERT_EQ(shown.error, "");
+  EXPECT_TRUE(shown.options.gallery);
+  EXPECT_EQ(shown.options.galleryShotDir, "");
+
+  // Writing the pictures implies the gallery.
+  const auto shots = Parse({"--gallery-shot", "/tmp/shots", "--seed", "3"});
+  ASSERT_EQ(shots.error, "");
+  EXPECT_TRUE(shots.options.gallery);
+  EXPECT_EQ(shots.options.galleryShotDir, "/tmp/shots");
+  EXPECT_NE(app::UsageText().find("--gallery-shot DIR"), std::string::npos);
+
+  EXPECT_FALSE(Parse({}).options.gallery);
 }

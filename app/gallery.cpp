@@ -1,0 +1,305 @@
+#include "app/gallery.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "content/arena_builder.h"
+#include "content/character_content.h"
+#include "content/effect_library.h"
+#include "content/effect_templates.h"
+#include "content/lava_preview.h"
+#include "content/arena_population.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/number_text.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/point_light.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/window.h"
+
+namespace app {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using engine::Vec4;
+using engine::World;
+
+// Turns its object about the vertical axis.
+class Turn : public engine::Component {
+ public:
+  explicit Turn(float degreesPerSecond) : rate_(degreesPerSecond) {}
+  void OnFrame() override {
+    elapsed_ += FrameTime();
+    // From three-quarters on toward facing the camera (yaw 180), then on round.
+    Object().transform.SetLocalEulerAngles(Vec3(0, std::fmod(150.0f + elapsed_ * rate_, 360.0f), 0));
+  }
+
+ private:
+  float rate_;
+  float elapsed_ = 0.0f;
+};
+
+// Flies the camera round an arena: a slow orbit that sinks from high above toward the match's height.
+class FlyOver : public engine::Component {
+ public:
+  FlyOver(float radius, float height) : radius_(radius), height_(height) {}
+  void OnFrame() override {
+    t_ += FrameTime();
+    const float t = t_;
+    const float a = 3.6f + t * 0.25f;
+    const float sink = 0.75f + 0.25f * std::cos(t * 0.35f);
+    const Vec3 eye(std::sin(a) * radius_, height_ * sink, std::cos(a) * radius_);
+    Object().transform.SetPosition(eye);
+    const Vec3 look = engine::Normalized(Vec3(0, -1.5f, 0) - eye);
+    // Yaw and pitch only, so the horizon stays level.
+    const float yaw = engine::YawOf(look);
+    const float pitch = std::asin(-look.y) * engine::kRadToDeg;
+    Object().transform.SetEulerAngles(Vec3(pitch, yaw, 0));
+  }
+
+ private:
+  float radius_;
+  float height_;
+  float t_ = 0.0f;
+};
+
+// Plays a one-shot effect again every few seconds while it is shown.
+class Replay : public engine::Component {
+ public:
+  void OnFrame() override {
+    elapsed_ += FrameTime();
+    if (elapsed_ < 2.0f) return;
+    elapsed_ = 0.0f;
+    content::PlayWholeEffect(Object());
+  }
+
+ private:
+  float elapsed_ = 0.0f;
+};
+
+enum class ArenaView { kMatch, kOverview, kFlyOver };
+
+void BuildArenaItem(World& world, const char* layoutFile, ArenaView view) {
+  const engine::Resources& resources = content::ContentResources(world);
+  const content::ArenaLayout layout = content::ArenaLayout::Load(resources, layoutFile);
+  const content::ArenaObjects arena = content::BuildArena(world, layout, resources);
+  arena.root->AddComponent<content::LavaPreview>(arena);
+  // A bot on every spawn point, so the picture looks like a match in progress.
+  content::PopulateArena(world, arena);
+  engine::Camera* camera = arena.camera.Get();
+  GameObject& eye = *arena.mainCamera;
+  const float extent = layout.rimRadius;
+  switch (view) {
+    case ArenaView::kMatch: {
+      // Over the first spawn point, nudged toward the centre so lava, floor and the pick-up show.
+      const Vec3 focus = arena.spawnPoints[0]->transform.Position() * 0.55f;
+      eye.transform.SetPosition(focus + Vec3(content::MatchCameraView::kOffsetX, content::MatchCameraView::kOffsetY,
+                                             content::MatchCameraView::kOffsetZ));
+      break;
+    }
+    case ArenaView::kOverview:
+      camera->fieldOfView = 40.0f;
+      camera->farClip = 400.0f;
+      eye.transform.SetPosition(Vec3(0, 26, -14.354f) * (extent / 8.0f) + Vec3(0, 0, extent * 0.25f));
+      break;
+    case ArenaView::kFlyOver:
+      camera->fieldOfView = 45.0f;
+      camera->farClip = 400.0f;
+      eye.AddComponent<FlyOver>(extent * 1.15f, extent * 1.2f);
+      break;
+  }
+}
+
+// --- catalogue and effects ---------------------------------------------------------------------
+
+// Every character as its display model holding its default weapon, then every weapon upright as
+// a hand holds it; each on the turntable.
+void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
+  const auto& catalogue = world.System<content::CharacterContent>();
+  for (const content::CharacterLook& look : catalogue.Characters()) {
+    const int id = look.id, weapon = look.defaultWeapon;
+    items.push_back({"character-" + look.name,
+                     [id, weapon](World& w) {
+                       const auto& c = w.System<content::CharacterContent>();
+                       GameObject& turntable = BuildTurntableStage(w);
+                       GameObject& model = w.Instantiate(c.FindCharacter(id)->model, &turntable);
+                       if (const auto* t = c.FindWeapon(weapon))
+                         content::CharacterContent::MountWeapon(
+                             w, *t, *model.FindInHierarchy(content::CharacterContent::kDisplayHand));
+                     },
+                     4.0f, 40});
+  }
+  for (const content::WeaponLook& look : catalogue.Weapons()) {
+    const int id = look.id;
+    items.push_back({"weapon-" + look.name,
+                     [id](World& w) {
+                       const auto& c = w.System<content::CharacterContent>();
+                       GameObject& turntable = BuildTurntableStage(w);
+                       GameObject& hand = w.CreateObject("Hand", &turntable);
+                       // Shown larger than life, so that its detail reads at the turntable's distance.
+                       hand.transform.SetLocalPosition(Vec3(0, 0.05f, 0));
+                       hand.transform.SetLocalScale(Vec3(1.3f));
+                       content::CharacterContent::MountWeapon(w, *c.FindWeapon(id), hand);
+                     },
+                     3.0f, 30});
+  }
+}
+
+// Every effect of the library playing whole, then the arenas' own embers and brazier fire.
+void AddEffectItems(std::vector<GalleryItem>& items) {
+  // The one-shot effects are caught early in their play: the frame of their picture.
+  const std::pair<const char*, int> oneShots[] = {
+      {"muzzleFlash", 5}, {"hit", 6}, {"explosion", 10}, {"deathEffects", 15}, {"shieldStopEffect", 10}};
+  for (const std::string& name : content::EffectNames()) {
+    int shotFrames = name == "fireball" ? 20 : 30;
+    bool oneShot = false;
+    for (const auto& [shot, frames] : oneShots) {
+      if (name == shot) shotFrames = frames, oneShot = true;
+    }
+    items.push_back({"effect-" + name,
+                     [name, oneShot](World& w) {
+                       GameObject& stage = BuildEffectStage(w);
+                       const auto library = content::EffectLibrary::Load(content::ContentResources(w));
+                       GameObject& effect = w.Instantiate(content::BuildEffectTemplate(library, name), &stage);
+                       effect.transform.SetLocalPosition(Vec3(0, 0.05f, 0));
+                       content::PlayWholeEffect(effect);
+                       if (oneShot) effect.AddComponent<Replay>();
+                     },
+                     4.0f, shotFrames});
+  }
+  const std::pair<const char*, const char*> arenaEffects[] = {{"effect-lava-embers", "Arenas/embers.json"},
+                                                              {"effect-brazier-fire", "Arenas/brazier_fire.json"}};
+  for (const auto& [name, file] : arenaEffects) {
+    const std::string path = file;
+    items.push_back({name,
+                     [path](World& w) {
+                       GameObject& stage = BuildEffectStage(w);
+                       content::AddEffect(w, stage, "Effect", content::LoadEffect(content::ContentResources(w), path),
+                                          Vec3(0.0f));
+                     },
+                     4.0f, 40});
+  }
+}
+
+void AddArenaItems(std::vector<GalleryItem>& items) {
+  const std::pair<const char*, const char*> arenas[] = {{"game-scene", content::kGameSceneLayout},
+                                                        {"game-scene-new-map", content::kGameSceneNewMapLayout}};
+  for (const auto& [name, file] : arenas) {
+    const std::string layout = file;
+    items.push_back({std::string("arena-") + name + "-match",
+                     [layout](World& w) { BuildArenaItem(w, layout.c_str(), ArenaView::kMatch); }, 5.0f, 45});
+    items.push_back({std::string("arena-") + name + "-overview",
+                     [layout](World& w) { BuildArenaItem(w, layout.c_str(), ArenaView::kOverview); }, 5.0f, 45});
+    items.push_back({std::string("arena-") + name + "-flyover",
+                     [layout](World& w) { BuildArenaItem(w, layout.c_str(), ArenaView::kFlyOver); }, 25.0f, 90});
+  }
+}
+
+}  // namespace
+
+GameObject& BuildTurntableStage(World& world) {
+  world.System<engine::RenderSystem>().Lighting() = engine::LightingSettings{};
+  GameObject& cameraObject = world.CreateObject("Main Camera");
+  cameraObject.transform.SetPosition(Vec3(0, 2.2f, -5.2f));
+  cameraObject.transform.SetEulerAngles(Vec3(14, 0, 0));
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.fieldOfView = 30.0f;
+  camera.isMain = true;
+  camera.clearColor = Vec4(0.13f, 0.09f, 0.1f, 1.0f);
+  GameObject& dais = world.CreateObject("Dais");
+  dais.AddComponent<engine::MeshRenderer>(engine::Primitives::Cylinder(1.4f, 0.2f, 24),
+                                          engine::Material::Lit(Vec4(0.45f, 0.36f, 0.32f, 1)));
+  dais.transform.SetPosition(Vec3(0, -0.1f, 0));
+  GameObject& rimLight = world.CreateObject("Rim Light");
+  rimLight.transform.SetPosition(Vec3(-1.5f, 2.5f, 1.5f));
+  rimLight.AddComponent<engine::PointLight>().range = 6.0f;
+  GameObject& turntable = world.CreateObject("Turntable");
+  turntable.AddComponent<Turn>(40.0f);
+  return turntable;
+}
+
+GameObject& BuildEffectStage(World& world) {
+  world.System<engine::RenderSystem>().Lighting() = engine::LightingSettings{};
+  GameObject& cameraObject = world.CreateObject("Main Camera");
+  cameraObject.transform.SetPosition(Vec3(0, 9.0f, -5.0f));
+  cameraObject.transform.SetEulerAngles(Vec3(61, 0, 0));
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.fieldOfView = 40.0f;
+  camera.isMain = true;
+  camera.clearColor = Vec4(0.07f, 0.05f, 0.06f, 1.0f);
+  GameObject& floor = world.CreateObject("Floor");
+  floor.AddComponent<engine::MeshRenderer>(engine::Primitives::Grid(14, 14, 7),
+                                           engine::Material::Lit(Vec4(0.35f, 0.3f, 0.28f, 1)));
+  return world.CreateObject("Effect");
+}
+
+std::vector<GalleryItem> GalleryItems(World& world) {
+  std::vector<GalleryItem> items;
+  AddCatalogueItems(items, world);
+  AddEffectItems(items);
+  AddArenaItems(items);
+  return items;
+}
+
+Gallery::Gallery(World& world, std::vector<GalleryItem> items, std::string shotDir)
+    : world_(world), items_(std::move(items)), shotDir_(std::move(shotDir)) {
+  for (const GalleryItem& item : items_) world_.RegisterScene("Gallery/" + item.name, item.build);
+}
+
+bool Gallery::Start() {
+  if (items_.empty()) {
+    engine::log::Error("gallery: nothing to show");
+    return false;
+  }
+  if (!shotDir_.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(shotDir_, error);
+    if (error) {
+      engine::log::Error("gallery: cannot make the folder " + shotDir_ + ": " + error.message());
+      return false;
+    }
+  }
+  Show(0);
+  return true;
+}
+
+void Gallery::Show(size_t index) {
+  current_ = index;
+  frames_ = 0;
+  seconds_ = 0.0f;
+  engine::log::Info("gallery: " + items_[index].name);
+  world_.LoadScene("Gallery/" + items_[index].name);
+}
+
+bool Gallery::AfterFrame(const engine::Window& window, float frameSeconds) {
+  ++frames_;
+  seconds_ += frameSeconds;
+  const GalleryItem& item = items_[current_];
+  if (!shotDir_.empty()) {
+    if (frames_ < item.shotFrames) return true;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    std::string number = engine::IntToText(static_cast<int64_t>(current_ + 1));
+    if (number.size() < 2) number = "0" + number;
+    const std::string path = (std::filesystem::path(shotDir_) / (number + "-" + item.name + ".png")).string();
+    if (!window.ReadPixels(pixels, width, height) || !engine::WritePng(path, pixels, width, height)) {
+      engine::log::Error("gallery: cannot write " + path);
+      return false;
+    }
+    ++written_;
+    if (current_ + 1 >= items_.size()) return false;
+    Show(current_ + 1);
+    return true;
+  }
+  if (seconds_ >= item.seconds) Show((current_ + 1) % items_.size());
+  return true;
+}
+
+}  // namespace app

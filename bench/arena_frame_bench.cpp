@@ -1,0 +1,79 @@
+// A whole arena frame as the match shows it: each arena at 1280 × 720 from the match camera, with a
+// catalogue bot on every spawn point (12 on map 1) holding its weapon, some burning, some shielded,
+// one with the avatar's aura, the lava animating, the trap, braziers and embers playing. Needs a display: run it under
+// `xvfb-run -a -s "-screen 0 1280x720x24"` (Mesa's llvmpipe there). Reports the median and the 99th
+// percentile of whole frames (simulate, draw, finish, swap), draw calls, triangles and particles.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "content/arena_builder.h"
+#include "content/lava_preview.h"
+#include "content/arena_population.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
+
+namespace {
+
+void BM_ArenaFrame(benchmark::State& state) {
+  engine::log::SetMinimumLevel(engine::LogLevel::kWarn);
+  engine::World world(1);
+  world.System<engine::InputSystem>();
+  engine::WindowOptions options;
+  options.vsync = false;
+  auto window = engine::Window::Create(world, options);
+  if (!window) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  const engine::Resources& resources = content::ContentResources(world);
+  const auto layout = content::ArenaLayout::Load(
+      resources, state.range(0) == 0 ? content::kGameSceneLayout : content::kGameSceneNewMapLayout);
+  const content::ArenaObjects arena = content::BuildArena(world, layout, resources);
+  arena.root->AddComponent<content::LavaPreview>(arena);
+  const int characters = content::PopulateArena(world, arena);
+  // Framed as a match in full swing: every character on screen, so the camera stands back from the
+  // centre (at the match's angle and field of view) rather than over one of them.
+  arena.mainCamera->transform.SetPosition(
+      engine::Vec3(content::MatchCameraView::kOffsetX, content::MatchCameraView::kOffsetY,
+                   content::MatchCameraView::kOffsetZ) *
+      (state.range(0) == 0 ? 1.0f : 1.6f));
+
+  for (int i = 0; i < 120; ++i) {  // particles fill up, meshes upload
+    world.RunFrame(1.0f / 60.0f);
+    window->Present();
+  }
+  std::vector<double> frames;
+  frames.reserve(4096);
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    world.RunFrame(1.0f / 60.0f);
+    glFinish();
+    window->Present();
+    frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(frames.begin(), frames.end());
+  const auto& stats = world.System<engine::RenderSystem>().LastStats();
+  state.counters["median_ms"] = frames[frames.size() / 2];
+  state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
+  state.counters["sprites"] = stats.sprites;
+  state.counters["particles"] = stats.particles;
+  state.counters["characters"] = characters;
+}
+// Argument: the map id (0: "GameScene", 8 characters; 1: "GameSceneNewMap", 12).
+BENCHMARK(BM_ArenaFrame)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

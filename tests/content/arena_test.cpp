@@ -1,0 +1,287 @@
+// Both arenas built headless: named objects and layers where the match looks for them, spawn
+// points on the safe floor, the lava probe's exit and enter at the lava's edge, a navigation mesh
+// with paths between spawn points, obstacles that stop rays, and the game's collision matrix.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+
+#include "content/arena_builder.h"
+#include "content/lava_preview.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite.h"
+
+namespace {
+
+using content::ArenaLayout;
+using content::ArenaObjects;
+using content::Layers;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+// Counts what the probe's trigger is told.
+class ProbeRecorder : public engine::Component {
+ public:
+  void OnTriggerEnter(engine::Component&) override { ++enters, inLava = false; }
+  void OnTriggerExit(engine::Component&) override { ++exits, inLava = true; }
+  int enters = 0;
+  int exits = 0;
+  bool inLava = false;
+};
+
+struct ArenaCase {
+  const char* layoutFile;
+  const char* scene;
+  int mapId;
+  int maxCharacters;
+};
+
+void PrintTo(const ArenaCase& c, std::ostream* out) { *out << c.scene; }
+
+class Arena : public ::testing::TestWithParam<ArenaCase> {
+ protected:
+  void SetUp() override {
+    engine::log::SetMinimumLevel(engine::LogLevel::kWarn);
+    const engine::Resources& resources = content::ContentResources(world);
+    layout = ArenaLayout::Load(resources, GetParam().layoutFile);
+    arena = content::BuildArena(world, layout, resources);
+    world.RunFrame(1.0f / 60.0f);
+  }
+
+  // A character-like body (layer 8) with a lava probe child (layer 13), as the characters carry.
+  ProbeRecorder& AddProbe(const Vec3& at) {
+    GameObject& body = world.CreateObject("Probe Body");
+    body.SetLayer(Layers::kCharacter);
+    body.transform.SetPosition(at);
+    body.AddComponent<engine::SphereCollider>(0.5f).SetCenter(Vec3(0, 0.5f, 0));
+    engine::RigidBodyDefinition def;
+    def.kinematic = true;
+    def.useGravity = false;
+    body.AddComponent<engine::RigidBody>(def);
+    GameObject& probe = world.CreateObject("lavaChecker", &body);
+    probe.SetLayer(Layers::kLavaProbe);
+    probe.transform.SetLocalPosition(Vec3(0, 0.1f, 0));
+    probe.AddComponent<engine::SphereCollider>(0.2f).SetTrigger(true);
+    return probe.AddComponent<ProbeRecorder>();
+  }
+
+  // Moves the body in steps shorter than the probe's radius along a straight line, a step per frame.
+  void Walk(ProbeRecorder& probe, const Vec3& from, const Vec3& to) {
+    GameObject& body = *probe.Object().Parent();
+    const int steps = static_cast<int>(glm::length(to - from) / 0.15f) + 1;  // under the probe's radius
+    for (int i = 1; i <= steps; ++i) {
+      body.transform.SetPosition(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+      world.RunFrame(0.02f);
+    }
+    world.RunFrame(0.02f);
+  }
+
+  engine::World world{5};
+  ArenaLayout layout;
+  ArenaObjects arena;
+};
+
+TEST_P(Arena, NamedObjectsAndLayers) {
+  EXPECT_EQ(arena.mapId, GetParam().mapId);
+  EXPECT_EQ(arena.maxCharacters, GetParam().maxCharacters);
+  for (const char* name : {"Main Camera", "Game Over Camera", "Game Over Character Container", "Spawn Points",
+                           "Enemy Container", "Effect Container", "Trap", "Trap Container", "Trap Effect",
+                           "Avatar Powerup", "Active Object", "Lava", "Safe Floor", "Boundary", "Dodge Blocks",
+                           "Obstacles", "Static Decoration"}) {
+    EXPECT_NE(world.FindObject(name), nullptr) << name;
+  }
+  ASSERT_TRUE(arena.enemyContainer && arena.effectContainer && arena.gameOverCharacterContainer);
+  ASSERT_TRUE(arena.pickupDeactiveObject);
+  EXPECT_EQ(arena.pickupDeactiveObject->Name(), "Deactive Object");
+
+  // The match camera: 20°, looking along +z and down as from the offset (0, 26, −14.354); every
+  // layer but the game-over model's.
+  const engine::Camera& camera = *arena.camera;
+  EXPECT_TRUE(camera.isMain);
+  EXPECT_FLOAT_EQ(camera.fieldOfView, 20.0f);
+  const Vec3 forward = arena.mainCamera->transform.Rotation() * Vec3(0, 0, 1);
+  const Vec3 expected = engine::Normalized(Vec3(0, -26.0f, 14.354f));
+  EXPECT_NEAR(glm::dot(forward, expected), 1.0f, 1e-4f);
+  EXPECT_FALSE(camera.DrawsLayer(Layers::kGameOverModel));
+  EXPECT_TRUE(camera.DrawsLayer(Layers::kDefault));
+  const auto* over = arena.gameOverCamera->GetComponent<engine::Camera>();
+  ASSERT_NE(over, nullptr);
+  EXPECT_EQ(over->cullingMask, engine::LayerBit(Layers::kGameOverModel));
+  EXPECT_EQ(arena.gameOverCamera->Layer(), Layers::kGameOverModel);
+  EXPECT_LT(over->viewport.width, 1.0f);
+  EXPECT_GT(over->depth, camera.depth);
+
+  // Layers of what the match and the bots test.
+  EXPECT_EQ(arena.safeFloor->Layer(), Layers::kSafeFloor);
+  EXPECT_NE(arena.safeFloor->GetComponent<engine::MeshCollider>(), nullptr);
+  const auto obstacles = world.FindObject("Obstacles")->GetComponentsInChildren<engine::CylinderCollider>();
+  EXPECT_EQ(obstacles.size(), layout.obstacles.size());
+  for (const auto* c : obstacles) EXPECT_EQ(c->Object().Layer(), Layers::kObstacle);
+  for (const auto* c : world.FindObject("Boundary")->GetComponentsInChildren<engine::Collider>())
+    EXPECT_EQ(c->Object().Layer(), Layers::kBoundary);
+  const auto dodge = world.FindObject("Dodge Blocks")->GetComponentsInChildren<engine::Collider>();
+  EXPECT_GT(dodge.size(), layout.obstacles.size());
+  for (const auto* c : dodge) EXPECT_EQ(c->Object().Layer(), Layers::kDodgeBlock);
+
+  // The trap: kill shapes in its container, and a looping clock long enough for its 1.5 s on-time.
+  const auto kills = arena.trapContainer->GetComponentsInChildren<engine::BoxCollider>();
+  EXPECT_EQ(static_cast<int>(kills.size()), layout.trap.vents);
+  for (const auto* c : kills) {
+    EXPECT_EQ(c->Object().Layer(), Layers::kKill);
+    EXPECT_FALSE(c->IsTrigger());
+  }
+  ASSERT_TRUE(arena.trapParticleSystem);
+  EXPECT_TRUE(arena.trapParticleSystem->Definition().looping);
+  EXPECT_GT(arena.trapParticleSystem->Duration(), 1.5f);
+
+  // The pick-up: a trigger on the pick-up layer near the centre.
+  ASSERT_TRUE(arena.pickupCollider);
+  EXPECT_TRUE(arena.pickupCollider->IsTrigger());
+  EXPECT_EQ(arena.pickup->Layer(), Layers::kPickup);
+  EXPECT_LT(glm::length(arena.pickup->transform.Position()), 3.0f);
+  EXPECT_GT(arena.pickupCooldown, 0.0f);
+}
+
+TEST_P(Arena, SpawnPointsLieOnTheSafeFloorAndPathsJoinThem) {
+  ASSERT_EQ(static_cast<int>(arena.spawnPoints.size()), GetParam().maxCharacters);
+  const engine::NavMesh* mesh = world.System<engine::Navigation>().Mesh();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_LT(mesh->BuildMilliseconds(), 100.0f);
+  const Vec3 first = arena.spawnPoints[0]->transform.Position();
+  for (size_t i = 0; i < arena.spawnPoints.size(); ++i) {
+    const Vec3 p = arena.spawnPoints[i]->transform.Position();
+    EXPECT_FLOAT_EQ(p.y, 0.0f);
+    EXPECT_TRUE(layout.OnSafeFloor(Vec2(p.x, p.z))) << i;
+    EXPECT_TRUE(mesh->Contains(p, 0.1f)) << "spawn point " << i << " is off the navigation mesh";
+    std::vector<Vec3> corners;
+    EXPECT_EQ(mesh->FindPath(first, p, corners), engine::NavPathStatus::kComplete) << "to spawn point " << i;
+  }
+  // Nothing walkable in the lava.
+  EXPECT_FALSE(mesh->Contains(Vec3(0, 0, layout.rimRadius - 0.5f), 0.1f));
+}
+
+TEST_P(Arena, TheLavaProbeExitsAtTheLavaAndEntersBack) {
+  // From just inside the first island's edge along −x (no bridge there on either map) out to the
+  // lava just beyond it, and back.
+  const content::ArenaIsland& island = layout.islands[0];
+  const Vec3 centre(island.center.x - island.radius + 1.5f, 0, island.center.y);
+  const Vec3 lava(island.center.x - island.radius - 1.5f, 0, island.center.y);
+  ASSERT_TRUE(layout.OnSafeFloor(Vec2(centre.x, centre.z)));
+  ASSERT_FALSE(layout.OnSafeFloor(Vec2(lava.x, lava.z)));
+  ProbeRecorder& probe = AddProbe(centre);
+  world.RunFrame(0.02f);
+  world.RunFrame(0.02f);
+  EXPECT_EQ(probe.enters, 1);
+  EXPECT_FALSE(probe.inLava);
+  Walk(probe, centre, lava);
+  EXPECT_EQ(probe.exits, 1);
+  EXPECT_TRUE(probe.inLava);
+  Walk(probe, lava, centre);
+  EXPECT_EQ(probe.enters, 2);
+  EXPECT_EQ(probe.exits, 1);
+  EXPECT_FALSE(probe.inLava);
+  // Across every bridge and island the floor is one shape: no exit on the way there and back.
+  const auto walkPath = [&](const Vec3& from, const Vec3& to) {
+    std::vector<Vec3> corners;
+    ASSERT_EQ(world.System<engine::Navigation>().Mesh()->FindPath(from, to, corners), engine::NavPathStatus::kComplete);
+    Vec3 at = from;
+    for (const Vec3& c : corners) {
+      Walk(probe, at, Vec3(c.x, 0, c.z));
+      at = Vec3(c.x, 0, c.z);
+    }
+  };
+  for (size_t i = 1; i < arena.spawnPoints.size(); ++i) {
+    const Vec3 spawn = arena.spawnPoints[i]->transform.Position();
+    walkPath(centre, spawn);
+    EXPECT_EQ(probe.exits, 1) << "walking to spawn point " << i;
+    walkPath(spawn, centre);
+    EXPECT_EQ(probe.exits, 1) << "walking back from spawn point " << i;
+  }
+  EXPECT_FALSE(probe.inLava);
+}
+
+TEST_P(Arena, ObstaclesStopRays) {
+  auto& physics = world.System<engine::PhysicsWorld>();
+  const uint32_t sight = engine::LayerBit(Layers::kObstacle);
+  for (const auto& o : layout.obstacles) {
+    // From 3 units toward the centre of the arena (or from +x for one at the centre), at chest height.
+    Vec2 away = glm::length(o.position) > 0.1f ? -glm::normalize(o.position) : Vec2(1, 0);
+    const Vec3 target(o.position.x, 1.0f, o.position.y);
+    const Vec3 origin = target + Vec3(away.x, 0, away.y) * (o.radius + 2.5f);
+    const auto hit = physics.RayCast(origin, target - origin, 10.0f, sight);
+    ASSERT_TRUE(hit.has_value()) << o.position.x << ", " << o.position.y;
+    EXPECT_EQ(hit->object->Layer(), Layers::kObstacle);
+    EXPECT_NEAR(hit->distance, 2.5f, 0.05f);
+  }
+  // The rim stops a ray toward the outside too.
+  const auto rim = physics.RayCast(Vec3(0, 1, 0), Vec3(1, 0, 0.1f), 100.0f, engine::LayerBit(Layers::kBoundary));
+  ASSERT_TRUE(rim.has_value());
+  EXPECT_NEAR(rim->distance, layout.rimRadius, 1.0f);
+}
+
+TEST_P(Arena, LavaTilesLieInTheLavaAndABandNearTheCentreAnimates) {
+  ASSERT_FALSE(arena.lavaTiles.empty());
+  int nearCentre = 0;
+  for (const auto& tile : arena.lavaTiles) {
+    const Vec3 p = tile->Object().transform.Position();
+    EXPECT_FALSE(layout.OnSafeFloor(Vec2(p.x, p.z)));
+    if (std::hypot(p.x, p.z) < arena.lava.maxActivationDistance) ++nearCentre;
+  }
+  EXPECT_GT(nearCentre, 20);
+  EXPECT_LT(nearCentre, static_cast<int>(arena.lavaTiles.size()));
+  auto& preview = arena.root->AddComponent<content::LavaPreview>(arena);
+  world.RunFrame(0.5f);
+  EXPECT_EQ(static_cast<int>(preview.AnimatedCount()), nearCentre);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, Arena,
+                         ::testing::Values(ArenaCase{content::kGameSceneLayout, content::kGameScene, 0, 8},
+                                           ArenaCase{content::kGameSceneNewMapLayout, content::kGameSceneNewMap, 1, 12}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+TEST(ArenaScenes, BothSceneNamesLoad) {
+  engine::log::SetMinimumLevel(engine::LogLevel::kWarn);
+  engine::World world(3);
+  content::RegisterArenaScenes(world);
+  for (const char* scene : {content::kGameScene, content::kGameSceneNewMap}) {
+    ASSERT_TRUE(world.LoadScene(scene)) << scene;
+    world.RunFrame(1.0f / 60.0f);
+    EXPECT_NE(world.FindObject("Safe Floor"), nullptr) << scene;
+  }
+}
+
+TEST(CollisionMatrix, LayersMeetAsTheGameNeeds) {
+  engine::World world(1);
+  content::ApplyCollisionMatrix(world, content::ContentResources(world));
+  const auto& m = world.System<engine::PhysicsWorld>().Matrix();
+  struct Pair {
+    int a, b;
+    bool collides;
+  };
+  const Pair pairs[] = {
+      {Layers::kCharacter, Layers::kCharacter, true},   {Layers::kCharacter, Layers::kObstacle, true},
+      {Layers::kCharacter, Layers::kBoundary, true},    {Layers::kCharacter, Layers::kKill, true},
+      {Layers::kCharacter, Layers::kPickup, true},      {Layers::kCharacter, Layers::kFireball, true},
+      {Layers::kFireball, Layers::kObstacle, true},     {Layers::kFireball, Layers::kBoundary, true},
+      {Layers::kLavaProbe, Layers::kSafeFloor, true},   {Layers::kCharacter, Layers::kSafeFloor, false},
+      {Layers::kFireball, Layers::kSafeFloor, false},   {Layers::kLavaProbe, Layers::kCharacter, false},
+      {Layers::kLavaProbe, Layers::kKill, false},       {Layers::kCharacter, Layers::kDodgeBlock, false},
+      {Layers::kFireball, Layers::kDodgeBlock, false},  {Layers::kFireball, Layers::kFireball, false},
+      {Layers::kFireball, Layers::kPickup, false},      {Layers::kDefault, Layers::kCharacter, false},
+      {Layers::kGameOverModel, Layers::kCharacter, false},
+  };
+  for (const Pair& p : pairs) EXPECT_EQ(m.Collides(p.a, p.b), p.collides) << p.a << " with " << p.b;
+}
+
+}  // namespace
