@@ -28,6 +28,8 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
 
 namespace content {
 
@@ -466,6 +468,7 @@ void AddPickup(World& world, GameObject& root, Mesh& decoration, const ArenaLayo
   out.pickupCollider = &trigger;
   out.pickupCooldown = layout.pickup.cooldown;
   out.pickupLabelOffset = layout.pickup.labelOffset;
+  out.pickupCooldownText = PickupCooldownTextTemplate();
 }
 
 void AddLava(World& world, GameObject& root, const ArenaLayout& layout, const engine::Resources& resources,
@@ -651,6 +654,25 @@ void RegisterArenaScenes(World& world, std::function<void(World&, const ArenaObj
       if (onBuilt) onBuilt(w, objects);
     });
   }
+}
+
+}  // namespace content
+
+namespace content {
+
+engine::ObjectTemplate PickupCooldownTextTemplate() {
+  return engine::ObjectTemplate("Pickup Countdown", [](engine::GameObject& root) {
+    auto& rect = root.AddComponent<engine::UiRect>();
+    rect.SetSize(engine::Vec2(120.0f, 80.0f));
+    auto& label = root.AddComponent<engine::Label>();
+    label.SetFontSize(56.0f);
+    label.SetBold(true);
+    label.SetAlignment(engine::TextAlign::kCenter);
+    label.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
+    label.SetColor(engine::Vec4(1.0f, 0.93f, 0.75f, 1.0f));
+    label.SetOutline(3, engine::Vec4(0.25f, 0.08f, 0.02f, 1.0f));
+    label.SetText("");
+  });
 }
 
 }  // namespace content

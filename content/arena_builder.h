@@ -30,6 +30,7 @@
 
 #include "content/arena_layout.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
 
 namespace engine {
@@ -96,6 +97,9 @@ struct ArenaObjects {
   engine::Ref<engine::Collider> pickupCollider;
   float pickupCooldown = 0.0f;
   engine::Vec3 pickupLabelOffset{0.0f};
+  // The pick-up's countdown label (cooldownTextPrefab): a bold, outlined number, made under the
+  // HUD canvas by the game when the pick-up starts.
+  engine::ObjectTemplate pickupCooldownText;
   std::vector<engine::Ref<engine::Sprite>> lavaTiles;
   ArenaLavaSettings lava;
   engine::Ref<engine::GameObject> safeFloor;
@@ -103,6 +107,9 @@ struct ArenaObjects {
   int maxCharacters = 0;
   int staticTriangles = 0;  // in the merged decoration
 };
+
+// The countdown label template of a pick-up: a centred, bold, outlined white number.
+engine::ObjectTemplate PickupCooldownTextTemplate();
 
 // Builds the arena into the current scene: sets the collision matrix, makes every object above and
 // builds the navigation mesh. Authoring faults in the effect files throw, naming file and entry.

@@ -12,6 +12,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
@@ -104,6 +106,13 @@ TEST_P(Arena, NamedObjectsAndLayers) {
   ASSERT_TRUE(arena.enemyContainer && arena.effectContainer && arena.gameOverCharacterContainer);
   ASSERT_TRUE(arena.pickupDeactiveObject);
   EXPECT_EQ(arena.pickupDeactiveObject->Name(), "Deactive Object");
+
+  // The countdown label template makes a label the pick-up can write its seconds into.
+  ASSERT_TRUE(arena.pickupCooldownText);
+  engine::GameObject& label = world.Instantiate(arena.pickupCooldownText);
+  ASSERT_NE(label.GetComponent<engine::Label>(), nullptr);
+  EXPECT_NE(label.GetComponent<engine::UiRect>(), nullptr);
+  EXPECT_EQ(label.GetComponent<engine::Label>()->Text(), "");
 
   // The match camera: 20°, looking along +z and down as from the offset (0, 26, −14.354); every
   // layer but the game-over model's.
