@@ -23,7 +23,7 @@
 #include "engine/core/contact.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/anim/animation_library.h"
+#include "content/character_content.h"
 #include "engine/anim/animator.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"
@@ -172,9 +172,9 @@ struct MatchLoad {
   std::vector<FireballMover*> fireballs;
   bool effects = false;
 
-  // With `withAnimationAndEffects`, every character also runs the shipped character controller on
-  // a model child, every fireball carries a trail and ten more effects burn in the arena: 12
-  // animation controllers and 40 particle systems, the whole match-like load.
+  // With `withAnimationAndEffects`, the characters are the game's catalogue characters (with their
+  // animation controllers), every fireball carries a trail and ten more effects burn in the arena:
+  // 12 animation controllers and 40 playing particle systems, the whole match-like load.
   explicit MatchLoad(bool withAnimationAndEffects = false) : effects(withAnimationAndEffects) {
     auto& physics = world.System<engine::PhysicsWorld>();
     engine::CollisionMatrix matrix;
@@ -194,9 +194,14 @@ struct MatchLoad {
       box.AddComponent<engine::BoxCollider>(Vec3(2, 2, 2));
     }
     for (int i = 0; i <= kBots; ++i) {
+      const Vec3 at = engine::DirectionOfYaw(i * 30.0f) * 10.0f;
+      if (effects) {
+        AddCatalogueCharacter(i, at);
+        continue;
+      }
       GameObject& c = world.CreateObject(i < kBots ? "bot" : "player");
       c.SetLayer(kCharacterLayer);
-      c.transform.SetPosition(engine::DirectionOfYaw(i * 30.0f) * 10.0f);
+      c.transform.SetPosition(at);
       engine::RigidBodyDefinition def;
       def.useGravity = false;
       def.freezeRotation = true;
@@ -204,18 +209,6 @@ struct MatchLoad {
       def.linearDamping = 4.0f;
       c.AddComponent<engine::RigidBody>(def);
       c.AddComponent<engine::SphereCollider>(0.5f).SetCenter(Vec3(0, 0.5f, 0));  // origin at the feet
-      if (effects) {
-        GameObject& model = world.CreateObject("Model", &c);
-        GameObject& body = world.CreateObject("Body", &model);
-        world.CreateObject("Head", &body);
-        world.CreateObject("ArmL", &body);
-        world.CreateObject("Dummy Prop Right", &world.CreateObject("ArmR", &body));
-        world.CreateObject("LegL", &model);
-        world.CreateObject("LegR", &model);
-        model.AddComponent<engine::Animator>(
-            world.System<engine::AnimationLibrary>().Controller("Animations/character.json"));
-        model.AddComponent<AnimationDriver>(i);
-      }
       if (i < kBots) {
         GameObject& marker = world.CreateObject("marker");
         c.AddComponent<engine::NavAgent>().SetTarget(&marker);
@@ -233,6 +226,25 @@ struct MatchLoad {
       }
     }
     for (int i = 0; i < 100; ++i) world.RunFrame(kStep);  // paths planned, everything moving
+  }
+
+  // The game's own character templates: model, effects, the character controller, body, sphere
+  // and (for bots) the navigation agent, switched on as a bot's spawn end does.
+  void AddCatalogueCharacter(int i, const Vec3& at) {
+    auto& catalogue = world.System<content::CharacterContent>();
+    const content::CharacterTemplates& look =
+        *catalogue.FindCharacter(catalogue.Characters()[static_cast<size_t>(i) % catalogue.Characters().size()].id);
+    GameObject& c = world.Instantiate(i < kBots ? look.bot : look.player, at, engine::QuatFromYaw(180.0f));
+    c.AddComponent<AnimationDriver>(i);
+    if (i < kBots) {
+      GameObject& marker = world.CreateObject("marker");
+      auto* agent = c.GetComponent<engine::NavAgent>();
+      agent->SetTarget(&marker);
+      agent->SetEnabled(true);
+      brains.push_back(&c.AddComponent<BotBrain>(marker, i < 7));
+    } else {
+      c.AddComponent<PlayerMover>();
+    }
   }
 
   void Launch(int i) {
