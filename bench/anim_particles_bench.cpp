@@ -66,15 +66,18 @@ void BuildCharacters(engine::World& world, int count) {
     auto& character = world.CreateObject("Character");
     character.transform.SetPosition(
         {static_cast<float>(i % 4) * 3.0f, 0.0f, static_cast<float>(i / 4) * 3.0f});
-    auto& model = world.CreateObject("Model", &character);
-    auto& body = world.CreateObject("Body", &model);
-    world.CreateObject("Head", &body);
-    world.CreateObject("ArmL", &body);
-    world.CreateObject("Dummy Prop Right", &world.CreateObject("ArmR", &body));
-    world.CreateObject("LegL", &model);
-    world.CreateObject("LegR", &model);
-    model.AddComponent<engine::Animator>(controller);
-    model.AddComponent<Actor>(i);
+    // The nodes the character controller's curves drive (content/character_model.h builds the
+    // real figure around the same ones).
+    auto& model = world.CreateObject("model", &character);
+    auto& rig = world.CreateObject("rig", &model);
+    auto& pelvis = world.CreateObject("pelvis", &rig);
+    world.CreateObject("head", &pelvis);
+    world.CreateObject("armL", &pelvis);
+    world.CreateObject("rightHandSlot", &world.CreateObject("armR", &pelvis));
+    world.CreateObject("legL", &rig);
+    world.CreateObject("legR", &rig);
+    character.AddComponent<engine::Animator>(controller);
+    character.AddComponent<Actor>(i);
   }
 }
 
