@@ -204,15 +204,25 @@ void AddArenaItems(std::vector<GalleryItem>& items) {
 
 }  // namespace
 
-GameObject& BuildTurntableStage(World& world) {
+namespace {
+
+// A stage's default lighting and its main camera.
+void SetUpStage(World& world, const Vec3& cameraPosition, const Vec3& cameraEuler, float fieldOfView,
+                const Vec4& clearColor) {
   world.System<engine::RenderSystem>().Lighting() = engine::LightingSettings{};
   GameObject& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.transform.SetPosition(Vec3(0, 2.2f, -5.2f));
-  cameraObject.transform.SetEulerAngles(Vec3(14, 0, 0));
+  cameraObject.transform.SetPosition(cameraPosition);
+  cameraObject.transform.SetEulerAngles(cameraEuler);
   auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.fieldOfView = 30.0f;
+  camera.fieldOfView = fieldOfView;
   camera.isMain = true;
-  camera.clearColor = Vec4(0.13f, 0.09f, 0.1f, 1.0f);
+  camera.clearColor = clearColor;
+}
+
+}  // namespace
+
+GameObject& BuildTurntableStage(World& world) {
+  SetUpStage(world, Vec3(0, 2.2f, -5.2f), Vec3(14, 0, 0), 30.0f, Vec4(0.13f, 0.09f, 0.1f, 1.0f));
   GameObject& dais = world.CreateObject("Dais");
   dais.AddComponent<engine::MeshRenderer>(engine::Primitives::Cylinder(1.4f, 0.2f, 24),
                                           engine::Material::Lit(Vec4(0.45f, 0.36f, 0.32f, 1)));
@@ -226,14 +236,7 @@ GameObject& BuildTurntableStage(World& world) {
 }
 
 GameObject& BuildEffectStage(World& world) {
-  world.System<engine::RenderSystem>().Lighting() = engine::LightingSettings{};
-  GameObject& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.transform.SetPosition(Vec3(0, 9.0f, -5.0f));
-  cameraObject.transform.SetEulerAngles(Vec3(61, 0, 0));
-  auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.fieldOfView = 40.0f;
-  camera.isMain = true;
-  camera.clearColor = Vec4(0.07f, 0.05f, 0.06f, 1.0f);
+  SetUpStage(world, Vec3(0, 9.0f, -5.0f), Vec3(61, 0, 0), 40.0f, Vec4(0.07f, 0.05f, 0.06f, 1.0f));
   GameObject& floor = world.CreateObject("Floor");
   floor.AddComponent<engine::MeshRenderer>(engine::Primitives::Grid(14, 14, 7),
                                            engine::Material::Lit(Vec4(0.35f, 0.3f, 0.28f, 1)));
