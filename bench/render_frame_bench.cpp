@@ -105,7 +105,8 @@ void BuildScene(engine::World& world) {
   world.CreateObject("Floor").AddComponent<engine::MeshRenderer>(
       engine::Primitives::Grid(40, 40, 20), engine::Material::Lit(Vec4(0.76f, 0.62f, 0.44f, 1)));
   const auto sphere = engine::Primitives::Sphere(0.45f, 16, 12);
-  for (int i = 0; i < kSpheres; ++i) {
+  const int spheres = std::getenv("BENCH_NO_MESHES") ? 0 : kSpheres;
+  for (int i = 0; i < spheres; ++i) {
     engine::GameObject& o = world.CreateObject("Ball");
     o.transform.SetPosition(
         Vec3(-8.4f + 1.2f * static_cast<float>(i % 14), 0.5f, -4.5f + 1.1f * static_cast<float>(i / 14)));
@@ -121,7 +122,8 @@ void BuildScene(engine::World& world) {
     o.AddComponent<engine::Sprite>(engine::SpriteShape::kBlob, engine::Vec2(0.5f), Vec4(0.1f, 0, 0, 0.5f));
   }
 #if EMBERWAKE_HAS_PARTICLES
-  for (int i = 0; i < kParticleSystems; ++i) {
+  const int particleSystems = std::getenv("BENCH_NO_PARTICLES") ? 0 : kParticleSystems;
+  for (int i = 0; i < particleSystems; ++i) {
     engine::ParticleSystemDefinition def;
     def.startLifetimeMin = def.startLifetimeMax = 1.0f;
     def.emissionRate = static_cast<float>(kParticlesEach) * 1.5f;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
@@ -31,54 +30,60 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Shaders
 
-const char* kStandardVertex = R"(#version 330 core
+// The standard program comes in one build per number of point lights (0 to 4), so that the light
+// loop has a fixed length and reads its uniforms directly. Meshes arrive with shared corners and
+// no normals: the face normal is found per pixel from the screen-space slopes of the world
+// position, which is exact for flat faces and lets neighbouring faces share their vertices.
+// (A software rasteriser shades pixels on all its threads but vertices and triangles on one, so
+// fewer vertices and fewer values to interpolate are what make a frame cheaper there.)
+const char* kStandardVertex = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
   vColor = aColor;
   gl_Position = uViewProj * world;
 }
 )";
 
-// Lambert from the key light, a fill that is a little brighter from above, up to four point lights.
-// (Per pixel: a software rasteriser shades pixels on all its threads but vertices on one.)
-const char* kStandardFragment = R"(#version 330 core
+// Lambert from the key light, a fill that is a little brighter from above, the point lights.
+const char* kStandardFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLit;
+uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
 out vec4 oColor;
 void main() {
   vec4 base = uColor * vColor;
   vec3 rgb = base.rgb;
   if (uLit != 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    vec3 face = cross(dFdx(vWorld), dFdy(vWorld));
+    float area = length(face);
+    vec3 n = area > 0.0 ? face / area : vec3(0.0, 1.0, 0.0);
+    if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;  // the side the camera sees
     vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(dot(n, uLightDir), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
       vec3 d = uPointPos[i].xyz - vWorld;
       float dist = length(d);
       float fade = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
       light += uPointColor[i] * fade * fade * (0.35 + 0.65 * max(dot(n, d / max(dist, 1e-4)), 0.0));
     }
+#endif
     rgb *= light;
   }
   oColor = vec4(rgb + uEmission, base.a);
@@ -189,9 +194,11 @@ constexpr size_t kMaxQuadsPerDraw = 16384;
 constexpr int kDrawsPerFlush = 16;
 constexpr int64_t kEvictAfterFrames = 300;
 
-GLuint Compile(GLenum type, const char* source, const char* name) {
+// `prelude` comes first: the version line and defines of a source that has neither.
+GLuint Compile(GLenum type, const char* prelude, const char* source, const char* name) {
   const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[2] = {prelude, source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -204,6 +211,10 @@ GLuint Compile(GLenum type, const char* source, const char* name) {
     return 0;
   }
   return shader;
+}
+
+std::string StandardPrelude(int pointLights) {
+  return "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) + "\n";
 }
 
 }  // namespace
@@ -226,7 +237,10 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
-  for (Program* p : {&standard_, &water_, &depth_, &quads_, &lines_}) {
+  for (Program& p : standard_) {
+    if (p.id) glDeleteProgram(p.id);
+  }
+  for (Program* p : {&water_, &depth_, &quads_, &lines_}) {
     if (p->id) glDeleteProgram(p->id);
   }
   glDeleteTextures(1, &atlas_);
@@ -239,9 +253,10 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &lineVbo_);
 }
 
-bool GlRenderer::Link(Program& p, const char* vertexSource, const char* fragmentSource, const char* name) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+bool GlRenderer::Link(Program& p, const char* vertexSource, const char* fragmentSource, const char* name,
+                      const char* prelude) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, prelude, vertexSource, name);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, prelude, fragmentSource, name);
   if (!vs || !fs) return false;
   p.id = glCreateProgram();
   glAttachShader(p.id, vs);
@@ -260,14 +275,13 @@ bool GlRenderer::Link(Program& p, const char* vertexSource, const char* fragment
   const auto at = [&](const char* uniform) { return glGetUniformLocation(p.id, uniform); };
   p.viewProj = at("uViewProj");
   p.model = at("uModel");
-  p.normalMatrix = at("uNormalMatrix");
+  p.cameraPos = at("uCameraPos");
   p.color = at("uColor");
   p.emission = at("uEmission");
   p.lit = at("uLit");
   p.lightDir = at("uLightDir");
   p.lightColor = at("uLightColor");
   p.ambient = at("uAmbient");
-  p.pointCount = at("uPointCount");
   p.pointPos = at("uPointPos");
   p.pointColor = at("uPointColor");
   p.depthTex = at("uDepthTex");
@@ -293,8 +307,11 @@ bool GlRenderer::Initialize() {
   const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   log::Info("render: " + rendererName + ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   flushEarly_ = IsSoftwareRendererName(rendererName);
-  if (!Link(standard_, kStandardVertex, kStandardFragment, "standard") ||
-      !Link(water_, kWaterVertex, kWaterFragment, "water") ||
+  for (int lights = 0; lights <= RenderSystem::kMaxPointLights; ++lights) {
+    const std::string prelude = StandardPrelude(lights);
+    if (!Link(standard_[lights], kStandardVertex, kStandardFragment, "standard", prelude.c_str())) return false;
+  }
+  if (!Link(water_, kWaterVertex, kWaterFragment, "water") ||
       !Link(depth_, kDepthVertex, kDepthFragment, "depth") ||
       !Link(quads_, kQuadVertex, kQuadFragment, "quad") ||
       !Link(lines_, kLineVertex, kLineFragment, "line")) {
@@ -369,17 +386,11 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WeldedVertex),
+                          reinterpret_cast<void*>(offsetof(WeldedVertex, position)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WeldedVertex),
+                          reinterpret_cast<void*>(offsetof(WeldedVertex, color)));
   } else {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -388,12 +399,19 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
   const auto vertexCount = static_cast<uint32_t>(mesh.Vertices().size());
   const bool valid =
       std::all_of(mesh.Indices().begin(), mesh.Indices().end(), [&](uint32_t i) { return i < vertexCount; });
-  if (!valid) log::Warn("render: mesh '" + mesh.Name() + "' has indices past its vertices; not drawn");
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(Vertex)),
-               mesh.Vertices().data(), GL_STATIC_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
-               mesh.Indices().data(), GL_STATIC_DRAW);
-  g.indexCount = valid ? static_cast<GLsizei>(mesh.TriangleCount() * 3) : 0;
+  if (valid) {
+    WeldCorners(mesh, weldVertices_, weldIndices_);
+  } else {
+    log::Warn("render: mesh '" + mesh.Name() + "' has indices past its vertices; not drawn");
+    weldVertices_.clear();
+    weldIndices_.clear();
+  }
+  weldIndices_.resize(mesh.TriangleCount() * 3);  // a trailing partial triangle is not drawn
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(weldVertices_.size() * sizeof(WeldedVertex)),
+               weldVertices_.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(weldIndices_.size() * sizeof(uint32_t)),
+               weldIndices_.data(), GL_STATIC_DRAW);
+  g.indexCount = valid ? static_cast<GLsizei>(weldIndices_.size()) : 0;
   g.version = mesh.Version();
   return &g;
 }
@@ -540,19 +558,19 @@ RenderStats GlRenderer::Render(const RenderSystem& system, World& world) {
 
 void GlRenderer::UseLighting(const Program& p, const RenderSystem& system, const Camera& camera) {
   const LightingSettings& l = system.Lighting();
+  const Vec3 eye = camera.Object().transform.Position();
+  glUniform3fv(p.cameraPos, 1, glm::value_ptr(eye));
   const Vec3 toLight = -Normalized(l.direction);
   glUniform3fv(p.lightDir, 1, glm::value_ptr(toLight));
   const Vec3 key = l.color * l.intensity;
   glUniform3fv(p.lightColor, 1, glm::value_ptr(key));
   glUniform3fv(p.ambient, 1, glm::value_ptr(l.ambient));
-  system.CollectPointLights(camera, lights_);
   Vec4 positions[RenderSystem::kMaxPointLights];
   Vec3 colors[RenderSystem::kMaxPointLights];
   for (size_t i = 0; i < lights_.size(); ++i) {
     positions[i] = Vec4(lights_[i]->Object().transform.Position(), lights_[i]->range);
     colors[i] = lights_[i]->color * lights_[i]->intensity;
   }
-  glUniform1i(p.pointCount, static_cast<GLint>(lights_.size()));
   if (!lights_.empty()) {
     glUniform4fv(p.pointPos, static_cast<GLsizei>(lights_.size()), glm::value_ptr(positions[0]));
     glUniform3fv(p.pointColor, static_cast<GLsizei>(lights_.size()), glm::value_ptr(colors[0]));
@@ -564,15 +582,17 @@ void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& ca
   if (items.empty()) return;
   const Mat4 viewProj = camera.ViewProjectionMatrix();
   const Material fallback;
+  system.CollectPointLights(camera, lights_);
+  const Program* standard = &standard_[lights_.size()];
   const Program* current = nullptr;
   for (const DrawItem& item : items) {
     const Material& mat = item.renderer->material ? *item.renderer->material : fallback;
-    const Program* program = mat.kind == MaterialKind::kWater ? &water_ : &standard_;
+    const Program* program = mat.kind == MaterialKind::kWater ? &water_ : standard;
     if (program != current) {
       current = program;
       glUseProgram(program->id);
       glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-      if (program == &standard_) {
+      if (program == standard) {
         UseLighting(*program, system, camera);
       } else {
         const Vec4 rect = camera.PixelRect();
@@ -589,10 +609,8 @@ void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& ca
     SetCull(!mat.doubleSided);
     const Vec4 color = mat.baseColor * item.renderer->tint;
     glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(item.model));
-    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-    glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glUniform4fv(program->color, 1, glm::value_ptr(color));
-    if (program == &standard_) {
+    if (program == standard) {
       glUniform3fv(program->emission, 1, glm::value_ptr(mat.emission));
       glUniform1i(program->lit, mat.lit ? 1 : 0);
     } else {

@@ -13,6 +13,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -52,8 +53,8 @@ class GlRenderer {
  private:
   struct Program {
     GLuint id = 0;
-    GLint viewProj = -1, model = -1, normalMatrix = -1, color = -1, emission = -1, lit = -1;
-    GLint lightDir = -1, lightColor = -1, ambient = -1, pointCount = -1, pointPos = -1, pointColor = -1;
+    GLint viewProj = -1, model = -1, cameraPos = -1, color = -1, emission = -1, lit = -1;
+    GLint lightDir = -1, lightColor = -1, ambient = -1, pointPos = -1, pointColor = -1;
     GLint depthTex = -1, hasDepth = -1, nearFar = -1, viewportRect = -1, shallow = -1, deep = -1;
     GLint depthFade = -1, foamWidth = -1, pixelSize = -1, time = -1, atlas = -1;
   };
@@ -64,7 +65,8 @@ class GlRenderer {
     int64_t lastUsedFrame = 0;
   };
 
-  bool Link(Program& program, const char* vertexSource, const char* fragmentSource, const char* name);
+  bool Link(Program& program, const char* vertexSource, const char* fragmentSource, const char* name,
+            const char* prelude = "");
   GpuMesh* Upload(const Mesh& mesh);
   void EvictUnused();
   void SetBlend(BlendMode mode);
@@ -79,7 +81,8 @@ class GlRenderer {
   void DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count, RenderStats& stats);
   void DrawLines(const std::vector<DebugLine>& lines, RenderStats& stats);
 
-  Program standard_, water_, depth_, quads_, lines_;
+  Program standard_[RenderSystem::kMaxPointLights + 1];  // by the number of point lights
+  Program water_, depth_, quads_, lines_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   GLuint atlas_ = 0;
   GLuint depthFbo_ = 0, depthTexture_ = 0;
@@ -100,6 +103,8 @@ class GlRenderer {
   std::vector<size_t> spriteBatchStarts_;  // first vertex of each run of one blend mode
   ParticleQuads particles_;
   std::vector<float> lineVertices_;
+  std::vector<WeldedVertex> weldVertices_;  // scratch for uploads
+  std::vector<uint32_t> weldIndices_;
 
   // Current GL state, to skip calls that change nothing.
   int blend_ = -1;

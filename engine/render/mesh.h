@@ -5,6 +5,9 @@
 // normal is cross(b − a, c − a); in the engine's left-handed world that normal points out of the
 // front face. The renderer culls back faces unless a material says otherwise.
 //
+// Every face is drawn flat: the renderer takes the normal from the face itself and uploads each
+// distinct corner once (see WeldCorners). Vertex normals are kept for code that reads the shape.
+//
 // A mesh carries a unique id and a version; the renderer keeps its GPU copy by id and uploads again
 // whenever the version has moved on (call MarkChanged after editing vertices or indices).
 
@@ -22,6 +25,12 @@ struct Vertex {
   Vec3 normal{0.0f, 1.0f, 0.0f};
   Vec4 color{1.0f};  // rgba 0..1, multiplied with the material's base colour
   Vec2 uv{0.0f};
+};
+
+// A mesh corner as the renderer uploads it: the shaders find face normals per pixel.
+struct WeldedVertex {
+  Vec3 position{0.0f};
+  Vec4 color{1.0f};
 };
 
 // An axis-aligned box in the mesh's own space.
@@ -58,8 +67,7 @@ class Mesh {
   // colours multiplied by `color`. A mirroring transform keeps the faces' fronts outside.
   void Append(const Mesh& part, const Mat4& transform = Mat4(1.0f), const Vec4& color = Vec4(1.0f));
 
-  // Smooth normals: each vertex gets the normalised sum of the normals of the triangles using it
-  // (for flat faces, build the mesh with unshared vertices instead).
+  // Smooth normals: each vertex gets the normalised sum of the normals of the triangles using it.
   void RecalculateNormals();
   void RecalculateBounds();
   const Bounds& GetBounds() const { return bounds_; }
@@ -87,6 +95,12 @@ struct MeshPart {
 
 // One mesh holding every part, in order, in the space the parts' matrices lead to. Parts without a
 // mesh are skipped.
+// The mesh with corners of the same position and colour merged (normals and UVs are dropped):
+// `vertices` gets each distinct corner once, `indices` the triangles in their order. Flat faces
+// need no corners of their own when the normal comes from the face itself, so a closed shape ends
+// up with each corner once. Indices must be below the vertex count.
+void WeldCorners(const Mesh& mesh, std::vector<WeldedVertex>& vertices, std::vector<uint32_t>& indices);
+
 std::shared_ptr<Mesh> CombineMeshes(const std::vector<MeshPart>& parts, std::string name = "Combined");
 
 }  // namespace engine

@@ -169,3 +169,38 @@ TEST(Mesh, VersionMovesOnWithEveryChange) {
   EXPECT_NEAR(glm::length(fan.Vertices()[0].normal - glm::normalize(Vec3(1, 1, 0))), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::length(fan.Vertices()[2].normal - Vec3(0, 1, 0)), 0.0f, 1e-5f);
 }
+
+TEST(WeldCorners, SharesCornersOfOnePositionAndColourOnly) {
+  std::vector<engine::WeldedVertex> vertices;
+  std::vector<uint32_t> indices;
+
+  // A box's 24 face corners are its 8 corners; every triangle keeps its corners, in order.
+  const auto box = Primitives::Box(Vec3(2, 1, 4));
+  engine::WeldCorners(*box, vertices, indices);
+  EXPECT_EQ(vertices.size(), 8u);
+  ASSERT_EQ(indices.size(), box->Indices().size());
+  for (size_t i = 0; i < indices.size(); ++i) {
+    ASSERT_LT(indices[i], vertices.size());
+    EXPECT_EQ(vertices[indices[i]].position, box->Vertices()[box->Indices()[i]].position) << "index " << i;
+  }
+
+  // Two boxes in one place but in different colours stay apart; −0 and +0 are one place.
+  const auto twoColours = engine::CombineMeshes(
+      {{box, engine::Mat4(1.0f), Vec4(1, 0, 0, 1)}, {box, engine::Mat4(1.0f), Vec4(0, 0, 1, 1)}});
+  engine::WeldCorners(*twoColours, vertices, indices);
+  EXPECT_EQ(vertices.size(), 16u);
+  EXPECT_EQ(vertices[indices.front()].color, Vec4(1, 0, 0, 1));
+  EXPECT_EQ(vertices[indices.back()].color, Vec4(0, 0, 1, 1));
+
+  Mesh signedZero;
+  signedZero.AddFlatTriangle(Vec3(0.0f, 0, 0), Vec3(0, 1, 0), Vec3(1, 0, 0));
+  signedZero.AddFlatTriangle(Vec3(-0.0f, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0));
+  engine::WeldCorners(signedZero, vertices, indices);
+  EXPECT_EQ(vertices.size(), 4u);
+  EXPECT_EQ(indices[0], indices[3]);
+
+  // The scratch lists are refilled, not appended to.
+  engine::WeldCorners(Mesh(), vertices, indices);
+  EXPECT_TRUE(vertices.empty());
+  EXPECT_TRUE(indices.empty());
+}
