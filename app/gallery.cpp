@@ -238,7 +238,7 @@ GameObject& BuildTurntableStage(World& world) {
 GameObject& BuildEffectStage(World& world) {
   SetUpStage(world, Vec3(0, 9.0f, -5.0f), Vec3(61, 0, 0), 40.0f, Vec4(0.07f, 0.05f, 0.06f, 1.0f));
   GameObject& floor = world.CreateObject("Floor");
-  floor.AddComponent<engine::MeshRenderer>(engine::Primitives::Grid(14, 14, 7),
+  floor.AddComponent<engine::MeshRenderer>(engine::Primitives::Grid(14, 14, 14),
                                            engine::Material::Lit(Vec4(0.35f, 0.3f, 0.28f, 1)));
   return world.CreateObject("Effect");
 }

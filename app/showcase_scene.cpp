@@ -191,7 +191,7 @@ void BuildShowcaseScene(World& world) {
   camera.depthTextureMode = engine::DepthTextureMode::kDepth;  // the pool reads it
 
   // --- floor and decoration ---
-  MeshObject(world, "Floor", Primitives::Grid(40.0f, 40.0f, 20), Material::Lit(L::kFloorColor), Vec3(0.0f));
+  MeshObject(world, "Floor", Primitives::Grid(40.0f, 40.0f, 40), Material::Lit(L::kFloorColor), Vec3(0.0f));
   const auto stone = Material::Lit(Vec4(0.55f, 0.54f, 0.58f, 1.0f));
   const auto leaves = Material::Lit(Vec4(0.32f, 0.62f, 0.3f, 1.0f));
   const auto bark = Material::Lit(Vec4(0.45f, 0.3f, 0.2f, 1.0f));

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "content/arena_builder.h"
@@ -19,6 +21,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
 #include "engine/render/window.h"
 
 namespace {
@@ -40,6 +43,10 @@ void BM_ArenaFrame(benchmark::State& state) {
   const content::ArenaObjects arena = content::BuildArena(world, layout, resources);
   arena.root->AddComponent<content::LavaPreview>(arena);
   const int characters = content::PopulateArena(world, arena);
+  // BENCH_HIDE=NAME switches one object off, to see what it costs ("Molten Sheet", "Enemy Container").
+  if (const char* hide = std::getenv("BENCH_HIDE")) {
+    if (engine::GameObject* o = world.FindObject(hide)) o->SetActive(false);
+  }
   // Framed as a match in full swing: every character on screen, so the camera stands back from the
   // centre (at the match's angle and field of view) rather than over one of them.
   arena.mainCamera->transform.SetPosition(
@@ -51,17 +58,41 @@ void BM_ArenaFrame(benchmark::State& state) {
     world.RunFrame(1.0f / 60.0f);
     window->Present();
   }
-  std::vector<double> frames;
+  // BENCH_SHOT=DIR keeps a picture of what is measured.
+  if (const char* dir = std::getenv("BENCH_SHOT")) {
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    world.RunFrame(1.0f / 60.0f);
+    if (window->ReadPixels(pixels, width, height)) {
+      engine::WritePng(std::string(dir) + "/arena" + std::to_string(state.range(0)) + ".png", pixels, width, height);
+    }
+    window->Present();
+  }
+  std::vector<double> frames, submits, finishes;
   frames.reserve(4096);
+  submits.reserve(4096);
+  finishes.reserve(4096);
   using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
   for (auto _ : state) {
     const auto start = Clock::now();
     world.RunFrame(1.0f / 60.0f);
+    const auto submitted = Clock::now();
     glFinish();
+    const auto finished = Clock::now();
     window->Present();
-    frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    frames.push_back(ms(start, Clock::now()));
+    submits.push_back(ms(start, submitted));
+    finishes.push_back(ms(submitted, finished));
   }
   std::sort(frames.begin(), frames.end());
+  std::sort(submits.begin(), submits.end());
+  std::sort(finishes.begin(), finishes.end());
+  // Where the median frame goes: simulating and submitting, the driver drawing, the rest (swap).
+  state.counters["submit_ms"] = submits[submits.size() / 2];
+  state.counters["draw_ms"] = finishes[finishes.size() / 2];
   const auto& stats = world.System<engine::RenderSystem>().LastStats();
   state.counters["median_ms"] = frames[frames.size() / 2];
   state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];

@@ -2,6 +2,7 @@
 // 2,000 particles (when the particle simulation is in the build), sprites, and 100 canvas widgets
 // that change every frame. Needs a display: run it under `xvfb-run -a -s "-screen 0 1280x720x24"`.
 // Reports the median and the 99th percentile of whole frames (simulate, draw, finish, swap).
+// BENCH_NO_MESHES, BENCH_NO_PARTICLES, BENCH_NO_CANVAS leave one part out, to see what it costs.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>

@@ -46,6 +46,8 @@ using engine::Vec4;
 using engine::World;
 
 constexpr float kPi = 3.14159265f;
+// The side of the squares the static decoration is drawn in: about one point light's reach.
+constexpr float kDecorationCell = 8.0f;
 
 Vec3 Floor(Vec2 p, float y = 0.0f) { return Vec3(p.x, y, p.y); }
 
@@ -477,6 +479,7 @@ void AddLava(World& world, GameObject& root, const ArenaLayout& layout, const en
   lava.transform.SetPosition(Vec3(0, layout.lava.level, 0));
   // The molten sheet under the tiles: it shows through the cracks between them.
   auto sheet = Material::Unlit(layout.lava.glowColor);
+  sheet->renderQueue = 1;  // after the islands: only what shows between them is shaded
   const float size = 2.0f * layout.rimRadius + 4.0f;
   MeshObject(world, "Molten Sheet", lava, Primitives::Grid(size, size, 4), sheet, Vec3(0, -0.08f, 0));
 
@@ -631,7 +634,12 @@ ArenaObjects BuildArena(World& world, const ArenaLayout& layout, const engine::R
 
   decoration->MarkChanged();
   out.staticTriangles = static_cast<int>(decoration->TriangleCount());
-  MeshObject(world, "Static Decoration", root, decoration, Material::Lit(Vec4(1.0f)));
+  // Drawn in cells, so that each is culled on its own and lit only by the lights around it.
+  GameObject& decorationRoot = world.CreateObject("Static Decoration", &root);
+  const auto stone = Material::Lit(Vec4(1.0f));
+  for (auto& cell : engine::SplitIntoCells(*decoration, kDecorationCell)) {
+    MeshObject(world, cell->Name().c_str(), decorationRoot, cell, stone);
+  }
 
   AddLava(world, root, layout, resources, out);
   AddSafeFloor(world, root, layout, out);

@@ -19,7 +19,7 @@
 //                            bridge: a single shape, so walking from an island onto a bridge never
 //                            tells the lava probe it left the floor
 //   "Boundary", "Dodge Blocks", "Obstacles"  layers 15, 16, 11
-//   "Static Decoration"      every static mesh merged into one
+//   "Static Decoration"      every static mesh merged, drawn in square cells (its children)
 // The navigation mesh is built from the islands and bridges, minus the obstacles, as the scene loads.
 
 #include <functional>

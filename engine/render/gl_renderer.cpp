@@ -34,26 +34,42 @@ namespace {
 // loop has a fixed length and reads its uniforms directly. Meshes arrive with shared corners and
 // no normals: the face normal is found per pixel from the screen-space slopes of the world
 // position, which is exact for flat faces and lets neighbouring faces share their vertices.
-// (A software rasteriser shades pixels on all its threads but vertices and triangles on one, so
-// fewer vertices and fewer values to interpolate are what make a frame cheaper there.)
+//
+// Point lights are warm glows summed at the corners and blended across each face: a software
+// rasteriser pays for every instruction per pixel, and a light per pixel cost as much as the rest
+// of the shading, while the arena's faces are small next to a light's reach. The glow falls off as
+// (1 − distance / range)², at 0.7 of the light's colour × intensity.
 const char* kStandardVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
 out vec3 vWorld;
+out vec3 vGlow;
 flat out vec4 vColor;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vColor = aColor;
+  vGlow = vec3(0.0);
+#if POINT_LIGHTS > 0
+  for (int i = 0; i < POINT_LIGHTS; ++i) {  // w: 1 / range
+    float fade = clamp(1.0 - length(uPointPos[i].xyz - world.xyz) * uPointPos[i].w, 0.0, 1.0);
+    vGlow += uPointColor[i] * (fade * fade * 0.7);
+  }
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-// Lambert from the key light, a fill that is a little brighter from above, the point lights.
+// Lambert from the key light, a fill that is a little brighter from above, the glow of the lights.
 const char* kStandardFragment = R"(
 in vec3 vWorld;
+in vec3 vGlow;
 flat in vec4 vColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -62,10 +78,6 @@ uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-#if POINT_LIGHTS > 0
-uniform vec4 uPointPos[POINT_LIGHTS];
-uniform vec3 uPointColor[POINT_LIGHTS];
-#endif
 out vec4 oColor;
 void main() {
   vec4 base = uColor * vColor;
@@ -75,15 +87,7 @@ void main() {
     float area = length(face);
     vec3 n = area > 0.0 ? face / area : vec3(0.0, 1.0, 0.0);
     if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;  // the side the camera sees
-    vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(dot(n, uLightDir), 0.0);
-#if POINT_LIGHTS > 0
-    for (int i = 0; i < POINT_LIGHTS; ++i) {
-      vec3 d = uPointPos[i].xyz - vWorld;
-      float dist = length(d);
-      float fade = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-      light += uPointColor[i] * fade * fade * (0.35 + 0.65 * max(dot(n, d / max(dist, 1e-4)), 0.0));
-    }
-#endif
+    vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(dot(n, uLightDir), 0.0) + vGlow;
     rgb *= light;
   }
   oColor = vec4(rgb + uEmission, base.a);
@@ -171,7 +175,7 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
 out vec4 oColor;
-void main() { oColor = texture(uAtlas, vUv) * vColor; }
+void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 )";
 
 const char* kLineVertex = R"(#version 330 core
@@ -318,13 +322,18 @@ bool GlRenderer::Initialize() {
     return false;
   }
 
+  // Every atlas image is white with its shape in alpha: one channel is all the GPU needs.
   const std::vector<uint8_t> image = TextureAtlas::BuildImage();
+  std::vector<uint8_t> alpha(image.size() / 4);
+  for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = image[i * 4 + 3];
   glGenTextures(1, &atlas_);
   glBindTexture(GL_TEXTURE_2D, atlas_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureAtlas::kWidth, TextureAtlas::kHeight, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, image.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, TextureAtlas::kWidth, TextureAtlas::kHeight, 0, GL_RED,
+               GL_UNSIGNED_BYTE, alpha.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -487,6 +496,8 @@ RenderStats GlRenderer::Render(const RenderSystem& system, World& world) {
 
     const bool wantsDepth = camera->depthTextureMode == DepthTextureMode::kDepth;
     if (wantsDepth) DrawDepthPrePass(drawList_.opaque, *camera, w, h, stats);
+    ++pass_;  // every program takes this camera's uniforms when first used
+    system.CollectPointLights(*camera, cameraLights_);
 
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
@@ -556,7 +567,17 @@ RenderStats GlRenderer::Render(const RenderSystem& system, World& world) {
   return stats;
 }
 
-void GlRenderer::UseLighting(const Program& p, const RenderSystem& system, const Camera& camera) {
+void GlRenderer::UseCamera(Program& p, const RenderSystem& system, const Camera& camera, float time) {
+  p.pass = pass_;
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(camera.ViewProjectionMatrix()));
+  if (&p == &water_) {
+    const Vec4 rect = camera.PixelRect();
+    glUniform4f(p.viewportRect, rect.x, rect.y, rect.z, rect.w);
+    glUniform2f(p.nearFar, camera.nearClip, camera.farClip);
+    glUniform1i(p.hasDepth, camera.depthTextureMode == DepthTextureMode::kDepth);
+    glUniform1f(p.time, time);
+    return;
+  }
   const LightingSettings& l = system.Lighting();
   const Vec3 eye = camera.Object().transform.Position();
   glUniform3fv(p.cameraPos, 1, glm::value_ptr(eye));
@@ -565,43 +586,37 @@ void GlRenderer::UseLighting(const Program& p, const RenderSystem& system, const
   const Vec3 key = l.color * l.intensity;
   glUniform3fv(p.lightColor, 1, glm::value_ptr(key));
   glUniform3fv(p.ambient, 1, glm::value_ptr(l.ambient));
+}
+
+void GlRenderer::UsePointLights(const Program& p, const std::vector<const PointLight*>& lights) {
+  if (lights.empty()) return;
   Vec4 positions[RenderSystem::kMaxPointLights];
   Vec3 colors[RenderSystem::kMaxPointLights];
-  for (size_t i = 0; i < lights_.size(); ++i) {
-    positions[i] = Vec4(lights_[i]->Object().transform.Position(), lights_[i]->range);
-    colors[i] = lights_[i]->color * lights_[i]->intensity;
+  for (size_t i = 0; i < lights.size(); ++i) {
+    positions[i] = Vec4(lights[i]->Object().transform.Position(), 1.0f / lights[i]->range);
+    colors[i] = lights[i]->color * lights[i]->intensity;
   }
-  if (!lights_.empty()) {
-    glUniform4fv(p.pointPos, static_cast<GLsizei>(lights_.size()), glm::value_ptr(positions[0]));
-    glUniform3fv(p.pointColor, static_cast<GLsizei>(lights_.size()), glm::value_ptr(colors[0]));
-  }
+  glUniform4fv(p.pointPos, static_cast<GLsizei>(lights.size()), glm::value_ptr(positions[0]));
+  glUniform3fv(p.pointColor, static_cast<GLsizei>(lights.size()), glm::value_ptr(colors[0]));
 }
 
 void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera,
                             const RenderSystem& system, float time, RenderStats& stats) {
   if (items.empty()) return;
-  const Mat4 viewProj = camera.ViewProjectionMatrix();
   const Material fallback;
-  system.CollectPointLights(camera, lights_);
-  const Program* standard = &standard_[lights_.size()];
   const Program* current = nullptr;
   for (const DrawItem& item : items) {
     const Material& mat = item.renderer->material ? *item.renderer->material : fallback;
-    const Program* program = mat.kind == MaterialKind::kWater ? &water_ : standard;
+    itemLights_.clear();
+    if (mat.kind != MaterialKind::kWater && mat.lit) RenderSystem::LightsFor(item, cameraLights_, itemLights_);
+    Program* program = mat.kind == MaterialKind::kWater ? &water_ : &standard_[itemLights_.size()];
     if (program != current) {
       current = program;
       glUseProgram(program->id);
-      glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-      if (program == standard) {
-        UseLighting(*program, system, camera);
-      } else {
-        const Vec4 rect = camera.PixelRect();
-        glUniform4f(program->viewportRect, rect.x, rect.y, rect.z, rect.w);
-        glUniform2f(program->nearFar, camera.nearClip, camera.farClip);
-        glUniform1i(program->hasDepth, camera.depthTextureMode == DepthTextureMode::kDepth);
-        glUniform1f(program->time, time);
-      }
+      if (program->pass != pass_) UseCamera(*program, system, camera, time);
     }
+    const bool standard = program != &water_;
+    if (standard) UsePointLights(*program, itemLights_);
     GpuMesh* gpu = Upload(*item.renderer->mesh);
     if (!gpu->indexCount) continue;
     SetBlend(mat.blend);
@@ -610,7 +625,7 @@ void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& ca
     const Vec4 color = mat.baseColor * item.renderer->tint;
     glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(item.model));
     glUniform4fv(program->color, 1, glm::value_ptr(color));
-    if (program == standard) {
+    if (standard) {
       glUniform3fv(program->emission, 1, glm::value_ptr(mat.emission));
       glUniform1i(program->lit, mat.lit ? 1 : 0);
     } else {

@@ -57,6 +57,7 @@ class GlRenderer {
     GLint lightDir = -1, lightColor = -1, ambient = -1, pointPos = -1, pointColor = -1;
     GLint depthTex = -1, hasDepth = -1, nearFar = -1, viewportRect = -1, shallow = -1, deep = -1;
     GLint depthFade = -1, foamWidth = -1, pixelSize = -1, time = -1, atlas = -1;
+    int64_t pass = -1;  // the camera pass whose uniforms it holds
   };
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -72,7 +73,9 @@ class GlRenderer {
   void SetBlend(BlendMode mode);
   void SetDepthWrite(bool write);
   void SetCull(bool cull);
-  void UseLighting(const Program& p, const RenderSystem& system, const Camera& camera);
+  // The camera's view and the key light, once per program and camera pass.
+  void UseCamera(Program& p, const RenderSystem& system, const Camera& camera, float time);
+  void UsePointLights(const Program& p, const std::vector<const PointLight*>& lights);
   void DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera, const RenderSystem& system,
                   float time, RenderStats& stats);
   void DrawDepthPrePass(const std::vector<DrawItem>& items, const Camera& camera, int width, int height,
@@ -98,7 +101,9 @@ class GlRenderer {
   // Reused every frame, so that a steady frame allocates nothing.
   DrawList drawList_;
   std::vector<Camera*> cameras_;
-  std::vector<const PointLight*> lights_;
+  std::vector<const PointLight*> cameraLights_;  // what may light the current camera's view
+  std::vector<const PointLight*> itemLights_;    // what lights the current mesh
+  int64_t pass_ = 0;
   std::vector<QuadVertex> spriteVertices_;
   std::vector<size_t> spriteBatchStarts_;  // first vertex of each run of one blend mode
   ParticleQuads particles_;

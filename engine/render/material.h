@@ -28,7 +28,9 @@ struct Material {
   bool lit = true;       // false: base colour as it is, no light or shade
   BlendMode blend = BlendMode::kOpaque;
   bool doubleSided = false;
-  int renderQueue = 0;  // blended materials: higher draws later, whatever the distance
+  // Higher draws later within its pass (opaque, then blended), whatever the distance. An opaque
+  // surface that most others cover (a floor far below) drawn late is shaded only where it shows.
+  int renderQueue = 0;
 
   MaterialKind kind = MaterialKind::kStandard;
   // Water: colour where the water is shallow and where it is deep, the depth (world units) at

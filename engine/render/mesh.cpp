@@ -1,7 +1,10 @@
 #include "engine/render/mesh.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 #include <unordered_map>
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -133,6 +136,40 @@ void WeldCorners(const Mesh& mesh, std::vector<WeldedVertex>& vertices, std::vec
   }
   indices.resize(mesh.Indices().size());
   for (size_t i = 0; i < indices.size(); ++i) indices[i] = remap[mesh.Indices()[i]];
+}
+
+std::vector<std::shared_ptr<Mesh>> SplitIntoCells(const Mesh& mesh, float cellSize) {
+  struct Cell {
+    std::shared_ptr<Mesh> mesh;
+    std::unordered_map<uint32_t, uint32_t> corners;  // index in `mesh` → index in the cell
+  };
+  std::vector<std::shared_ptr<Mesh>> out;
+  if (!(cellSize > 0.0f)) cellSize = 1.0f;
+  std::map<std::pair<int, int>, Cell> cells;  // ordered: the same cells in the same order every time
+  const std::vector<Vertex>& v = mesh.Vertices();
+  const std::vector<uint32_t>& idx = mesh.Indices();
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    if (idx[t] >= v.size() || idx[t + 1] >= v.size() || idx[t + 2] >= v.size()) continue;
+    const Vec3 centre = (v[idx[t]].position + v[idx[t + 1]].position + v[idx[t + 2]].position) / 3.0f;
+    const std::pair<int, int> key(static_cast<int>(std::floor(centre.x / cellSize)),
+                                  static_cast<int>(std::floor(centre.z / cellSize)));
+    Cell& cell = cells[key];
+    if (!cell.mesh) {
+      cell.mesh = std::make_shared<Mesh>(mesh.Name() + " " + std::to_string(key.first) + "," +
+                                         std::to_string(key.second));
+    }
+    for (size_t k = 0; k < 3; ++k) {
+      const uint32_t from = idx[t + k];
+      const auto [it, added] = cell.corners.try_emplace(from, static_cast<uint32_t>(cell.mesh->Vertices().size()));
+      if (added) cell.mesh->Vertices().push_back(v[from]);
+      cell.mesh->Indices().push_back(it->second);
+    }
+  }
+  for (auto& [key, cell] : cells) {
+    cell.mesh->MarkChanged();
+    out.push_back(std::move(cell.mesh));
+  }
+  return out;
 }
 
 std::shared_ptr<Mesh> CombineMeshes(const std::vector<MeshPart>& parts, std::string name) {

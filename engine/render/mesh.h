@@ -101,6 +101,12 @@ struct MeshPart {
 // up with each corner once. Indices must be below the vertex count.
 void WeldCorners(const Mesh& mesh, std::vector<WeldedVertex>& vertices, std::vector<uint32_t>& indices);
 
+// The mesh cut into square cells of the ground plane (x, z), `cellSize` wide: each triangle goes to
+// the cell under its centre, each cell with triangles becomes one mesh of just the corners it uses,
+// named "<name> <column>,<row>". A large static mesh drawn as cells is culled cell by cell and lit
+// only by the lights near each cell.
+std::vector<std::shared_ptr<Mesh>> SplitIntoCells(const Mesh& mesh, float cellSize);
+
 std::shared_ptr<Mesh> CombineMeshes(const std::vector<MeshPart>& parts, std::string name = "Combined");
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// PointLight: a warm local light (lava glow, a fireball's light). The renderer lights lit
-// materials with the few lights nearest to where the camera looks (RenderSystem::kMaxPointLights).
+// PointLight: a warm local light (lava glow, a fireball's light). The renderer lights each lit mesh
+// with the few lights whose range reaches its bounds, nearest first (RenderSystem::kMaxPointLights).
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"

@@ -101,14 +101,22 @@ void RenderSystem::CollectDrawList(const Camera& camera, DrawList& out) const {
     const Vec3 centre = Vec3(model * Vec4(b.Center(), 1.0f));
     const float radius = glm::length(b.Extents()) * MaxScale(model);
     if (!SphereVisible(planes, centre, radius)) continue;
-    const DrawItem item{r, model, glm::dot(centre - eye, forward)};
+    // The box around the turned box: each world axis spans the sum of what the three turned
+    // half-extents contribute to it.
+    const Vec3 half = b.Extents();
+    Vec3 reach(0.0f);
+    for (int axis = 0; axis < 3; ++axis) reach += glm::abs(Vec3(model[axis])) * half[axis];
+    const DrawItem item{r, model, glm::dot(centre - eye, forward), Bounds{centre - reach, centre + reach}};
     const bool blended = r->material && r->material->blend != BlendMode::kOpaque;
     (blended ? out.blended : out.opaque).push_back(item);
   }
-  // Near to far: hidden fragments fail the depth test before they are shaded. (Every opaque draw
-  // sets its own uniforms anyway, so grouping by material would save nothing.)
-  std::sort(out.opaque.begin(), out.opaque.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+  // By queue, then near to far: hidden fragments fail the depth test before they are shaded.
+  // (Every opaque draw sets its own uniforms anyway, so grouping by material would save nothing.)
+  const auto queue = [](const DrawItem& i) { return i.renderer->material ? i.renderer->material->renderQueue : 0; };
+  std::sort(out.opaque.begin(), out.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
+    if (queue(a) != queue(b)) return queue(a) < queue(b);
+    return a.depth < b.depth;
+  });
   std::sort(out.blended.begin(), out.blended.end(), [](const DrawItem& a, const DrawItem& b) {
     const int qa = a.renderer->material->renderQueue, qb = b.renderer->material->renderQueue;
     if (qa != qb) return qa < qb;
@@ -132,20 +140,28 @@ void RenderSystem::CollectDrawList(const Camera& camera, DrawList& out) const {
 
 void RenderSystem::CollectPointLights(const Camera& camera, std::vector<const PointLight*>& out) const {
   out.clear();
-  const Transform& t = camera.Object().transform;
-  Vec3 focus = t.Position();
-  const Vec3 forward = t.Forward();
-  if (forward.y < -1e-3f) focus += forward * (-focus.y / forward.y);
+  const auto planes = FrustumPlanes(camera.ViewProjectionMatrix());
   for (const PointLight* l : lights_) {
-    if (l->intensity > 0.0f && l->range > 0.0f && camera.DrawsLayer(l->Object().Layer())) out.push_back(l);
+    if (l->intensity <= 0.0f || l->range <= 0.0f || !camera.DrawsLayer(l->Object().Layer())) continue;
+    if (SphereVisible(planes, l->Object().transform.Position(), l->range)) out.push_back(l);
   }
-  const auto distance = [&](const PointLight* l) {
-    const Vec3 d = l->Object().transform.Position() - focus;
+}
+
+void RenderSystem::LightsFor(const DrawItem& item, const std::vector<const PointLight*>& candidates,
+                             std::vector<const PointLight*>& out) {
+  out.clear();
+  // Squared distance from the light to the nearest point of the bounds (0 inside them).
+  const auto gap = [&](const PointLight* l) {
+    const Vec3 p = l->Object().transform.Position();
+    const Vec3 d = p - glm::clamp(p, item.world.min, item.world.max);
     return glm::dot(d, d);
   };
+  for (const PointLight* l : candidates) {
+    if (gap(l) < l->range * l->range) out.push_back(l);
+  }
   if (out.size() > static_cast<size_t>(kMaxPointLights)) {
     std::partial_sort(out.begin(), out.begin() + kMaxPointLights, out.end(),
-                      [&](const PointLight* a, const PointLight* b) { return distance(a) < distance(b); });
+                      [&](const PointLight* a, const PointLight* b) { return gap(a) < gap(b); });
     out.resize(kMaxPointLights);
   }
 }

@@ -16,6 +16,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/render/mesh.h"
 
 namespace engine {
 
@@ -44,6 +45,7 @@ struct DrawItem {
   const MeshRenderer* renderer = nullptr;
   Mat4 model{1.0f};
   float depth = 0.0f;  // of the bounds' centre along the camera's view direction
+  Bounds world;        // the mesh's bounds carried into the world (a box around them)
 };
 struct SpriteItem {
   const Sprite* sprite = nullptr;
@@ -97,9 +99,13 @@ class RenderSystem : public WorldSystem {
   // What `camera` sees this frame: active renderers and sprites on layers in its mask whose bounds
   // touch its view, sorted for drawing. Fills `out` (cleared first); allocates only to grow it.
   void CollectDrawList(const Camera& camera, DrawList& out) const;
-  // Up to kMaxPointLights active lights nearest to the camera's focus (where its view direction meets
-  // the floor, or its position if it looks up).
+  // The lights that may light something `camera` draws: active, not dark, on a layer it draws, and
+  // reaching into its view.
   void CollectPointLights(const Camera& camera, std::vector<const PointLight*>& out) const;
+  // Of `candidates`, the lights whose reach touches `item`'s world bounds, nearest first, at most
+  // kMaxPointLights: each mesh is lit by the lights around it, and pays only for those.
+  static void LightsFor(const DrawItem& item, const std::vector<const PointLight*>& candidates,
+                        std::vector<const PointLight*>& out);
 
   // --- debug lines: drawn at the end of this frame, then forgotten ---
   void DrawLine(const Vec3& from, const Vec3& to, const Vec4& color = Vec4(1.0f));

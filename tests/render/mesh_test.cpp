@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -203,4 +205,42 @@ TEST(WeldCorners, SharesCornersOfOnePositionAndColourOnly) {
   engine::WeldCorners(Mesh(), vertices, indices);
   EXPECT_TRUE(vertices.empty());
   EXPECT_TRUE(indices.empty());
+}
+
+TEST(SplitIntoCells, EveryTriangleLandsOnceInTheCellUnderItsCentre) {
+  // A 10 × 6 floor of 25 quads cut into 4-unit cells: the triangles' centres fall into columns −2
+  // to 1 (x from −5 to 5 crosses −4, 0 and 4) and rows −1 and 0 (z from −3 to 3 crosses 0).
+  const auto floor = Primitives::Grid(10, 6, 5);
+  floor->SetName("Floor");
+  const auto cells = engine::SplitIntoCells(*floor, 4.0f);
+  ASSERT_EQ(cells.size(), 4u * 2u);
+
+  size_t triangles = 0;
+  for (const auto& cell : cells) {
+    SCOPED_TRACE(cell->Name());
+    triangles += cell->TriangleCount();
+    int column = 0, row = 0;
+    ASSERT_EQ(std::sscanf(cell->Name().c_str(), "Floor %d,%d", &column, &row), 2);
+    for (size_t t = 0; t < cell->TriangleCount(); ++t) {
+      const Vec3 centre = (Corner(*cell, t, 0) + Corner(*cell, t, 1) + Corner(*cell, t, 2)) / 3.0f;
+      EXPECT_EQ(static_cast<int>(std::floor(centre.x / 4.0f)), column);
+      EXPECT_EQ(static_cast<int>(std::floor(centre.z / 4.0f)), row);
+    }
+    // Only the corners it uses, and bounds of its own.
+    for (const auto& v : cell->Vertices()) {
+      EXPECT_GE(v.position.x, cell->GetBounds().min.x);
+      EXPECT_LE(v.position.x, cell->GetBounds().max.x);
+    }
+    EXPECT_LE(cell->Vertices().size(), cell->TriangleCount() * 3);
+    EXPECT_LT(cell->GetBounds().max.x - cell->GetBounds().min.x, 4.0f + 2.0f + 1e-4f);
+  }
+  EXPECT_EQ(triangles, floor->TriangleCount());
+
+  // Indices past the corners are left out rather than read; a cell size of 0 falls back to 1.
+  Mesh broken("Broken");
+  broken.AddFlatTriangle(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(1, 0, 0));
+  broken.Indices().insert(broken.Indices().end(), {0, 1, 99});
+  const auto pieces = engine::SplitIntoCells(broken, 0.0f);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0]->TriangleCount(), 1u);
 }

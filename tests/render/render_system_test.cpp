@@ -129,12 +129,15 @@ TEST_F(DrawListTest, BlendedDrawFarToNearByQueueAndOpaquesNearToFar) {
   Box("wall", Vec3(0, 0, 20));
   Box("pillar", Vec3(1, 0, 8), Material::Lit(Vec4(1, 0, 0, 1)));
   Box("post", Vec3(-1, 0, 12));
+  auto underlay = Material::Unlit(Vec4(1));
+  underlay->renderQueue = 1;
+  Box("floor near", Vec3(0, -2, 3), underlay);
 
   const auto list = Collect();
   EXPECT_EQ(Names(list.blended),
             (std::vector<std::string>{"far glass", "mid glow", "near glass", "overlay far"}));
-  // Opaque ones near to far, so that what they hide is never shaded.
-  EXPECT_EQ(Names(list.opaque), (std::vector<std::string>{"pillar", "post", "wall"}));
+  // Opaque ones by queue, then near to far, so that what they hide is never shaded.
+  EXPECT_EQ(Names(list.opaque), (std::vector<std::string>{"pillar", "post", "wall", "floor near"}));
 }
 
 TEST_F(DrawListTest, SpritesSortByOrderThenFarToNear) {
@@ -175,21 +178,43 @@ TEST_F(DrawListTest, CamerasDrawByDepthAndTheMainOneIsMarked) {
   EXPECT_EQ(render.MainCamera(), nullptr);
 }
 
-TEST_F(DrawListTest, PointLightsNearestToTheFocusWin) {
-  // Looking down at the floor from above: the focus is the point below.
-  camera->Object().transform.SetPosition(Vec3(0, 20, 0));
-  camera->Object().transform.SetEulerAngles(Vec3(90, 0, 0));
+TEST_F(DrawListTest, EachMeshIsLitByTheNearestLightsThatReachIt) {
+  // Lights along +x at z = 10, in front of the camera, each reaching 2 units.
   std::vector<engine::PointLight*> lights;
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < 8; ++i) {
     GameObject& o = world.CreateObject("light");
-    o.transform.SetPosition(Vec3(static_cast<float>(i) * 3.0f, 0, 0));
+    o.transform.SetPosition(Vec3(static_cast<float>(i) - 3.0f, 0, 10));
     lights.push_back(&o.AddComponent<engine::PointLight>());
+    lights.back()->range = 2.0f;
   }
-  lights[1]->intensity = 0.0f;  // dark: never chosen
+  lights[1]->intensity = 0.0f;                                           // dark: never chosen
+  lights[7]->Object().transform.SetPosition(Vec3(0, 0, -10));            // behind the camera
+  std::vector<const engine::PointLight*> candidates;
+  render.CollectPointLights(*camera, candidates);
+  EXPECT_EQ(candidates.size(), 6u);
+  EXPECT_EQ(std::count(candidates.begin(), candidates.end(), lights[1]), 0);
+  EXPECT_EQ(std::count(candidates.begin(), candidates.end(), lights[7]), 0);
+
+  // A small mesh at x = -3: only the lights within reach of its bounds, nearest first.
   std::vector<const engine::PointLight*> chosen;
-  render.CollectPointLights(*camera, chosen);
+  engine::DrawItem small;
+  small.world = {Vec3(-3.5f, -0.5f, 9.5f), Vec3(-2.5f, 0.5f, 10.5f)};
+  engine::RenderSystem::LightsFor(small, candidates, chosen);
+  EXPECT_EQ(chosen, (std::vector<const engine::PointLight*>{lights[0], lights[2]}));  // 0 and 1.5 off
+
+  // A mesh far from every light is lit by none.
+  engine::DrawItem far;
+  far.world = {Vec3(-1, 29, 9), Vec3(1, 31, 11)};
+  engine::RenderSystem::LightsFor(far, candidates, chosen);
+  EXPECT_TRUE(chosen.empty());
+
+  // Reached by all of them (their range grown), a mesh gets the four nearest.
+  for (engine::PointLight* l : lights) l->range = 100.0f;
+  engine::DrawItem wide;
+  wide.world = {Vec3(2.2f, 0, 10), Vec3(2.2f, 0, 10)};
+  engine::RenderSystem::LightsFor(wide, candidates, chosen);
   ASSERT_EQ(chosen.size(), static_cast<size_t>(engine::RenderSystem::kMaxPointLights));
-  std::vector<const engine::PointLight*> expected = {lights[0], lights[2], lights[3], lights[4]};
+  std::vector<const engine::PointLight*> expected = {lights[3], lights[4], lights[5], lights[6]};
   std::sort(chosen.begin(), chosen.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(chosen, expected);
