@@ -49,14 +49,16 @@ uniform vec4 uPointPos[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
 #endif
 out vec3 vWorld;
-out vec3 vGlow;
 flat out vec4 vColor;
+#if POINT_LIGHTS > 0
+out vec3 vGlow;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vColor = aColor;
-  vGlow = vec3(0.0);
 #if POINT_LIGHTS > 0
+  vGlow = vec3(0.0);
   for (int i = 0; i < POINT_LIGHTS; ++i) {  // w: 1 / range
     float fade = clamp(1.0 - length(uPointPos[i].xyz - world.xyz) * uPointPos[i].w, 0.0, 1.0);
     vGlow += uPointColor[i] * (fade * fade * 0.7);
@@ -69,8 +71,12 @@ void main() {
 // Lambert from the key light, a fill that is a little brighter from above, the glow of the lights.
 const char* kStandardFragment = R"(
 in vec3 vWorld;
-in vec3 vGlow;
 flat in vec4 vColor;
+#if POINT_LIGHTS > 0
+in vec3 vGlow;
+#else
+const vec3 vGlow = vec3(0.0);
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLit;
@@ -163,7 +169,7 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
   vUv = aUv;
   vColor = aColor;
@@ -172,7 +178,7 @@ void main() {
 )";
 const char* kQuadFragment = R"(#version 330 core
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uAtlas;
 out vec4 oColor;
 void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
