@@ -30,7 +30,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Shaders
 
-// The standard program comes in one build per number of point lights (0 to 4), so that the light
+// The standard program comes in one build per number of point lights (0 to 8), so that the light
 // loop has a fixed length and reads its uniforms directly. Meshes arrive with shared corners and
 // no normals: the face normal is found per pixel from the screen-space slopes of the world
 // position, which is exact for flat faces and lets neighbouring faces share their vertices.
@@ -594,13 +594,13 @@ void GlRenderer::UseCamera(Program& p, const RenderSystem& system, const Camera&
   glUniform3fv(p.ambient, 1, glm::value_ptr(l.ambient));
 }
 
-void GlRenderer::UsePointLights(const Program& p, const std::vector<const PointLight*>& lights) {
+void GlRenderer::UsePointLights(const Program& p, const std::vector<PointLightInView>& lights) {
   if (lights.empty()) return;
   Vec4 positions[RenderSystem::kMaxPointLights];
   Vec3 colors[RenderSystem::kMaxPointLights];
   for (size_t i = 0; i < lights.size(); ++i) {
-    positions[i] = Vec4(lights[i]->Object().transform.Position(), 1.0f / lights[i]->range);
-    colors[i] = lights[i]->color * lights[i]->intensity;
+    positions[i] = Vec4(lights[i].position, 1.0f / lights[i].light->range);
+    colors[i] = lights[i].light->color * lights[i].light->intensity;
   }
   glUniform4fv(p.pointPos, static_cast<GLsizei>(lights.size()), glm::value_ptr(positions[0]));
   glUniform3fv(p.pointColor, static_cast<GLsizei>(lights.size()), glm::value_ptr(colors[0]));

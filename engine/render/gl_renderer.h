@@ -75,7 +75,7 @@ class GlRenderer {
   void SetCull(bool cull);
   // The camera's view and the key light, once per program and camera pass.
   void UseCamera(Program& p, const RenderSystem& system, const Camera& camera, float time);
-  void UsePointLights(const Program& p, const std::vector<const PointLight*>& lights);
+  void UsePointLights(const Program& p, const std::vector<PointLightInView>& lights);
   void DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera, const RenderSystem& system,
                   float time, RenderStats& stats);
   void DrawDepthPrePass(const std::vector<DrawItem>& items, const Camera& camera, int width, int height,
@@ -101,8 +101,8 @@ class GlRenderer {
   // Reused every frame, so that a steady frame allocates nothing.
   DrawList drawList_;
   std::vector<Camera*> cameras_;
-  std::vector<const PointLight*> cameraLights_;  // what may light the current camera's view
-  std::vector<const PointLight*> itemLights_;    // what lights the current mesh
+  std::vector<PointLightInView> cameraLights_;  // what may light the current camera's view
+  std::vector<PointLightInView> itemLights_;    // what lights the current mesh
   int64_t pass_ = 0;
   std::vector<QuadVertex> spriteVertices_;
   std::vector<size_t> spriteBatchStarts_;  // first vertex of each run of one blend mode

@@ -138,30 +138,30 @@ void RenderSystem::CollectDrawList(const Camera& camera, DrawList& out) const {
   });
 }
 
-void RenderSystem::CollectPointLights(const Camera& camera, std::vector<const PointLight*>& out) const {
+void RenderSystem::CollectPointLights(const Camera& camera, std::vector<PointLightInView>& out) const {
   out.clear();
   const auto planes = FrustumPlanes(camera.ViewProjectionMatrix());
   for (const PointLight* l : lights_) {
     if (l->intensity <= 0.0f || l->range <= 0.0f || !camera.DrawsLayer(l->Object().Layer())) continue;
-    if (SphereVisible(planes, l->Object().transform.Position(), l->range)) out.push_back(l);
+    const Vec3 at = l->Object().transform.Position();
+    if (SphereVisible(planes, at, l->range)) out.push_back(PointLightInView{l, at});
   }
 }
 
-void RenderSystem::LightsFor(const DrawItem& item, const std::vector<const PointLight*>& candidates,
-                             std::vector<const PointLight*>& out) {
+void RenderSystem::LightsFor(const DrawItem& item, const std::vector<PointLightInView>& candidates,
+                             std::vector<PointLightInView>& out) {
   out.clear();
   // Squared distance from the light to the nearest point of the bounds (0 inside them).
-  const auto gap = [&](const PointLight* l) {
-    const Vec3 p = l->Object().transform.Position();
-    const Vec3 d = p - glm::clamp(p, item.world.min, item.world.max);
+  const auto gap = [&](const PointLightInView& l) {
+    const Vec3 d = l.position - glm::clamp(l.position, item.world.min, item.world.max);
     return glm::dot(d, d);
   };
-  for (const PointLight* l : candidates) {
-    if (gap(l) < l->range * l->range) out.push_back(l);
+  for (const PointLightInView& l : candidates) {
+    if (gap(l) < l.light->range * l.light->range) out.push_back(l);
   }
   if (out.size() > static_cast<size_t>(kMaxPointLights)) {
     std::partial_sort(out.begin(), out.begin() + kMaxPointLights, out.end(),
-                      [&](const PointLight* a, const PointLight* b) { return gap(a) < gap(b); });
+                      [&](const PointLightInView& a, const PointLightInView& b) { return gap(a) < gap(b); });
     out.resize(kMaxPointLights);
   }
 }

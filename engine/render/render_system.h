@@ -64,6 +64,12 @@ struct DrawList {
   }
 };
 
+// A light that may light something a camera draws, with where it is this frame.
+struct PointLightInView {
+  const PointLight* light = nullptr;
+  Vec3 position{0.0f};
+};
+
 // What the last drawn frame cost.
 struct RenderStats {
   int cameras = 0;
@@ -75,7 +81,7 @@ struct RenderStats {
 
 class RenderSystem : public WorldSystem {
  public:
-  static constexpr int kMaxPointLights = 4;
+  static constexpr int kMaxPointLights = 8;
   static constexpr Vec2 kDefaultScreenSize{1280.0f, 720.0f};
 
   explicit RenderSystem(World& world);
@@ -101,11 +107,11 @@ class RenderSystem : public WorldSystem {
   void CollectDrawList(const Camera& camera, DrawList& out) const;
   // The lights that may light something `camera` draws: active, not dark, on a layer it draws, and
   // reaching into its view.
-  void CollectPointLights(const Camera& camera, std::vector<const PointLight*>& out) const;
+  void CollectPointLights(const Camera& camera, std::vector<PointLightInView>& out) const;
   // Of `candidates`, the lights whose reach touches `item`'s world bounds, nearest first, at most
   // kMaxPointLights: each mesh is lit by the lights around it, and pays only for those.
-  static void LightsFor(const DrawItem& item, const std::vector<const PointLight*>& candidates,
-                        std::vector<const PointLight*>& out);
+  static void LightsFor(const DrawItem& item, const std::vector<PointLightInView>& candidates,
+                        std::vector<PointLightInView>& out);
 
   // --- debug lines: drawn at the end of this frame, then forgotten ---
   void DrawLine(const Vec3& from, const Vec3& to, const Vec4& color = Vec4(1.0f));

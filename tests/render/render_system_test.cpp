@@ -179,28 +179,36 @@ TEST_F(DrawListTest, CamerasDrawByDepthAndTheMainOneIsMarked) {
 }
 
 TEST_F(DrawListTest, EachMeshIsLitByTheNearestLightsThatReachIt) {
-  // Lights along +x at z = 10, in front of the camera, each reaching 2 units.
+  // Lights along +x at z = 10, one unit apart from x = −3, in front of the camera, each reaching 2.
+  constexpr int kCount = engine::RenderSystem::kMaxPointLights + 4;
   std::vector<engine::PointLight*> lights;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kCount; ++i) {
     GameObject& o = world.CreateObject("light");
     o.transform.SetPosition(Vec3(static_cast<float>(i) - 3.0f, 0, 10));
     lights.push_back(&o.AddComponent<engine::PointLight>());
     lights.back()->range = 2.0f;
   }
-  lights[1]->intensity = 0.0f;                                           // dark: never chosen
-  lights[7]->Object().transform.SetPosition(Vec3(0, 0, -10));            // behind the camera
-  std::vector<const engine::PointLight*> candidates;
+  lights[1]->intensity = 0.0f;                                   // dark: never chosen
+  lights.back()->Object().transform.SetPosition(Vec3(0, 0, -10));  // behind the camera
+  std::vector<engine::PointLightInView> candidates;
   render.CollectPointLights(*camera, candidates);
-  EXPECT_EQ(candidates.size(), 6u);
-  EXPECT_EQ(std::count(candidates.begin(), candidates.end(), lights[1]), 0);
-  EXPECT_EQ(std::count(candidates.begin(), candidates.end(), lights[7]), 0);
+  const auto has = [](const std::vector<engine::PointLightInView>& list, const engine::PointLight* l) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& c) { return c.light == l; });
+  };
+  EXPECT_EQ(candidates.size(), static_cast<size_t>(kCount - 2));
+  EXPECT_FALSE(has(candidates, lights[1]));
+  EXPECT_FALSE(has(candidates, lights.back()));
+  ASSERT_TRUE(has(candidates, lights[0]));
+  EXPECT_EQ(candidates[0].position, Vec3(-3, 0, 10));
 
-  // A small mesh at x = -3: only the lights within reach of its bounds, nearest first.
-  std::vector<const engine::PointLight*> chosen;
+  // A small mesh at x = −3: only the lights within reach of its bounds, nearest first.
+  std::vector<engine::PointLightInView> chosen;
   engine::DrawItem small;
   small.world = {Vec3(-3.5f, -0.5f, 9.5f), Vec3(-2.5f, 0.5f, 10.5f)};
   engine::RenderSystem::LightsFor(small, candidates, chosen);
-  EXPECT_EQ(chosen, (std::vector<const engine::PointLight*>{lights[0], lights[2]}));  // 0 and 1.5 off
+  ASSERT_EQ(chosen.size(), 2u);  // 0 and 1.5 units off; the next is 2.5 off
+  EXPECT_EQ(chosen[0].light, lights[0]);
+  EXPECT_EQ(chosen[1].light, lights[2]);
 
   // A mesh far from every light is lit by none.
   engine::DrawItem far;
@@ -208,16 +216,16 @@ TEST_F(DrawListTest, EachMeshIsLitByTheNearestLightsThatReachIt) {
   engine::RenderSystem::LightsFor(far, candidates, chosen);
   EXPECT_TRUE(chosen.empty());
 
-  // Reached by all of them (their range grown), a mesh gets the four nearest.
+  // Reached by all of them (their range grown), a mesh gets the nearest kMaxPointLights: seen from
+  // x = 2.2, every light but the two farthest, x = −3 and the last.
   for (engine::PointLight* l : lights) l->range = 100.0f;
   engine::DrawItem wide;
   wide.world = {Vec3(2.2f, 0, 10), Vec3(2.2f, 0, 10)};
   engine::RenderSystem::LightsFor(wide, candidates, chosen);
   ASSERT_EQ(chosen.size(), static_cast<size_t>(engine::RenderSystem::kMaxPointLights));
-  std::vector<const engine::PointLight*> expected = {lights[3], lights[4], lights[5], lights[6]};
-  std::sort(chosen.begin(), chosen.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(chosen, expected);
+  EXPECT_FALSE(has(chosen, lights[0]));
+  EXPECT_FALSE(has(chosen, lights[kCount - 2]));
+  for (int i = 2; i < kCount - 2; ++i) EXPECT_TRUE(has(chosen, lights[i])) << "light " << i;
 }
 
 TEST_F(DrawListTest, DebugLinesLastOneFrame) {
