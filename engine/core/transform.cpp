@@ -12,18 +12,24 @@ Mat4 Transform::LocalMatrix() const {
 }
 
 Mat4 Transform::WorldMatrix() const {
-  const GameObject* parent = owner_.Parent();
-  return parent ? parent->transform.WorldMatrix() * LocalMatrix() : LocalMatrix();
+  const uint64_t now = changes_.load(std::memory_order_relaxed);
+  if (worldAt_ != now) {
+    const GameObject* parent = owner_.Parent();
+    world_ = parent ? parent->transform.WorldMatrix() * LocalMatrix() : LocalMatrix();
+    worldAt_ = now;
+  }
+  return world_;
 }
 
 Vec3 Transform::Position() const {
-  const GameObject* parent = owner_.Parent();
-  return parent ? parent->transform.TransformPoint(localPosition_) : localPosition_;
+  // The parent's matrix times the local position: the world matrix's translation.
+  return owner_.Parent() ? Vec3(WorldMatrix()[3]) : localPosition_;
 }
 
 void Transform::SetPosition(const Vec3& p) {
   const GameObject* parent = owner_.Parent();
   localPosition_ = parent ? parent->transform.InverseTransformPoint(p) : p;
+  Changed();
 }
 
 Quat Transform::Rotation() const {
@@ -34,6 +40,7 @@ Quat Transform::Rotation() const {
 void Transform::SetRotation(const Quat& q) {
   const GameObject* parent = owner_.Parent();
   localRotation_ = glm::normalize(parent ? glm::inverse(parent->transform.Rotation()) * q : q);
+  Changed();
 }
 
 Vec3 Transform::LossyScale() const {

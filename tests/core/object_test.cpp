@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/core/world.h"
 
 using engine::GameObject;
@@ -45,6 +49,45 @@ TEST(Objects, WorldAndLocalTransformsThroughTheParentChain) {
   ExpectVec(child.transform.LossyScale(), Vec3(2));
   child.SetParent(&parent, false);
   ExpectVec(child.transform.LocalPosition(), Vec3(10, 0, 4));
+}
+
+// World values are kept between reads: every change up the chain, and every change of parent,
+// must show in the next read of a descendant.
+TEST(Objects, KeptWorldValuesFollowEveryChangeUpTheChain) {
+  World world;
+  GameObject& top = world.CreateObject("top");
+  GameObject& middle = world.CreateObject("middle", &top);
+  GameObject& leaf = world.CreateObject("leaf", &middle);
+  leaf.transform.SetLocalPosition(Vec3(1, 0, 0));
+  ExpectVec(leaf.transform.Position(), Vec3(1, 0, 0));
+
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"top moves", [&] { top.transform.SetLocalPosition(Vec3(0, 5, 0)); }},
+      {"middle turns", [&] { middle.transform.SetLocalEulerAngles(Vec3(0, 90, 0)); }},
+      {"top grows", [&] { top.transform.SetLocalScale(Vec3(3)); }},
+      {"middle turns by quaternion", [&] { middle.transform.SetLocalRotation(engine::Quat(1, 0, 0, 0)); }},
+      {"middle placed in the world", [&] { middle.transform.SetPosition(Vec3(7, 0, 0)); }},
+      {"middle leaves top", [&] { middle.SetParent(nullptr, false); }},
+      {"another object adopts middle",
+       [&] {
+         GameObject& other = world.CreateObject("other");
+         other.transform.SetLocalPosition(Vec3(0, 0, -4));
+         (void)leaf.transform.Position();  // read between the two changes
+         middle.SetParent(&other, false);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    const Vec3 before = leaf.transform.Position();
+    change();
+    // What the chain gives when walked afresh.
+    const GameObject* p = leaf.Parent();
+    engine::Mat4 expected = leaf.transform.LocalMatrix();
+    for (; p; p = p->Parent()) expected = p->transform.LocalMatrix() * expected;
+    ExpectVec(leaf.transform.Position(), Vec3(expected[3]));
+    ExpectVec(Vec3(leaf.transform.WorldMatrix()[3]), Vec3(expected[3]));
+    EXPECT_NE(glm::length(leaf.transform.Position() - before), 0.0f) << "the change should move the leaf";
+  }
 }
 
 TEST(Objects, ChildOrderAndLookUps) {
