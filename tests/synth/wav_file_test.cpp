@@ -73,7 +73,7 @@ TEST(WavFile, ReaderRefusesDamagedFilesWithAReason) {
   const Damage cases[] = {
       {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, "not a RIFF"},
       {"wrong form", [](std::vector<uint8_t>& b) { std::memcpy(b.data() + 8, "AVI ", 4); }, "not a RIFF"},
-      {"truncated data", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, "past the end"},
+      {"truncated data", [](std::vector<uint8_t>& b) { b.pop_back(); }, "past the end"},
       {"float format", [](std::vector<uint8_t>& b) { b[20] = 3; }, "not PCM"},
       {"8-bit", [](std::vector<uint8_t>& b) { b[34] = 8; }, "not 16-bit"},
       {"three channels", [](std::vector<uint8_t>& b) { b[22] = 3; }, "channel count"},
@@ -81,7 +81,7 @@ TEST(WavFile, ReaderRefusesDamagedFilesWithAReason) {
       {"half a frame",
        [](std::vector<uint8_t>& b) {
          b[40] = 3;
-         b.resize(b.size() - 1);
+         b.pop_back();
          b[4] -= 1;
        },
        "whole frames"},
