@@ -5,14 +5,12 @@
 // percentile of whole frames (simulate, draw, finish, swap), draw calls, triangles and particles.
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/frame_timing.h"
 #include "content/arena_builder.h"
 #include "content/lava_preview.h"
 #include "content/arena_population.h"
@@ -68,38 +66,7 @@ void BM_ArenaFrame(benchmark::State& state) {
     }
     window->Present();
   }
-  std::vector<double> frames, submits, finishes;
-  frames.reserve(4096);
-  submits.reserve(4096);
-  finishes.reserve(4096);
-  using Clock = std::chrono::steady_clock;
-  const auto ms = [](Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-  };
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    world.RunFrame(1.0f / 60.0f);
-    const auto submitted = Clock::now();
-    glFinish();
-    const auto finished = Clock::now();
-    window->Present();
-    frames.push_back(ms(start, Clock::now()));
-    submits.push_back(ms(start, submitted));
-    finishes.push_back(ms(submitted, finished));
-  }
-  std::sort(frames.begin(), frames.end());
-  std::sort(submits.begin(), submits.end());
-  std::sort(finishes.begin(), finishes.end());
-  // Where the median frame goes: simulating and submitting, the driver drawing, the rest (swap).
-  state.counters["submit_ms"] = submits[submits.size() / 2];
-  state.counters["draw_ms"] = finishes[finishes.size() / 2];
-  const auto& stats = world.System<engine::RenderSystem>().LastStats();
-  state.counters["median_ms"] = frames[frames.size() / 2];
-  state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
-  state.counters["draw_calls"] = stats.drawCalls;
-  state.counters["triangles"] = static_cast<double>(stats.triangles);
-  state.counters["sprites"] = stats.sprites;
-  state.counters["particles"] = stats.particles;
+  bench::TimeFrames(state, world, *window);
   state.counters["characters"] = characters;
 }
 // Argument: the map id (0: "GameScene", 8 characters; 1: "GameSceneNewMap", 12).

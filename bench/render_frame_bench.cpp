@@ -5,15 +5,13 @@
 // BENCH_NO_MESHES, BENCH_NO_PARTICLES, BENCH_NO_CANVAS leave one part out, to see what it costs.
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/frame_timing.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -158,38 +156,7 @@ void BM_RenderFrame(benchmark::State& state) {
     world.RunFrame(1.0f / 60.0f);
     window->Present();
   }
-  std::vector<double> frames, submits, finishes;
-  frames.reserve(4096);
-  submits.reserve(4096);
-  finishes.reserve(4096);
-  using Clock = std::chrono::steady_clock;
-  const auto ms = [](Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-  };
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    world.RunFrame(1.0f / 60.0f);
-    const auto submitted = Clock::now();
-    glFinish();
-    const auto finished = Clock::now();
-    window->Present();
-    const auto end = Clock::now();
-    frames.push_back(ms(start, end));
-    submits.push_back(ms(start, submitted));
-    finishes.push_back(ms(submitted, finished));
-  }
-  std::sort(frames.begin(), frames.end());
-  std::sort(submits.begin(), submits.end());
-  std::sort(finishes.begin(), finishes.end());
-  // Where the median frame goes: building and submitting, the driver drawing, the rest (swap).
-  state.counters["submit_ms"] = submits[submits.size() / 2];
-  state.counters["draw_ms"] = finishes[finishes.size() / 2];
-  const auto& stats = world.System<engine::RenderSystem>().LastStats();
-  state.counters["median_ms"] = frames[frames.size() / 2];
-  state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
-  state.counters["triangles"] = static_cast<double>(stats.triangles);
-  state.counters["particles"] = stats.particles;
-  state.counters["draw_calls"] = stats.drawCalls;
+  bench::TimeFrames(state, world, *window);
   state.counters["msaa"] = window->MsaaSamples();
   if (const auto* canvas = world.FindSystem<engine::CanvasSystem>()) {
     state.counters["canvas_graphics"] = canvas->DrawnGraphicCount();
