@@ -59,13 +59,13 @@ void PlayerData::GainGold(int32_t amount) { goldOwned = Saturate(int64_t{goldOwn
 
 void PlayerData::GainGem(int32_t amount) { gemsOwned = Saturate(int64_t{gemsOwned} + amount); }
 
-void PlayerData::Save() const {
+SaveResult PlayerData::Save() const {
   SaveLoadManager* manager = SaveLoadManager::instance.Get();
   if (!manager) {
     engine::log::Warn("save: no SaveLoadManager; the player record was not stored");
-    return;
+    return SaveResult::kNoStore;
   }
-  manager->StoreRecordText(SaveLoadManager::kPlayerDataKey, ToJson());
+  return manager->StoreRecordText(SaveLoadManager::kPlayerDataKey, ToJson());
 }
 
 void PlayerData::ReportLeaderboardScore() const {

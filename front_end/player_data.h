@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "front_end/record_read_result.h"
+#include "front_end/save_result.h"
 
 namespace engine {
 class Random;
@@ -47,8 +48,8 @@ class PlayerData {
   void UpdateRating(int32_t amount);
   void GainGold(int32_t amount);
   void GainGem(int32_t amount);
-  // Stores this record under "playerData" (through the live SaveLoadManager).
-  void Save() const;
+  // Stores this record under "playerData" (through the live SaveLoadManager); kNoStore without one.
+  SaveResult Save() const;
   // Reports highestRating + 1000 to the rating leaderboard when signed in and it has not been
   // confirmed yet. The confirmation, a frame or more later, updates the live record's
   // lastSendHighestRating and saves it; a refusal changes nothing, so the next call tries again.

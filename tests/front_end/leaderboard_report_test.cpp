@@ -39,11 +39,11 @@ TEST_F(LeaderboardReport, ConfirmedReportIsRememberedAndSavedOnALaterFrame) {
   ASSERT_EQ(Local().ReportCount(), 1);
   EXPECT_EQ(Local().LastReportedScore(), 1260);
   EXPECT_EQ(Live().lastSendHighestRating, 250);  // the answer has not come yet
-  EXPECT_FALSE(Store().HasKey("playerData"));
+  EXPECT_FALSE(Store().Read("playerData").Found());
 
   world->RunFrame(kFrame);
   EXPECT_EQ(Live().lastSendHighestRating, 260);
-  EXPECT_EQ(Store().GetString("playerData"), Live().ToJson());
+  EXPECT_EQ(Store().Read("playerData").value, Live().ToJson());
   EXPECT_EQ(Local().BestScore(kRatingLeaderboardId), 1260);
 
   Live().ReportLeaderboardScore();  // nothing new to send
@@ -58,7 +58,7 @@ TEST_F(LeaderboardReport, SignedOutReportDoesNothing) {
   EXPECT_EQ(Local().ReportCount(), 0);
   EXPECT_EQ(Live().highestRating, 290);
   EXPECT_EQ(Live().lastSendHighestRating, 250);
-  EXPECT_FALSE(Store().HasKey("playerData"));
+  EXPECT_FALSE(Store().Read("playerData").Found());
 
   // Signing in does not send it by itself; the next call does.
   Local().SetSignedIn(true);
@@ -76,7 +76,7 @@ TEST_F(LeaderboardReport, RefusedReportChangesNothingAndIsTriedAgain) {
   Live().UpdateRating(10);
   world->RunFrame(kFrame);
   EXPECT_EQ(Live().lastSendHighestRating, 250);
-  EXPECT_FALSE(Store().HasKey("playerData"));
+  EXPECT_FALSE(Store().Read("playerData").Found());
 
   Local().SetReportsSucceed(true);
   Live().ReportLeaderboardScore();
@@ -101,5 +101,5 @@ TEST_F(LeaderboardReport, AnAnswerAfterTheRunEndedIsDropped) {
   Live().UpdateRating(10);
   world.reset();  // quit before the answer came: it is dropped with the run
   StartRun();
-  EXPECT_FALSE(Store().HasKey("playerData"));
+  EXPECT_FALSE(Store().Read("playerData").Found());
 }

@@ -72,15 +72,15 @@ TEST_F(Records, FirstRunMakesANewRecordAndStoresNothing) {
   ASSERT_TRUE(number.has_value());
   EXPECT_GE(*number, 100000);
   EXPECT_LT(*number, 999999);
-  EXPECT_FALSE(Store().HasKey("playerData"));
-  EXPECT_FALSE(Store().HasKey("settingsData"));
+  EXPECT_FALSE(Store().Read("playerData").Found());
+  EXPECT_FALSE(Store().Read("settingsData").Found());
 
   // Closed before any save: the next start makes another record with another random name.
   const std::string firstName = p.name;
   StartRun(12);
   Manager().LoadPlayerData();
   EXPECT_NE(Manager().playerData.name, firstName);
-  EXPECT_FALSE(Store().HasKey("playerData"));
+  EXPECT_FALSE(Store().Read("playerData").Found());
 }
 
 TEST_F(Records, StoredTextOfANewRecordAndOfDefaultSettings) {
@@ -90,14 +90,14 @@ TEST_F(Records, StoredTextOfANewRecordAndOfDefaultSettings) {
   Manager().playerData.name = "Player123456";
   Manager().SavePlayerData();
   Manager().SaveSettingsData();
-  EXPECT_EQ(Store().GetString("playerData"), kFreshTextWithName);
-  EXPECT_EQ(Store().GetString("settingsData"),
+  EXPECT_EQ(Store().Read("playerData").value, kFreshTextWithName);
+  EXPECT_EQ(Store().Read("settingsData").value,
             "{\"soundOn\":true,\"musicOn\":true,\"languageString\":\"english\"}");
 
   // PlayerData::Save is the same as SavePlayerData.
   Manager().playerData.GainGold(5);
   Manager().playerData.Save();
-  EXPECT_NE(Store().GetString("playerData").find("\"goldOwned\":5,"), std::string::npos);
+  EXPECT_NE(Store().Read("playerData").value.find("\"goldOwned\":5,"), std::string::npos);
 }
 
 TEST_F(Records, OldRecordsAreReplacedWithAGiftAndNewerOnesStay) {
@@ -132,22 +132,22 @@ TEST_F(Records, OldRecordsAreReplacedWithAGiftAndNewerOnesStay) {
       EXPECT_EQ(p.installVersion, 1.3f);
       EXPECT_EQ(p.ownedCharacterIds, (std::vector<int32_t>{0, 1}));
       EXPECT_FALSE(p.nameSet);
-      EXPECT_EQ(Store().GetString("playerData"), p.ToJson());          // stored at once
-      EXPECT_FALSE(Store().HasKey("settingsData"));                    // the wipe took it
+      EXPECT_EQ(Store().Read("playerData").value, p.ToJson());          // stored at once
+      EXPECT_FALSE(Store().Read("settingsData").Found());                    // the wipe took it
       EXPECT_EQ(Manager().settingsSaveData.languageString, "german");  // still in use
       EXPECT_FALSE(Manager().settingsSaveData.soundOn);
       Manager().SaveSettingsData();
-      EXPECT_EQ(Store().GetString("settingsData"), settings);
+      EXPECT_EQ(Store().Read("settingsData").value, settings);
     } else {
       EXPECT_EQ(p.rating, 120);
       EXPECT_EQ(p.goldOwned, 777);
       EXPECT_EQ(p.gemsOwned, 9);
       EXPECT_EQ(p.name, "Old");
       EXPECT_EQ(p.ownedWeaponIds, (std::vector<int32_t>{0, 3}));
-      EXPECT_EQ(Store().GetString("playerData"), stored);  // untouched
-      EXPECT_EQ(Store().GetString("settingsData"), settings);
+      EXPECT_EQ(Store().Read("playerData").value, stored);  // untouched
+      EXPECT_EQ(Store().Read("settingsData").value, settings);
     }
-    EXPECT_EQ(Store().GetString("backup.playerData.1"), "kept text");  // the wipe spares backups
+    EXPECT_EQ(Store().Read("backup.playerData.1").value, "kept text");  // the wipe spares backups
   }
 }
 
@@ -183,7 +183,7 @@ TEST_F(Records, RecordsRoundTripThroughTheStoreAcrossRuns) {
     Manager().settingsSaveData.languageString = " chinese";
     Manager().SaveSettingsData();
 
-    const std::string text = Store().GetString("playerData");
+    const std::string text = Store().Read("playerData").value;
     // Any JSON reader agrees on the stored name, and the text is compact.
     EXPECT_EQ(nlohmann::json::parse(text).at("name").get<std::string>(), name);
     EXPECT_EQ(text.find_first_of(" \n\r\t", text.find("\"nameSet\"")), std::string::npos);
@@ -196,7 +196,7 @@ TEST_F(Records, RecordsRoundTripThroughTheStoreAcrossRuns) {
     EXPECT_FALSE(Manager().settingsSaveData.soundOn);
     EXPECT_TRUE(Manager().settingsSaveData.musicOn);
     Manager().SavePlayerData();
-    EXPECT_EQ(Store().GetString("playerData"), text);  // read and written again: the same bytes
+    EXPECT_EQ(Store().Read("playerData").value, text);  // read and written again: the same bytes
   }
 }
 
@@ -271,7 +271,7 @@ TEST_F(Records, ReadingIgnoresUnknownKeysAndLeavesMissingOnesAtZero) {
   expected.ownedCharacterIds = {0, 1};  // lists of a new record, since the record has none
   expected.ownedWeaponIds = {0};
   EXPECT_EQ(Manager().playerData, expected);
-  EXPECT_FALSE(Store().HasKey("backup.playerData.1"));  // nothing was refused
+  EXPECT_FALSE(Store().Read("backup.playerData.1").Found());  // nothing was refused
 }
 
 TEST_F(Records, UnreadableTextIsKeptUnderABackupKeyWithOneLogLine) {
@@ -297,8 +297,8 @@ TEST_F(Records, UnreadableTextIsKeptUnderABackupKeyWithOneLogLine) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("backup.playerData.1"), std::string::npos) << problems[0];
     EXPECT_EQ(problems[0].find('\n'), std::string::npos) << problems[0];
-    EXPECT_EQ(Store().GetString("backup.playerData.1"), text);
-    EXPECT_EQ(Store().GetString("playerData"), text);  // not overwritten before the first save
+    EXPECT_EQ(Store().Read("backup.playerData.1").value, text);
+    EXPECT_EQ(Store().Read("playerData").value, text);  // not overwritten before the first save
     EXPECT_EQ(Manager().playerData.ownedCharacterIds, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(Manager().playerData.installVersion, 1.3f);
     EXPECT_EQ(Manager().playerData.gemsOwned, 0);  // a new record, not a migration
@@ -306,10 +306,10 @@ TEST_F(Records, UnreadableTextIsKeptUnderABackupKeyWithOneLogLine) {
     // Started again before any save: the same text keeps its one backup. Another one gets the next key.
     StartRun();
     Manager().LoadPlayerData();
-    EXPECT_FALSE(Store().HasKey("backup.playerData.2"));
+    EXPECT_FALSE(Store().Read("backup.playerData.2").Found());
     Store().SetString("playerData", text + "x");
     Manager().LoadPlayerData();
-    EXPECT_EQ(Store().GetString("backup.playerData.2"), text + "x");
+    EXPECT_EQ(Store().Read("backup.playerData.2").value, text + "x");
   }
 }
 
@@ -345,7 +345,7 @@ TEST_F(Records, RefusedValuesAreLeftAtZeroAndTheTextIsBackedUp) {
     ASSERT_EQ(log.Problems().size(), 1u);
     EXPECT_NE(log.Problems()[0].find(std::string("\"") + c.refusedKey + "\""), std::string::npos)
         << log.Problems()[0];
-    EXPECT_EQ(Store().GetString("backup.playerData.1"), c.json);
+    EXPECT_EQ(Store().Read("backup.playerData.1").value, c.json);
   }
 }
 
@@ -375,7 +375,7 @@ TEST_F(Records, SettingsRecordReadThroughItsConstructor) {
     EXPECT_EQ(Manager().settingsSaveData.soundOn, c.soundOn);
     EXPECT_EQ(Manager().settingsSaveData.musicOn, c.musicOn);
     EXPECT_EQ(Manager().settingsSaveData.languageString, c.languageString);
-    EXPECT_EQ(Store().HasKey("settingsData"), c.stored != nullptr);  // loading stores nothing
+    EXPECT_EQ(Store().Read("settingsData").Found(), c.stored != nullptr);  // loading stores nothing
   }
 }
 
@@ -384,7 +384,7 @@ TEST_F(Records, UnreadableSettingsGiveTheDefaultsAndAreBackedUp) {
   Store().SetString("settingsData", "{soundOn:false}");
   Manager().LoadSettingsData();
   EXPECT_EQ(Manager().settingsSaveData, SettingsSaveData(true, true, SystemLanguage::kTurkish));
-  EXPECT_EQ(Store().GetString("backup.settingsData.1"), "{soundOn:false}");
+  EXPECT_EQ(Store().Read("backup.settingsData.1").value, "{soundOn:false}");
 }
 
 TEST(SettingsLanguage, SystemLanguageTable) {

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/preference_store.h"
+#include "tests/platform/foreign_connection.h"
 #include "tests/platform/temp_dir.h"
 
 using engine::PreferenceStore;
@@ -52,29 +53,29 @@ TEST(PreferenceStore, RoundTripReopenDeleteAndAbsentKeys) {
   {
     auto store = PreferenceStore::Open(path);
     ASSERT_TRUE(store->IsPersistent());
-    EXPECT_EQ(store->GetString("playerData"), "");
-    EXPECT_FALSE(store->HasKey("playerData"));
+    EXPECT_EQ(store->Read("playerData").value, "");
+    EXPECT_FALSE(store->Read("playerData").Found());
     const std::string tricky = "{\"name\":\"Ünïcødé 火球 \\\" '; DROP TABLE preferences; --\"}";
-    EXPECT_TRUE(store->SetString("playerData", tricky));
-    EXPECT_TRUE(store->SetString("settingsData", "{}"));
-    EXPECT_TRUE(store->SetString("settingsData", "{\"soundOn\":true}"));  // replaces
-    EXPECT_EQ(store->GetString("playerData"), tricky);
+    EXPECT_EQ(store->SetString("playerData", tricky), engine::StoreStatus::kOk);
+    EXPECT_EQ(store->SetString("settingsData", "{}"), engine::StoreStatus::kOk);
+    EXPECT_EQ(store->SetString("settingsData", "{\"soundOn\":true}"), engine::StoreStatus::kOk);  // replaces
+    EXPECT_EQ(store->Read("playerData").value, tricky);
   }
   {
     auto store = PreferenceStore::Open(path);
-    EXPECT_EQ(store->GetString("settingsData"), "{\"soundOn\":true}");
-    EXPECT_TRUE(store->HasKey("playerData"));
-    EXPECT_TRUE(store->DeleteKey("settingsData"));
-    EXPECT_FALSE(store->HasKey("settingsData"));
-    EXPECT_TRUE(store->HasKey("playerData"));
-    EXPECT_TRUE(store->DeleteAll());
+    EXPECT_EQ(store->Read("settingsData").value, "{\"soundOn\":true}");
+    EXPECT_TRUE(store->Read("playerData").Found());
+    EXPECT_EQ(store->DeleteKey("settingsData"), engine::StoreStatus::kOk);
+    EXPECT_FALSE(store->Read("settingsData").Found());
+    EXPECT_TRUE(store->Read("playerData").Found());
+    EXPECT_EQ(store->DeleteAll(), engine::StoreStatus::kOk);
   }
   auto store = PreferenceStore::Open(path);
-  EXPECT_FALSE(store->HasKey("playerData"));
+  EXPECT_FALSE(store->Read("playerData").Found());
   // Text with an embedded NUL byte round-trips too.
   const std::string withNul("a\0b", 3);
   store->SetString("k", withNul);
-  EXPECT_EQ(store->GetString("k"), withNul);
+  EXPECT_EQ(store->Read("k").value, withNul);
 }
 
 TEST(PreferenceStore, ChildKilledWhileWritingLeavesAWholeValue) {
@@ -97,7 +98,7 @@ TEST(PreferenceStore, ChildKilledWhileWritingLeavesAWholeValue) {
 
     auto store = PreferenceStore::Open(path);
     ASSERT_TRUE(store->IsPersistent());
-    const std::string value = store->GetString("playerData");
+    const std::string value = store->Read("playerData").value;
     EXPECT_TRUE(IsWholeValue(value)) << "round " << round << ": read back " << value.substr(0, 40);
   }
 }
@@ -124,9 +125,9 @@ TEST(PreferenceStore, FileThatIsNotADatabaseIsReportedAndKept) {
   EXPECT_EQ(seen.errors, 1);
   EXPECT_FALSE(store->IsPersistent());
   // The game goes on with an in-memory store...
-  EXPECT_TRUE(store->SetString("playerData", "{}"));
-  EXPECT_EQ(store->GetString("playerData"), "{}");
-  EXPECT_TRUE(store->DeleteAll());
+  EXPECT_EQ(store->SetString("playerData", "{}"), engine::StoreStatus::kOk);
+  EXPECT_EQ(store->Read("playerData").value, "{}");
+  EXPECT_EQ(store->DeleteAll(), engine::StoreStatus::kOk);
   store.reset();
   // ...and the file is exactly as it was.
   EXPECT_EQ(FileBytes(path), junk);
@@ -155,7 +156,7 @@ TEST(PreferenceStore, ForeignDatabaseIsLeftUnchangedAndAnEmptyFileIsTaken) {
   std::ofstream(empty, std::ios::binary).close();
   store = PreferenceStore::Open(empty);
   EXPECT_TRUE(store->IsPersistent());
-  EXPECT_TRUE(store->SetString("a", "b"));
+  EXPECT_EQ(store->SetString("a", "b"), engine::StoreStatus::kOk);
 }
 
 TEST(Platform, DataFolderIsMadeAndTheStoreLivesInIt) {
@@ -181,4 +182,77 @@ TEST(Platform, DefaultDataDirFollowsXdgDataHome) {
   } else {
     unsetenv("XDG_DATA_HOME");
   }
+}
+
+// A store that cannot answer says so: a locked file, a damaged page or a failing write is never
+// read back as "no such key" and never reported as done.
+TEST(PreferenceStore, FailuresAreToldApartFromAbsentKeys) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  PreferenceStore::Open(path)->SetString("playerData", "stored");
+
+  {
+    // Locked while in use: reads and writes are busy and change nothing; afterwards all is as before.
+    auto store = PreferenceStore::Open(path);
+    test::ForeignConnection other(path);
+    other.LockExclusive();
+    const engine::StoreRead read = store->Read("playerData");
+    EXPECT_EQ(read.status, engine::StoreStatus::kBusy);
+    EXPECT_TRUE(read.Failed());
+    EXPECT_EQ(read.value, "");
+    EXPECT_EQ(store->Read("absentKey").status, engine::StoreStatus::kBusy);
+    EXPECT_EQ(store->SetString("playerData", "new"), engine::StoreStatus::kBusy);
+    EXPECT_NE(store->LastProblem().find("locked"), std::string::npos) << store->LastProblem();
+    other.Unlock();
+    EXPECT_EQ(store->Read("playerData").value, "stored");
+    EXPECT_EQ(store->Read("absentKey").status, engine::StoreStatus::kAbsent);
+  }
+  {
+    // Locked when the store opens: the file is still ours once the lock is gone.
+    test::ForeignConnection other(path);
+    other.LockExclusive();
+    auto store = PreferenceStore::Open(path);
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_EQ(store->Read("playerData").status, engine::StoreStatus::kBusy);
+    other.Unlock();
+    EXPECT_EQ(store->Read("playerData").value, "stored");
+    EXPECT_EQ(store->SetString("settingsData", "s"), engine::StoreStatus::kOk);
+  }
+  {
+    // Writes that fail (here a trigger that aborts them, as a full disk would) are failures.
+    auto store = PreferenceStore::Open(path);
+    test::ForeignConnection other(path);
+    other.FailWrites();
+    EXPECT_EQ(store->SetString("playerData", "new"), engine::StoreStatus::kFailed);
+    EXPECT_EQ(store->Read("playerData").value, "stored");
+    other.AllowWrites();
+  }
+  // A damaged page: the read failed, it did not find nothing.
+  test::DamageTablePage(path);
+  auto store = PreferenceStore::Open(path);
+  EXPECT_EQ(store->Read("playerData").status, engine::StoreStatus::kFailed);
+}
+
+TEST(PreferenceStore, ABatchIsAllOrNothing) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  auto store = PreferenceStore::Open(path);
+  store->SetString("playerData", "old");
+  store->SetString("backup.playerData.1", "kept");
+  store->SetString("settingsData", "s");
+  const engine::StoreChange wipeAndWrite[] = {engine::StoreChange::DeleteAllExcept("backup."),
+                                              engine::StoreChange::Set("playerData", "new")};
+  {
+    test::ForeignConnection other(path);
+    other.FailWrites();
+    // The wipe alone would succeed; the write after it fails, so nothing of the batch stays.
+    EXPECT_EQ(store->Apply(wipeAndWrite), engine::StoreStatus::kFailed);
+    EXPECT_EQ(store->Read("playerData").value, "old");
+    EXPECT_EQ(store->Read("settingsData").value, "s");
+    other.AllowWrites();
+  }
+  EXPECT_EQ(store->Apply(wipeAndWrite), engine::StoreStatus::kOk);
+  EXPECT_EQ(store->Read("playerData").value, "new");
+  EXPECT_FALSE(store->Read("settingsData").Found());
+  EXPECT_EQ(store->Read("backup.playerData.1").value, "kept");
 }
