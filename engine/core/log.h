@@ -1,7 +1,13 @@
 #pragma once
 // The log: plain lines to standard error and, once a file is opened, to that file too.
 // Lines look like "12.345 warn  store: <message>" (seconds since start, level, text).
+//
+// The file is kept small: when it passes its size limit (kDefaultFileLimit) it is renamed to
+// "<path>.1" (replacing the one before) and a new file is begun, so the log and the one before it
+// are all that is kept. A file that cannot be written (a full disk) is said once on standard error;
+// the lines go on to standard error. A line longer than kMaxLineBytes is cut, with a mark.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,8 +17,12 @@ enum class LogLevel { kInfo, kWarn, kError };
 
 namespace log {
 
+constexpr size_t kDefaultFileLimit = size_t{4} << 20;
+constexpr size_t kMaxLineBytes = 4096;
+
 // Appends every later line to `path` as well (created if missing). Returns false if it can't.
-bool OpenFile(const std::string& path);
+// An existing file past `fileLimit` bytes is moved aside first.
+bool OpenFile(const std::string& path, size_t fileLimit = kDefaultFileLimit);
 void CloseFile();
 // Lines below this level go nowhere (tests keep their output short with kWarn).
 void SetMinimumLevel(LogLevel level);
