@@ -309,7 +309,8 @@ bool Gallery::AfterFrame(const engine::Window& window, float frameSeconds) {
     if (frames_ < item.shotFrames) return true;
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
-    const std::string path = (std::filesystem::path(shotDir_) / GalleryShotFileName(current_, item.name)).string();
+    const std::string path =
+        (std::filesystem::path(shotDir_) / GalleryShotFileName(current_, item.name)).string();
     if (!window.ReadPixels(pixels, width, height) || !engine::WritePng(path, pixels, width, height)) {
       engine::log::Error("gallery: cannot write " + path);
       return false;

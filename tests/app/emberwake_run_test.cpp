@@ -2,10 +2,9 @@
 // RunHeadless needs nothing; RunOnDisplay runs under xvfb-run (see CMakeLists.txt).
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,13 +110,15 @@ TEST(RunOnDisplay, AuthoringFaultEndsTheRunWithItsFileAndEntry) {
   const std::string good = "\"name\": \"EmberAcolyte\", \"headwear\": \"pointedHat\", \"defaultWeapon\": 0";
   const size_t at = text.find(good);
   ASSERT_NE(at, std::string::npos) << "the fixture expects the first character as authored";
-  text.replace(at, good.size(), "\"name\": \"EmberAcolyte\", \"headwear\": \"pointedHat\", \"defaultWeapon\": 99");
+  text.replace(at, good.size(),
+               "\"name\": \"EmberAcolyte\", \"headwear\": \"pointedHat\", \"defaultWeapon\": 99");
   std::ofstream(looks) << text;
 
   const Outcome run = RunGame(dir, {"--gallery", "--assets", assets});
   EXPECT_TRUE(run.exited) << run.errors;
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.errors.find("authored content: Characters/looks.json: character \"EmberAcolyte\": defaultWeapon 99"),
+  EXPECT_NE(run.errors.find(
+                "authored content: Characters/looks.json: character \"EmberAcolyte\": defaultWeapon 99"),
             std::string::npos)
       << run.errors;
 }
@@ -127,7 +128,8 @@ TEST(RunOnDisplay, ScreenshotOnAFullDiskFails) {
   const Outcome full = RunGame(dir, {"--screenshot", "/dev/full", "--screenshot-frames", "2"});
   EXPECT_TRUE(full.exited) << full.errors;
   EXPECT_EQ(full.status, 1);
-  EXPECT_NE(full.errors.find("screenshot: cannot write /dev/full: No space left on device"), std::string::npos)
+  EXPECT_NE(full.errors.find("screenshot: cannot write /dev/full: No space left on device"),
+            std::string::npos)
       << full.errors;
 
   const Outcome written = RunGame(dir, {"--screenshot", dir.File("shot.png"), "--screenshot-frames", "2"});
