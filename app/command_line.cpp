@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "engine/core/clock.h"
 #include "engine/core/number_text.h"
 
 namespace app {
 
 namespace {
+
+// The shortest headless frame: ten thousand frames per second of game time.
+constexpr float kMinFrameTime = 0.0001f;
 
 struct Flag {
   const char* name;
@@ -20,7 +24,7 @@ const Flag kFlags[] = {
     {"--headless", nullptr, "run without a window or sound device, as fast as possible"},
     {"--seconds", "N", "quit after N seconds of game time"},
     {"--seed", "S", "seed of the random numbers (a whole number); same seed, same match"},
-    {"--frame-time", "T", "headless frame length in seconds (default 0.016667)"},
+    {"--frame-time", "T", "headless frame length in seconds, 0.0001 to 0.1 (default 0.016667)"},
     {"--data-dir", "DIR", "where the save and the log live (default $XDG_DATA_HOME/emberwake)"},
     {"--assets", "DIR", "the assets folder (default: next to the executable)"},
     {"--window", "WxH", "window size in points (default 1280x720)"},
@@ -84,6 +88,11 @@ ParseResult Parse(const std::vector<std::string>& args) {
         result.error = name + " needs a value (" + flag->value + ")";
         return result;
       }
+      // "--data-dir --headless" is a forgotten value far more often than a folder of that name.
+      if (value.rfind("--", 0) == 0) {
+        result.error = name + " needs a value (" + flag->value + "), not '" + value + "'";
+        return result;
+      }
     } else if (inlineValue) {
       result.error = name + " takes no value";
       return result;
@@ -108,10 +117,13 @@ ParseResult Parse(const std::vector<std::string>& args) {
       o.seed = static_cast<uint64_t>(*v);
       o.seedGiven = true;
     } else if (name == "--frame-time") {
+      // Checked as the float the clock adds up: 1e-300 is a fine double but a float 0, and a frame
+      // time of 0 (or close to it) never brings --seconds of game time round.
       const auto v = engine::ParseDouble(value);
-      if (!v || !std::isfinite(*v) || *v <= 0 || *v > 0.1)
-        return bad("a frame length above 0 and at most 0.1 s");
-      o.frameTime = static_cast<float>(*v);
+      const float frameTime = v ? static_cast<float>(*v) : 0.0f;
+      if (!std::isfinite(frameTime) || frameTime < kMinFrameTime || frameTime > engine::Clock::kMaxFrameTime)
+        return bad("a frame length from 0.0001 to 0.1 s");
+      o.frameTime = frameTime;
     } else if (name == "--data-dir") {
       if (value.empty()) return bad("a folder");
       o.dataDir = value;

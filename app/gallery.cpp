@@ -221,6 +221,26 @@ void SetUpStage(World& world, const Vec3& cameraPosition, const Vec3& cameraEule
 
 }  // namespace
 
+std::string GalleryShotFileName(size_t index, std::string_view name) {
+  std::string safe;
+  bool gap = false;
+  for (const char c : name) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      if (gap && !safe.empty()) safe += '-';
+      if (safe.size() >= kMaxShotNameLength) break;
+      safe += c;
+      gap = false;
+    } else {
+      gap = true;
+    }
+  }
+  if (!safe.empty() && safe.back() == '-') safe.pop_back();
+  if (safe.empty()) safe = "item";
+  std::string number = engine::IntToText(static_cast<int64_t>(index + 1));
+  if (number.size() < 2) number = "0" + number;
+  return number + "-" + safe + ".png";
+}
+
 GameObject& BuildTurntableStage(World& world) {
   SetUpStage(world, Vec3(0, 2.2f, -5.2f), Vec3(14, 0, 0), 30.0f, Vec4(0.13f, 0.09f, 0.1f, 1.0f));
   GameObject& dais = world.CreateObject("Dais");
@@ -289,9 +309,8 @@ bool Gallery::AfterFrame(const engine::Window& window, float frameSeconds) {
     if (frames_ < item.shotFrames) return true;
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
-    std::string number = engine::IntToText(static_cast<int64_t>(current_ + 1));
-    if (number.size() < 2) number = "0" + number;
-    const std::string path = (std::filesystem::path(shotDir_) / (number + "-" + item.name + ".png")).string();
+    const std::string path =
+        (std::filesystem::path(shotDir_) / GalleryShotFileName(current_, item.name)).string();
     if (!window.ReadPixels(pixels, width, height) || !engine::WritePng(path, pixels, width, height)) {
       engine::log::Error("gallery: cannot write " + path);
       return false;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -26,6 +27,12 @@ struct GalleryItem {
   float seconds = 6.0f;                     // shown this long
   int shotFrames = 45;                      // frames drawn before its picture is taken (1..)
 };
+
+// The picture file of the item at `index` (from 0): "07-character-ember.png". The name is authored
+// text and may hold anything; only ASCII letters, digits and single '-' between them are kept
+// (so no separator, no leading dot), at most kMaxShotNameLength of them, "item" if none is left.
+std::string GalleryShotFileName(size_t index, std::string_view name);
+inline constexpr size_t kMaxShotNameLength = 64;
 
 // A stage for one model: a warm-lit dais turning slowly, a camera looking at it from the front
 // and a little above. Returns the turntable: put the model under it.

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
+#include "app/assets_check.h"
 #include "app/gallery.h"
 #include "app/showcase_scene.h"
 #include "content/arena_builder.h"
@@ -47,6 +49,15 @@ bool TakeScreenshot(const engine::Window& window, const std::string& path) {
   return engine::WritePng(path, pixels, width, height);
 }
 
+// Authored-content readers throw std::runtime_error or error types of their own derived from it
+// (CatalogueError, EffectError, ActionSetError, ...), each message naming the file and the entry.
+// A fault can surface at any scene load, so the whole run is caught here, in one place.
+using AuthoringError = std::runtime_error;
+
+// Everything after the platform is up: the window, the first scene and the frames. Returns the
+// exit status; authored-content faults leave it as exceptions.
+int RunWorld(engine::World& world, const Options& options);
+
 }  // namespace
 
 int Run(const Options& options) {
@@ -70,7 +81,25 @@ int Run(const Options& options) {
   engine::log::Info("emberwake " + platform.Device().VersionText() + " starting, seed " +
                     engine::IntToText(static_cast<int64_t>(seed)) + (options.headless ? ", headless" : ""));
   engine::log::Info("assets: " + platform.GetResources().AssetsDir() + ", data: " + config.dataDir);
+  if (const std::string missing = CheckAssetsFolder(platform.GetResources()); !missing.empty()) {
+    engine::log::Error(missing);
+    engine::log::CloseFile();
+    return 1;
+  }
 
+  int status = 1;
+  try {
+    status = RunWorld(world, options);
+  } catch (const AuthoringError& e) {
+    engine::log::Error(std::string("authored content: ") + e.what());
+  }
+  engine::log::CloseFile();
+  return status;
+}
+
+namespace {
+
+int RunWorld(engine::World& world, const Options& options) {
   // Input first: the window listens to its events, and closing the window quits through it.
   world.System<engine::InputSystem>();
   if (options.navDebug) world.System<engine::Navigation>().SetDebugView(true);
@@ -83,7 +112,6 @@ int Run(const Options& options) {
     window = engine::Window::Create(world, windowOptions);
     if (!window) {
       engine::log::Error("no window could be opened; --headless runs without one");
-      engine::log::CloseFile();
       return 1;
     }
   }
@@ -92,11 +120,7 @@ int Run(const Options& options) {
   std::unique_ptr<Gallery> gallery;
   if (options.gallery) {
     gallery = std::make_unique<Gallery>(world, GalleryItems(world), options.galleryShotDir);
-    if (!gallery->Start()) {
-      window.reset();
-      engine::log::CloseFile();
-      return 1;
-    }
+    if (!gallery->Start()) return 1;
   } else {
     world.LoadScene(kStartScene);
   }
@@ -136,9 +160,9 @@ int Run(const Options& options) {
   }
   engine::log::Info("stopped after " + engine::FloatToFixedText(world.Now(), 2) + " s of game time, " +
                     engine::IntToText(world.GetClock().FrameCount()) + " frames");
-  window.reset();
-  engine::log::CloseFile();
   return status;
 }
+
+}  // namespace
 
 }  // namespace app

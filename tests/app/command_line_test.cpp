@@ -99,3 +99,43 @@ TEST(CommandLine, GalleryFlags) {
 
   EXPECT_FALSE(Parse({}).options.gallery);
 }
+
+// A flag's value is never the next flag, and a number is checked as the type the game keeps it in.
+TEST(CommandLine, ValuesThatAreFlagsOrOutOfReach) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // a part of the message; empty when the line is good
+  };
+  const Case cases[] = {
+      {{"--data-dir", "--headless"}, "--data-dir needs a value (DIR), not '--headless'"},
+      {{"--assets", "--gallery"}, "--assets needs a value"},
+      {{"--screenshot", "--fullscreen"}, "--screenshot needs a value"},
+      {{"--gallery-shot", "--seed", "1"}, "--gallery-shot needs a value"},
+      {{"--seconds", "--seed", "4"}, "--seconds needs a value"},
+      {{"--data-dir=--headless"}, "--data-dir needs a value"},
+      {{"--seconds", "-1"}, "is not a number of seconds"},
+      {{"--data-dir", "-d"}, ""},
+      // A double that rounds to a float 0, a float below the shortest frame, one above the longest.
+      {{"--frame-time", "1e-300"}, "is not a frame length"},
+      {{"--frame-time", "1e-40"}, "is not a frame length"},
+      {{"--frame-time", "0.00001"}, "is not a frame length"},
+      {{"--frame-time", "1e300"}, "is not a frame length"},
+      {{"--frame-time", "0.11"}, "is not a frame length"},
+      {{"--frame-time", "0.0001"}, ""},
+      {{"--frame-time", "0.1"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    const auto r = Parse(c.args);
+    if (*c.error == '\0') {
+      EXPECT_EQ(r.error, "") << line;
+    } else {
+      EXPECT_NE(r.error.find(c.error), std::string::npos) << line << "-> '" << r.error << "'";
+    }
+  }
+  const auto kept = Parse({"--data-dir", "-d", "--headless", "--frame-time", "0.0001"});
+  EXPECT_EQ(kept.options.dataDir, "-d");
+  EXPECT_TRUE(kept.options.headless);
+  EXPECT_GT(kept.options.frameTime, 0.0f);
+}

@@ -1,0 +1,140 @@
+// The game binary itself, run as a user runs it: exit status and what it says on standard error.
+// RunHeadless needs nothing; RunOnDisplay runs under xvfb-run (see CMakeLists.txt).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/platform/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  bool exited = false;  // false: killed by a signal (an abort among them)
+  int status = -1;      // the exit status, when it exited
+  std::string errors;   // standard error
+};
+
+// Runs the game in `dir`, with a data folder of its own there; `dir` also keeps its standard error.
+Outcome RunGame(const test::TempDir& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), {EMBERWAKE_BINARY, "--seed", "1", "--data-dir", dir.File("data")});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string errorsPath = dir.File("stderr.txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  Outcome outcome;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return outcome;
+  }
+  int wait = 0;
+  waitpid(pid, &wait, 0);
+  outcome.exited = WIFEXITED(wait);
+  if (outcome.exited) outcome.status = WEXITSTATUS(wait);
+  std::ifstream in(errorsPath);
+  outcome.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return outcome;
+}
+
+void Touch(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "x\n";
+}
+
+// The real assets, copied so that one file can be spoiled.
+std::string CopyOfAssets(const test::TempDir& dir) {
+  const fs::path copy = dir.File("assets");
+  fs::copy(EMBERWAKE_SOURCE_ASSETS, copy, fs::copy_options::recursive);
+  return copy.string();
+}
+
+TEST(RunHeadless, AssetsFolderThatIsNotOursStopsAtOnce) {
+  test::TempDir dir;
+  fs::create_directories(dir.File("empty"));
+  Touch(dir.File("partial/Languages/english.txt"));
+  Touch(dir.File("partial/BotNames/names4.txt"));
+  const struct {
+    std::string assets;
+    std::string message;
+  } cases[] = {
+      {dir.File("missing"), "assets: there is no folder " + dir.File("missing")},
+      {dir.File("empty"), "assets: " + dir.File("empty") + " has no Languages/english.txt"},
+      {dir.File("partial"), "assets: " + dir.File("partial") + " has no Catalogue/characters.json"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunGame(dir, {"--headless", "--seconds", "0.5", "--assets", c.assets});
+    EXPECT_TRUE(run.exited) << c.assets;
+    EXPECT_EQ(run.status, 1) << c.assets;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+  }
+  const Outcome good = RunGame(dir, {"--headless", "--seconds", "0.5", "--assets", CopyOfAssets(dir)});
+  EXPECT_EQ(good.status, 0) << good.errors;
+}
+
+TEST(RunHeadless, FlagIsNotTakenForAValue) {
+  test::TempDir dir;
+  const Outcome run = RunGame(dir, {"--data-dir", "--headless", "--seconds", "0.1"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("usage: emberwake"), std::string::npos) << run.errors;
+  EXPECT_FALSE(fs::exists(dir.File("--headless")));
+}
+
+TEST(RunOnDisplay, AuthoringFaultEndsTheRunWithItsFileAndEntry) {
+  test::TempDir dir;
+  const std::string assets = CopyOfAssets(dir);
+  const fs::path looks = fs::path(assets) / "Characters/looks.json";
+  std::string text;
+  {
+    std::ifstream in(looks);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string good = "\"name\": \"EmberAcolyte\", \"headwear\": \"pointedHat\", \"defaultWeapon\": 0";
+  const size_t at = text.find(good);
+  ASSERT_NE(at, std::string::npos) << "the fixture expects the first character as authored";
+  text.replace(at, good.size(),
+               "\"name\": \"EmberAcolyte\", \"headwear\": \"pointedHat\", \"defaultWeapon\": 99");
+  std::ofstream(looks) << text;
+
+  const Outcome run = RunGame(dir, {"--gallery", "--assets", assets});
+  EXPECT_TRUE(run.exited) << run.errors;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find(
+                "authored content: Characters/looks.json: character \"EmberAcolyte\": defaultWeapon 99"),
+            std::string::npos)
+      << run.errors;
+}
+
+TEST(RunOnDisplay, ScreenshotOnAFullDiskFails) {
+  test::TempDir dir;
+  const Outcome full = RunGame(dir, {"--screenshot", "/dev/full", "--screenshot-frames", "2"});
+  EXPECT_TRUE(full.exited) << full.errors;
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.errors.find("screenshot: cannot write /dev/full: No space left on device"),
+            std::string::npos)
+      << full.errors;
+
+  const Outcome written = RunGame(dir, {"--screenshot", dir.File("shot.png"), "--screenshot-frames", "2"});
+  EXPECT_EQ(written.status, 0) << written.errors;
+  EXPECT_GT(fs::file_size(dir.File("shot.png")), 1000u);
+}
+
+}  // namespace
