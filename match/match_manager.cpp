@@ -1,0 +1,399 @@
+#include "match/match_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/number_text.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/platform/platform.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/opacity_group.h"
+#include "front_end/master_manager.h"
+#include "front_end/save_load_manager.h"
+#include "match/camera_manager.h"
+#include "match/character_manager.h"
+#include "match/enemy.h"
+#include "match/match_vocabulary.h"
+#include "match/player_manager.h"
+#include "match/projectile.h"
+#include "match_ui/gui_manager.h"
+#include "match_ui/ranking_item.h"
+
+engine::Ref<MatchManager> MatchManager::instance;
+
+namespace {
+
+// The lines of a text: a line ends at LF, CR or CR LF; a last line without an end counts; nothing
+// is trimmed and an empty line is a line like any other.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// The first `count` characters (code points) of UTF-8 text.
+std::string FirstCharacters(const std::string& text, size_t count) {
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation byte
+    if (characters == count) return text.substr(0, i);
+    ++characters;
+  }
+  return text;
+}
+
+void EraseCharacter(std::vector<engine::Ref<CharacterManager>>& list, const CharacterManager* c) {
+  std::erase_if(list, [c](const engine::Ref<CharacterManager>& r) { return r.Get() == c; });
+}
+
+}  // namespace
+
+// --- handlers ---
+
+void MatchManager::OnCreate() {
+  instance = this;
+  StartRoutine(InitializeCoroutine());
+}
+
+void MatchManager::OnRemove() {
+  if (instance.Get() == this) instance = nullptr;
+}
+
+void MatchManager::OnFrame() {
+  const engine::InputSystem& input = GetWorld().System<engine::InputSystem>();
+  if (input.KeyDown(engine::Key::kC)) GetWorld().GetClock().SetTimeScale(1.0f);
+  if (input.KeyDown(engine::Key::kX)) GetWorld().GetClock().SetTimeScale(0.0f);
+  UpdateTrap();
+  TopUpBots();
+}
+
+void MatchManager::UpdateTrap() {
+  engine::ParticleSystem* clock = trapParticleSystem.Get();
+  if (!clock) return;
+  const float t = clock->Time();
+  if (isTrapActive && t > 1.5f) {
+    if (trapContainer) trapContainer->SetActive(false);
+    isTrapActive = false;
+  }
+  if (!isTrapActive && t < 1.5f) {
+    if (trapContainer) trapContainer->SetActive(true);
+    isTrapActive = true;
+  }
+}
+
+int32_t MatchManager::CharacterCap() const {
+  if (capOverride > 0) return capOverride;
+  const MasterManager* master = MasterManager::instance.Get();
+  return master && master->activeMapId == 1 ? kCapMap1 : kCapMap0;
+}
+
+void MatchManager::TopUpBots() {
+  if (static_cast<int32_t>(characterList.size()) >= CharacterCap()) return;
+  if (!spawningEnemy) {
+    spawningEnemy = true;
+    nextSpawnTime = Now() + static_cast<float>(GetWorld().GetRandom().IntInclusive(1, 3));
+  } else if (Now() >= nextSpawnTime) {
+    spawningEnemy = false;
+    SpawnEnemy();
+  }
+}
+
+// --- 2. Registration and ranking ---
+
+void MatchManager::RegisterCharacter(CharacterManager* character) {
+  characterList.push_back(character);
+  RankingItem* row = GUIManager::instance ? GUIManager::instance->RegisterRankingItem(character) : nullptr;
+  rankingList.push_back(character);
+  if (row) row->UpdatePosition(static_cast<int32_t>(rankingList.size()) - 1);
+}
+
+void MatchManager::UpdateCharacterLevel(CharacterManager* character) {
+  RankingItem* row = character->rankingItem.Get();
+  if (!row) return;
+  row->UpdateScore(character->level);
+  const int32_t k = row->index;
+  for (int32_t i = 0; i < k && i < static_cast<int32_t>(rankingList.size()); ++i) {
+    const CharacterManager* atI = rankingList[static_cast<size_t>(i)].Get();
+    if (atI && atI->level >= character->level) continue;
+    rankingList.erase(rankingList.begin() + k);
+    rankingList.insert(rankingList.begin() + i, character);
+    row->UpdatePosition(i);
+    for (size_t j = static_cast<size_t>(i) + 1; j < rankingList.size(); ++j) {
+      if (CharacterManager* c = rankingList[j].Get(); c && c->rankingItem) c->rankingItem->UpdatePosition(static_cast<int32_t>(j));
+    }
+    return;
+  }
+}
+
+void MatchManager::UnregisterCharacter(CharacterManager* character) {
+  EraseCharacter(characterList, character);
+  const auto at = std::find_if(rankingList.begin(), rankingList.end(),
+                               [character](const engine::Ref<CharacterManager>& r) { return r.Get() == character; });
+  if (at == rankingList.end()) return;
+  for (auto it = at + 1; it != rankingList.end(); ++it) {
+    if (CharacterManager* c = it->Get(); c && c->rankingItem) c->rankingItem->UpdatePosition(c->rankingItem->index - 1);
+  }
+  if (character->rankingItem) GetWorld().Remove(character->rankingItem->Object());
+  rankingList.erase(at);
+}
+
+void MatchManager::RegisterProjectile(Projectile* projectile) { projectileList.push_back(projectile); }
+
+void MatchManager::UnregisterProjectile(Projectile* projectile) {
+  const auto at = std::find_if(projectileList.begin(), projectileList.end(),
+                               [projectile](const engine::Ref<Projectile>& r) { return r.Get() == projectile; });
+  if (at != projectileList.end()) projectileList.erase(at);
+}
+
+// --- 3. Spawning ---
+
+Projectile* MatchManager::GetProjectileFromPool(const engine::Vec3& spawnPos, const engine::Quat& rotation) {
+  if (!projectilePrefab) return nullptr;
+  return GetWorld().Instantiate(projectilePrefab, spawnPos, rotation).GetComponent<Projectile>();
+}
+
+engine::Vec3 MatchManager::GetRandomSpawnPosition() {
+  if (startingTransforms.empty()) return {0.0f, 0.0f, 0.0f};
+  engine::Vec3 p{0.0f};
+  if (engine::GameObject* point = startingTransforms[static_cast<size_t>(spawnIndex)].Get()) p = point->transform.Position();
+  p.y = 0.0f;
+  spawnIndex = (spawnIndex + 1) % static_cast<int32_t>(startingTransforms.size());
+  return p;
+}
+
+CharacterManager* MatchManager::LivingPlayer() { return PlayerManager::instance.Get(); }
+
+Enemy* MatchManager::SpawnEnemy() {
+  engine::World& world = GetWorld();
+  engine::Random& random = world.GetRandom();
+  const engine::Vec3 p = GetRandomSpawnPosition();
+
+  const CharacterData& character = characterPrefabs[random.Index(characterPrefabs.size())];
+  engine::GameObject& body =
+      world.Instantiate(character.enemyPrefab, p, engine::QuatFromEuler(0.0f, 180.0f, 0.0f), enemyContainer.Get());
+  Enemy* bot = body.GetComponent<Enemy>();
+
+  const WeaponData& weapon = weaponPrefabs[random.Index(weaponPrefabs.size())];
+  if (bot && bot->rightHandSlot) {
+    engine::GameObject& hand = *bot->rightHandSlot;
+    world.Instantiate(weapon.prefab, hand.transform.Position(), engine::QuatFromEuler(-90.0f, 0.0f, 180.0f), &hand);
+  }
+  if (!bot) return nullptr;
+  for (const Talent talent : {weapon.talent1, weapon.talent2}) {
+    if (talent != Talent::NONE) bot->GainTalent(talent);
+  }
+  bot->bonusHp = weapon.maxHpPercentage;
+  bot->bonusGold = weapon.bonusGoldPercentage;
+
+  const int32_t rating = SaveLoadManager::instance ? SaveLoadManager::instance->playerData.rating : 0;
+  const float t = static_cast<float>(rating / 200 + 1);
+  float d = random.Range(t - 1.0f, t + 1.0f);
+  CharacterManager* player = LivingPlayer();
+  if (player) d = std::min(10.0f, std::max(d, d + static_cast<float>(player->level) - 10.0f));
+  bot->SetDifficulty(d);
+
+  std::string botName;
+  if (random.IntInclusive(0, 4) != 0 && !randomNameList.empty()) {
+    botName = FirstCharacters(randomNameList[random.Index(randomNameList.size())], kMaxBotNameLength);
+  } else {
+    botName = "Player" + engine::IntToText(random.IntExclusive(450, 100000));
+  }
+  bot->UpdateName(botName);
+
+  if (player) {
+    const float distance = glm::distance(player->Object().transform.Position(), body.transform.Position());
+    if (player->level >= 10 && distance > 10.0f) {
+      const int32_t n = random.IntInclusive(1, 4);
+      bot->instantSpawn = true;
+      for (int32_t i = 0; i < n; ++i) bot->CallLater(&CharacterManager::LevelUp, 0.1f);
+    }
+    if (player->level >= 15 && random.Value() < 0.5f) bot->nemesis = true;
+  }
+  return bot;
+}
+
+void MatchManager::SpawnPlayer() {
+  goldCollected = 0;
+  xpCollected = 0;
+  engine::World& world = GetWorld();
+  const PlayerData& record = SaveLoadManager::instance->playerData;
+  const CharacterData& character =
+      characterPrefabs[static_cast<size_t>(characterIdToIndexDictionary.at(record.equippedCharacterId))];
+  engine::GameObject& body =
+      world.Instantiate(character.playerPrefab, GetRandomSpawnPosition(), engine::QuatFromEuler(0.0f, 180.0f, 0.0f));
+  PlayerManager* player = body.GetComponent<PlayerManager>();
+
+  const WeaponData& weapon = weaponPrefabs[static_cast<size_t>(weaponIdToIndexDictionary.at(record.equippedWeaponId))];
+  if (player && player->rightHandSlot) {
+    engine::GameObject& hand = *player->rightHandSlot;
+    engine::GameObject& mounted = world.Instantiate(weapon.prefab, hand.transform.Position(), engine::Quat(1, 0, 0, 0), &hand);
+    mounted.transform.SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+  }
+  if (player) {
+    for (const Talent talent : {weapon.talent1, weapon.talent2}) {
+      if (talent != Talent::NONE) player->GainTalent(talent);
+    }
+    player->bonusHp = weapon.maxHpPercentage;
+    player->bonusGold = weapon.bonusGoldPercentage;
+  }
+  gameStartingTime = Now();
+}
+
+// --- 4. Sequences ---
+
+engine::Routine MatchManager::InitializeCoroutine() {
+  rankingList.clear();
+  isGameOver = false;
+  characterIdToIndexDictionary.clear();
+  weaponIdToIndexDictionary.clear();
+
+  randomNameList.clear();
+  if (auto text = GetWorld().System<engine::Platform>().GetResources().LoadText(kBotNamesResource)) {
+    randomNameList = SplitLines(*text);
+  }
+
+  for (size_t j = 0; j < characterPrefabs.size(); ++j)
+    characterIdToIndexDictionary[characterPrefabs[j].id] = static_cast<int32_t>(j);
+  for (size_t j = 0; j < weaponPrefabs.size(); ++j)
+    weaponIdToIndexDictionary[weaponPrefabs[j].id] = static_cast<int32_t>(j);
+
+  characterList.clear();
+  projectileList.clear();
+  const int32_t n = static_cast<int32_t>(startingTransforms.size());
+  spawnIndex = n > 0 ? GetWorld().GetRandom().IntInclusive(0, n - 1) : 0;
+
+  for (int32_t i = 0; i < n - 1; ++i) {
+    if (Enemy* bot = SpawnEnemy()) bot->random = true;
+    co_await engine::NextFrame();
+  }
+
+  if (SaveLoadManager::instance && SaveLoadManager::instance->settingsSaveData.musicOn && audioSource) {
+    audioSource->SetVolume(0.0f);
+    audioSource->Play();
+    if (GUIManager::instance) GUIManager::instance->UnMuteMusic();
+  }
+
+  if (CameraManager::instance && n > 0) {
+    if (engine::GameObject* point = startingTransforms[static_cast<size_t>(spawnIndex)].Get())
+      CameraManager::instance->SetPosition(point->transform.Position());
+  }
+  co_await engine::Seconds(1.0f);
+
+  isLoaded = true;
+  SpawnPlayer();
+  co_await engine::Seconds(1.0f);
+
+  if (engine::OpacityGroup* group = canvasGroup.Get()) {
+    group->Object().SetActive(true);
+    while (group->Opacity() < 1.0f) {
+      group->SetOpacity(std::min(1.0f, group->Opacity() + 3.0f * FrameTime()));
+      co_await engine::NextFrame();
+    }
+  }
+}
+
+int32_t MatchManager::RatingChange(int32_t rating, int32_t level) {
+  const float r = static_cast<float>(rating);
+  float x = static_cast<float>((rating / 100 + 1) * 10) * static_cast<float>(level) - r;
+  int32_t change = static_cast<int32_t>(x / 1.5f);
+  change = std::clamp(change, -100, 100);
+  if (change < 0) change /= 2;
+  if (change == 0) change = -1;
+  if (rating + change < 0) change = -rating;
+  return change;
+}
+
+engine::Routine MatchManager::GameOver(int32_t level) {
+  PlayerData& record = SaveLoadManager::instance->playerData;
+  record.timeElapsed += Now() - gameStartingTime;
+  const int32_t rating = record.rating;
+  const int32_t change = RatingChange(rating, level);
+  const int32_t xpEarned = 2 * xpCollected;
+  const int32_t goldEarned = 2 * goldCollected;
+  if (GUIManager::instance)
+    GUIManager::instance->OnGameOver(record.accountLevel, record.accountXp, record.goldOwned, rating, xpEarned,
+                                     goldEarned, change);
+  record.UpdateRating(change);
+  record.GainXp(xpEarned);
+  record.GainGold(goldEarned);
+  SaveLoadManager::instance->SavePlayerData();
+  BuildGameOverModel();
+
+  if (engine::OpacityGroup* group = canvasGroup.Get()) {
+    while (group->Opacity() > 0.0f) {
+      co_await engine::NextFrame();
+      group->SetOpacity(std::max(0.0f, group->Opacity() - 2.0f * FrameTime()));
+    }
+    group->Object().SetActive(false);
+  }
+  if (gameOverAnimator) gameOverAnimator->Play("Appear", 0, 0.0f);
+  isGameOver = true;
+}
+
+void MatchManager::BeginGameOver(int32_t level) {
+  if (restartRoutine_) StopRoutine(restartRoutine_);
+  restartRoutine_ = 0;
+  gameOverRoutine_ = StartRoutine(GameOver(level));
+}
+
+void MatchManager::BuildGameOverModel() {
+  engine::GameObject* container = gameOverCharacterContainer.Get();
+  if (!container) return;
+  engine::World& world = GetWorld();
+  if (container->ChildCount() > 0) world.Remove(container->Child(0));
+  const PlayerData& record = SaveLoadManager::instance->playerData;
+  const CharacterData& character =
+      characterPrefabs[static_cast<size_t>(characterIdToIndexDictionary.at(record.equippedCharacterId))];
+  const WeaponData& weapon = weaponPrefabs[static_cast<size_t>(weaponIdToIndexDictionary.at(record.equippedWeaponId))];
+  engine::GameObject& modelRoot =
+      world.Instantiate(character.modelPrefab, container->transform.Position(), container->transform.Rotation(), container);
+  modelRoot.SetLayer(Layers::kGameOverModel);
+  modelRoot.transform.SetLocalPosition({0.0f, 0.0f, 0.0f});
+
+  // Adding the weapon changes the hierarchy being walked: walk the nodes as they were.
+  std::vector<engine::GameObject*> nodes;
+  modelRoot.ForEachInHierarchy([&nodes](engine::GameObject& node) { nodes.push_back(&node); });
+  for (engine::GameObject* node : nodes) {
+    if (node->Name() == CharacterNodes::kDisplayHand) {
+      engine::GameObject& mounted =
+          world.Instantiate(weapon.prefab, node->transform.Position(), engine::Quat(1, 0, 0, 0), node);
+      mounted.transform.SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+      mounted.transform.SetLocalPosition({0.0f, 0.0f, 0.0f});
+      mounted.SetLayerRecursively(Layers::kGameOverModel);
+    }
+    node->SetLayer(Layers::kGameOverModel);
+  }
+}
+
+void MatchManager::RestartGame() {
+  // A living player's character is already in the arena: a second one would share the camera.
+  if (CharacterManager* player = LivingPlayer(); player && !player->isDead) return;
+  if (gameOverRoutine_) StopRoutine(gameOverRoutine_);
+  if (restartRoutine_) StopRoutine(restartRoutine_);
+  restartRoutine_ = StartRoutine(RestartGameCoroutine());
+}
+
+engine::Routine MatchManager::RestartGameCoroutine() {
+  if (gameOverAnimator) gameOverAnimator->Play("Disappear", 0, 0.0f);
+  co_await engine::Seconds(1.0f);
+  SpawnPlayer();
+  if (engine::OpacityGroup* group = canvasGroup.Get()) {
+    group->Object().SetActive(true);
+    while (group->Opacity() < 1.0f) {
+      group->SetOpacity(std::min(1.0f, group->Opacity() + 2.0f * FrameTime()));
+      co_await engine::NextFrame();
+    }
+  }
+  isGameOver = false;
+}

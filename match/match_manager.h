@@ -1,0 +1,139 @@
+#pragma once
+// MatchManager: the controller of an arena scene. It sets the match up (bot names, catalogue index,
+// the first bots one per frame, music, camera, the player's character, the HUD fade-in), keeps the
+// arena topped up with bots, keeps the lists of living characters, of the ranking and of fireballs
+// in flight, makes fireballs, pulses the trap, runs the game-over sequence when the player's
+// character dies and the restart sequence when the player plays again. The arena never stops for
+// the bots: they keep fighting through game over and restart.
+//
+// Index: 1. authored fields and state  2. registration and ranking  3. spawning  4. sequences
+//
+// Rules:
+//   - characterList and rankingList hold the same characters; the row of the character at ranking
+//     place i has index i and is the i-th row of the ranking container.
+//   - The ranking orders by level, highest first; among equal levels the earlier arrival stays
+//     ahead; a newcomer starts at the bottom.
+//   - A spawned bot counts toward the cap only once its own start handler has registered it; a
+//     pending spawn stays pending while the cap is reached.
+//   - Random draws happen in the order the operations below list them (seeded runs rely on it).
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "front_end/character_data.h"
+#include "front_end/weapon_data.h"
+
+namespace engine {
+class Animator;
+class AudioSource;
+class GameObject;
+class OpacityGroup;
+class ParticleSystem;
+}  // namespace engine
+
+class CharacterManager;
+class Enemy;
+class Powerup;
+class Projectile;
+
+class MatchManager : public engine::Component {
+ public:
+  // The resource with the bots' names, one per line.
+  static constexpr const char* kBotNamesResource = "BotNames/names4";
+  // Characters in the arena, the player's included: map 1 holds more.
+  static constexpr int32_t kCapMap0 = 8;
+  static constexpr int32_t kCapMap1 = 12;
+  // The longest bot name, in characters.
+  static constexpr size_t kMaxBotNameLength = 12;
+
+  static engine::Ref<MatchManager> instance;
+
+  // --- 1. Authored fields (set by the arena scene) ---
+  std::vector<engine::Ref<engine::GameObject>> startingTransforms;  // spawn points; positions only
+  std::vector<CharacterData> characterPrefabs;
+  std::vector<WeaponData> weaponPrefabs;
+  engine::Ref<engine::GameObject> enemyContainer;
+  engine::Ref<engine::GameObject> effectContainer;
+  engine::ObjectTemplate projectilePrefab;
+  engine::Ref<engine::ParticleSystem> trapParticleSystem;  // may be none: the trap is left as authored
+  engine::Ref<engine::GameObject> trapContainer;
+  engine::Ref<Powerup> avatarPowerup;
+  engine::Ref<engine::OpacityGroup> canvasGroup;  // the HUD's fade group
+  engine::Ref<engine::GameObject> gameOverCharacterContainer;
+  engine::Ref<engine::Animator> gameOverAnimator;  // states "Appear" and "Disappear"
+  engine::Ref<engine::AudioSource> audioSource;    // the match music
+
+  // --- state ---
+  bool isLoaded = false;
+  std::vector<engine::Ref<CharacterManager>> characterList;
+  std::vector<engine::Ref<Projectile>> projectileList;
+  std::map<int32_t, int32_t> characterIdToIndexDictionary;
+  std::map<int32_t, int32_t> weaponIdToIndexDictionary;
+  bool isTrapActive = false;
+  int32_t goldCollected = 0;
+  int32_t xpCollected = 0;
+  std::vector<std::string> randomNameList;
+  bool spawningEnemy = false;
+  float nextSpawnTime = 0.0f;
+  int32_t spawnIndex = 0;
+  bool isGameOver = false;
+  std::vector<engine::Ref<CharacterManager>> rankingList;
+  float gameStartingTime = 0.0f;
+
+  // --- 2. Registration and ranking ---
+  void RegisterCharacter(CharacterManager* character);
+  // After `character`'s level has risen: it passes every character of a strictly lower level.
+  void UpdateCharacterLevel(CharacterManager* character);
+  void UnregisterCharacter(CharacterManager* character);
+  void RegisterProjectile(Projectile* projectile);
+  // Removing one that is not listed does nothing.
+  void UnregisterProjectile(Projectile* projectile);
+
+  // --- 3. Spawning ---
+  // A new fireball at `spawnPos`, turned by `rotation`, at the top of the scene.
+  Projectile* GetProjectileFromPool(const engine::Vec3& spawnPos, const engine::Quat& rotation);
+  // The spawn points in turn from a random first one, on the floor (y = 0).
+  engine::Vec3 GetRandomSpawnPosition();
+  Enemy* SpawnEnemy();
+  void SpawnPlayer();
+  // The characters allowed in this arena: 12 on map 1, 8 otherwise (a stress run may replace it).
+  int32_t CharacterCap() const;
+  // Replaces the arena's cap (stress runs); 0 goes back to the arena's own.
+  static void SetCapOverride(int32_t cap) { capOverride = cap; }
+
+  // --- 4. Sequences ---
+  engine::Routine InitializeCoroutine();
+  engine::Routine GameOver(int32_t level);
+  // Starts GameOver as this controller's routine (the player's character's death does); a restart
+  // sequence still running is stopped, so the two fades never work against each other.
+  void BeginGameOver(int32_t level);
+  void RestartGame();
+  engine::Routine RestartGameCoroutine();
+  void OnEnemyDeath() {}
+  // The rating change of a life that ended at `level` from the rating `rating` before the match.
+  static int32_t RatingChange(int32_t rating, int32_t level);
+
+  void OnCreate() override;
+  void OnFrame() override;
+  void OnRemove() override;
+
+ private:
+  // The trap's objects are on during the first 1.5 s of each loop of its effect.
+  void UpdateTrap();
+  void TopUpBots();
+  // Builds the game-over screen's model of the equipped character and weapon on layer 18.
+  void BuildGameOverModel();
+  // The player's character, if its object still exists.
+  static CharacterManager* LivingPlayer();
+
+  static inline int32_t capOverride = 0;
+  engine::RoutineId gameOverRoutine_ = 0;
+  engine::RoutineId restartRoutine_ = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// RankingItem: one character's row in the live ranking: its name and its level counted from 1. The
+// row's child position in the ranking container is its rank, which the match keeps in `index`.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class Label;
+}
+
+class RankingItem : public engine::Component {
+ public:
+  engine::Ref<engine::Label> nameText;
+  engine::Ref<engine::Label> levelText;
+  int32_t index = 0;  // place in the ranking, 0 at the top
+
+  // Colours the row as the player's: green.
+  void SetPlayer();
+  void UpdateName(const std::string& name);
+  // Shows `level` + 1.
+  void UpdateScore(int32_t level);
+  // Stores the place and moves the row to that child position of the ranking container.
+  void UpdatePosition(int32_t newIndex);
+};

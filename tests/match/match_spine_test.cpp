@@ -1,0 +1,360 @@
+// The match spine through a small fixture arena: the start-up sequence, the ranking, statistics,
+// hits, burning, lava, levels, death with kill credit, the bot top-up and the game-over record.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/core/game_object.h"
+#include "match/lava_checker.h"
+#include "match/projectile.h"
+#include "tests/match/match_fixture.h"
+
+namespace {
+
+class MatchSpine : public test::MatchArena {
+ protected:
+  // Every character has finished spawning and lost its shield: it can be hit.
+  void EndSpawns() {
+    for (CharacterManager* c : Characters()) {
+      if (c->isSpawning) c->SpawnCompleted();
+    }
+    Seconds(3.3f);
+  }
+  Enemy* Bot(size_t i) {
+    std::vector<Enemy*> bots;
+    for (CharacterManager* c : Characters()) {
+      if (auto* e = dynamic_cast<Enemy*>(c)) bots.push_back(e);
+    }
+    return i < bots.size() ? bots[i] : nullptr;
+  }
+};
+
+}  // namespace
+
+TEST(MatchRules, RatingChange) {
+  const struct {
+    int32_t rating, level, change;
+  } cases[] = {{0, 0, 0},       {0, 1, 6},        {0, 5, 33},       {0, 20, 100},     {1, 0, -1},
+               {99, 0, -33},    {150, 1, -43},    {305, 3, -50},    {1000, 5, -50},   {1000, 9, -3},
+               {1000, 10, 66},  {1000, 20, 100}};
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchManager::RatingChange(c.rating, c.level), c.change) << c.rating << ", " << c.level;
+}
+
+TEST_F(MatchSpine, StartUpMakesOneBotPerFrameThenThePlayerOnTheLastPoint) {
+  StartArena(0, 6);
+  const int first = Match().spawnIndex;  // already past the first bot's point
+  std::vector<size_t> counts;
+  for (int i = 0; i < 6; ++i) {
+    counts.push_back(Match().enemyContainer->ChildCount());
+    Frames(1);
+  }
+  // One bot inside the creation handler, then one per frame: five in all.
+  EXPECT_EQ(counts, (std::vector<size_t>{1, 2, 3, 4, 5, 5}));
+  EXPECT_FALSE(Match().isLoaded);
+  EXPECT_EQ(PlayerManager::instance.Get(), nullptr);
+
+  // The points are used in turn: the five bots took five different points, the player the sixth.
+  std::set<float> botXs;
+  for (size_t i = 0; i < 5; ++i) botXs.insert(Match().enemyContainer->Child(i).transform.Position().x);
+  EXPECT_EQ(botXs.size(), 5u);
+  Seconds(1.05f);
+  ASSERT_TRUE(Match().isLoaded);
+  ASSERT_NE(PlayerManager::instance.Get(), nullptr);
+  const float playerX = PlayerManager::instance->Object().transform.Position().x;
+  EXPECT_EQ(botXs.count(playerX), 0u);
+  EXPECT_EQ(Match().spawnIndex, (first + 5) % 6);  // wrapped round to where the bots began
+  EXPECT_EQ(Characters().size(), 6u);
+  EXPECT_EQ(Ranking().size(), 6u);
+  EXPECT_TRUE(PlayerManager::instance->isPlayer);
+  EXPECT_EQ(PlayerManager::instance->name, SaveLoadManager::instance->playerData.name);
+}
+
+TEST_F(MatchSpine, RankingKeepsTheEarlierArrivalAheadAndMovesRows) {
+  StartArena(0, 4);
+  Frames(4);
+  ASSERT_EQ(Characters().size(), 3u);
+  std::vector<CharacterManager*> c = Ranking();
+  const auto rowsInOrder = [this] {
+    std::vector<CharacterManager*> shown;
+    engine::GameObject& container = *GUIManager::instance->rankingContainer;
+    for (size_t i = 0; i < container.ChildCount(); ++i) {
+      for (CharacterManager* ch : Ranking()) {
+        if (&ch->rankingItem->Object() == &container.Child(i)) shown.push_back(ch);
+      }
+    }
+    return shown;
+  };
+  // The third passes the two others at level 1; the second, reaching 1 later, stays behind it.
+  c[2]->LevelUp();
+  EXPECT_EQ(Ranking(), (std::vector<CharacterManager*>{c[2], c[0], c[1]}));
+  c[1]->LevelUp();
+  EXPECT_EQ(Ranking(), (std::vector<CharacterManager*>{c[2], c[1], c[0]}));
+  c[1]->LevelUp();
+  EXPECT_EQ(Ranking(), (std::vector<CharacterManager*>{c[1], c[2], c[0]}));
+  EXPECT_EQ(rowsInOrder(), Ranking());
+  for (size_t i = 0; i < Ranking().size(); ++i) EXPECT_EQ(Ranking()[i]->rankingItem->index, static_cast<int32_t>(i));
+  EXPECT_EQ(c[1]->rankingItem->levelText->Text(), "3");
+
+  // A death closes the gap.
+  c[2]->Die();
+  EXPECT_EQ(Ranking(), (std::vector<CharacterManager*>{c[1], c[0]}));
+  EXPECT_EQ(Characters().size(), 2u);
+  EXPECT_EQ(c[0]->rankingItem->index, 1);
+  Frames(1);
+  EXPECT_EQ(GUIManager::instance->rankingContainer->ChildCount(), 2u);
+}
+
+TEST_F(MatchSpine, StatisticsFollowTheTalentCounts) {
+  StartArena(0, 2);
+  Frames(2);
+  CharacterManager& c = *Characters()[0];
+  EXPECT_FLOAT_EQ(c.GetMaxHp(), 100.0f);
+  EXPECT_FLOAT_EQ(c.GetFireballCooldown(), 1.75f);
+  EXPECT_FLOAT_EQ(c.GetMovementSpeed(), 3.0f);
+  EXPECT_FLOAT_EQ(c.GetFireballDamage(), 15.0f);
+  c.isAvatarActive = true;
+  EXPECT_NEAR(c.GetFireballCooldown(), 1.05f, 1e-6f);
+  EXPECT_FLOAT_EQ(c.GetMovementSpeed(), 4.5f);
+  c.isAvatarActive = false;
+  const struct {
+    Talent talent;
+    int count;
+    float (CharacterManager::*stat)() const;
+    float expected;
+  } cases[] = {
+      {Talent::FIREBALL_CD, 4, &CharacterManager::GetFireballCooldown, 0.95f},
+      {Talent::FIREBALL_CD, 5, &CharacterManager::GetFireballCooldown, 0.75f},
+      {Talent::FIREBALL_CD, 7, &CharacterManager::GetFireballCooldown, 0.75f},
+      {Talent::MOVEMENT_SPEED, 3, &CharacterManager::GetMovementSpeed, 4.8f},
+      {Talent::FIREBALL_SIZE, 2, &CharacterManager::GetFireballSize, 1.3f},
+      {Talent::FIREBALL_KNOCKBACK, 1, &CharacterManager::GetFireballKnockback, 3.6f},
+      {Talent::FIREBALL_RANGE, 5, &CharacterManager::GetFireballRange, 16.0f},
+      {Talent::FIREBALL_DAMAGE, 2, &CharacterManager::GetFireballDamage, 24.0f},
+      {Talent::FIREBALL_SPEED, 1, &CharacterManager::GetFireballSpeed, 9.6f},
+  };
+  for (const auto& row : cases) {
+    c.talents.fill(0);
+    for (int i = 0; i < row.count; ++i) c.GainTalent(row.talent);
+    EXPECT_NEAR((c.*row.stat)(), row.expected, 1e-5f) << TalentName(row.talent) << " × " << row.count;
+  }
+  c.talents.fill(0);
+  c.GainTalent(Talent::NONE);
+  c.GainTalent(Talent::RESTORE_HP);
+  EXPECT_EQ(c.talents, (std::array<int32_t, kCountedTalentCount>{}));
+  c.level = 5;
+  c.bonusHp = 20;
+  EXPECT_FLOAT_EQ(c.GetMaxHp(), 180.0f);
+}
+
+TEST_F(MatchSpine, TheTalentPoolFollowsTheLevelAndTheCounts) {
+  StartArena(0, 2);
+  Frames(2);
+  CharacterManager& c = *Characters()[0];
+  const auto pool = [&c] {
+    std::set<Talent> s;
+    for (int32_t t : c.availableTalents) s.insert(static_cast<Talent>(t));
+    return s;
+  };
+  c.ResetAvailableTalents(1);
+  EXPECT_EQ(pool(), (std::set<Talent>{Talent::FIREBALL_RANGE, Talent::FIREBALL_CD, Talent::FIREBALL_SIZE,
+                                      Talent::FIREBALL_DAMAGE, Talent::FIREBALL_DOT, Talent::FIREBALL_KNOCKBACK,
+                                      Talent::MOVEMENT_SPEED}));
+  c.GainTalent(Talent::FIREBALL_MULTICAST);
+  for (int i = 0; i < 3; ++i) c.GainTalent(Talent::FIREBALL_SIZE);
+  c.ResetAvailableTalents(4);
+  EXPECT_TRUE(pool().count(Talent::FIREBALL_BOUNCE) && pool().count(Talent::FIREBALL_EXPLOSION));
+  EXPECT_FALSE(pool().count(Talent::FIREBALL_MULTICAST) || pool().count(Talent::FIREBALL_SIZE));
+  // Draws take talents out of the pool: three draws never repeat.
+  std::set<int32_t> drawn;
+  for (int i = 0; i < 3; ++i) drawn.insert(c.GetRandomTalentIndex());
+  EXPECT_EQ(drawn.size(), 3u);
+}
+
+TEST_F(MatchSpine, HitsDamageBurnLevelsAndKillCredit) {
+  StartArena(0, 3);
+  Frames(3);
+  Seconds(1.1f);
+  EndSpawns();
+  PlayerManager& player = *PlayerManager::instance;
+  Enemy& a = *Bot(0);
+  Enemy& b = *Bot(1);
+  ASSERT_FALSE(a.shieldUp);
+
+  // Four plain hits kill a fresh character; each hit gives the caster 50 experience.
+  a.GotHit({0.0f, 0.0f, 3.0f}, 15.0f, &player, 0.0f);
+  EXPECT_FLOAT_EQ(a.currentHp, 70.0f);
+  EXPECT_EQ(a.lastHitter.Get(), &player);
+  EXPECT_EQ(player.lastEnemyHit.Get(), &a);
+  EXPECT_EQ(player.currentXP, 50);
+  a.GotHit({0.0f, 0.0f, 3.0f}, 15.0f, &player, 0.0f);
+  EXPECT_EQ(player.level, 1);  // two hits: level 1, from 0 experience
+  EXPECT_EQ(player.currentXP, 0);
+  EXPECT_EQ(player.GetXPToLevel(player.level + 1), 300);
+
+  // A burn of level 2 costs 36 health over 2.5 s, and the kill still goes to the last hitter.
+  b.GotHit({0.0f, 0.0f, 0.0f}, 0.0f, &a, 2.0f);
+  EXPECT_TRUE(b.isBurning);
+  const float before = b.currentHp;
+  Seconds(2.6f);
+  EXPECT_FALSE(b.isBurning);
+  EXPECT_NEAR(before - b.currentHp, 36.0f, 0.8f);
+
+  // Lava finishes b: the kill goes to a, which rises to b's level and gains 200.
+  b.level = 4;
+  b.lavaChecker = &b.Object().AddComponent<LavaChecker>();
+  b.lavaChecker->inLava = true;
+  b.lavaChecker->enterTime = b.Now();
+  Seconds(4.5f);
+  EXPECT_TRUE(b.isDead);
+  EXPECT_LT(b.model ? b.model->transform.LocalPosition().y : -1.2f, -0.5f);
+  EXPECT_EQ(a.level, 4);
+  EXPECT_EQ(a.currentXP, 250);  // 50 for the burning hit, 200 for the kill
+  const std::vector<CharacterManager*> living = Characters();
+  EXPECT_EQ(std::count(living.begin(), living.end(), &b), 0);
+
+  // The player's kill brings match gold and experience.
+  a.GotHit({}, 1000.0f, &player, 0.0f);
+  EXPECT_TRUE(a.isDead);
+  EXPECT_EQ(Match().xpCollected, 100);
+  EXPECT_EQ(Match().goldCollected, 50);
+  EXPECT_EQ(player.level, 4);  // lifted to the victim's level
+
+  // Dead characters take nothing more, and are removed with what they left behind.
+  a.GotHit({}, 10.0f, &player, 0.0f);
+  a.GainXP(500);
+  EXPECT_EQ(a.level, 4);
+  engine::Ref<engine::GameObject> aObject = &a.Object();
+  Seconds(2.2f);
+  EXPECT_FALSE(aObject);
+}
+
+TEST_F(MatchSpine, DamageNumbersSumBurstsForThePlayer) {
+  StartArena(0, 2);
+  Frames(2);
+  Seconds(1.1f);
+  EndSpawns();
+  PlayerManager& player = *PlayerManager::instance;
+  Enemy& bot = *Bot(0);
+  bot.TakeDamage(5.0f, &player);
+  Seconds(0.05f);
+  bot.TakeDamage(3.0f, &player);
+  EXPECT_EQ(bot.characterHUD->damageText->Text(), "");
+  Seconds(0.15f);
+  EXPECT_EQ(bot.characterHUD->damageText->Text(), "16");
+  // Between bots, no number.
+  Bot(0)->TakeDamage(1.0f, Bot(0));
+  Seconds(0.2f);
+  EXPECT_EQ(bot.characterHUD->damageText->Text(), "16");
+}
+
+TEST_F(MatchSpine, CastingMakesFireballsWithTheStatistics) {
+  StartArena(0, 2);
+  Frames(2);
+  Seconds(1.1f);
+  EndSpawns();
+  Enemy& bot = *Bot(0);
+  bot.lastShootTime = -10.0f;
+  for (int i = 0; i < 2; ++i) bot.GainTalent(Talent::FIREBALL_DAMAGE);
+  bot.GainTalent(Talent::FIREBALL_MULTICAST);
+  bot.Shoot({1.0f, 0.0f, 0.0f});
+  ASSERT_EQ(Match().projectileList.size(), 0u);  // the fixture has no fireball template
+  Match().projectilePrefab = engine::ObjectTemplate("Fireball", [](engine::GameObject& o) { o.AddComponent<Projectile>(); });
+  bot.lastShootTime = -10.0f;
+  bot.Shoot({1.0f, 0.0f, 0.0f});
+  ASSERT_EQ(Match().projectileList.size(), 3u);
+  const Projectile& main = *Match().projectileList[0];
+  EXPECT_FLOAT_EQ(main.damage, 24.0f);
+  EXPECT_NEAR(main.Object().transform.Yaw(), 90.0f, 1e-3f);
+  const Projectile& side = *Match().projectileList[1];
+  EXPECT_FLOAT_EQ(side.damage, 7.0f);
+  EXPECT_EQ(side.masterProjectile.Get(), &main);
+  // On cooldown: nothing.
+  bot.Shoot({1.0f, 0.0f, 0.0f});
+  EXPECT_EQ(Match().projectileList.size(), 3u);
+}
+
+TEST_F(MatchSpine, TopUpFillsTheArenaToItsCap) {
+  for (const int map : {0, 1}) {
+    SCOPED_TRACE(map);
+    StartArena(map, 4);
+    Seconds(2.5f);
+    EXPECT_EQ(Characters().size(), 4u);
+    Seconds(30.0f);
+    EXPECT_EQ(Characters().size(), map == 1 ? 12u : 8u);
+    // A death is replaced 1 to 3 seconds later.
+    Bot(0)->Die();
+    Frames(1);
+    EXPECT_EQ(Characters().size(), map == 1 ? 11u : 7u);
+    Seconds(3.1f);
+    EXPECT_EQ(Characters().size(), map == 1 ? 12u : 8u);
+    world.reset();
+  }
+}
+
+TEST_F(MatchSpine, GameOverStoresTheDoubledRewardsAndRestartSpawnsAgain) {
+  weaponBonusGold = 20;
+  StartArena(0, 3);
+  Frames(3);
+  Seconds(1.1f);
+  EndSpawns();
+  PlayerManager& player = *PlayerManager::instance;
+  for (size_t i = 0; i < 2; ++i) {
+    Enemy& bot = *Bot(0);
+    bot.GotHit({}, 1000.0f, &player, 0.0f);
+  }
+  EXPECT_EQ(Match().xpCollected, 200);
+  EXPECT_EQ(Match().goldCollected, 120);
+  const PlayerData before = SaveLoadManager::instance->playerData;
+  const int32_t level = player.level;
+  player.Die();
+  const PlayerData& after = SaveLoadManager::instance->playerData;
+  EXPECT_EQ(after.goldOwned, before.goldOwned + 240);
+  EXPECT_EQ(after.rating, before.rating + MatchManager::RatingChange(before.rating, level));
+  EXPECT_GT(after.timeElapsed, before.timeElapsed);
+  // Saved at once, through the real store.
+  EXPECT_NE(world->System<engine::Platform>().Preferences().Read("playerData").value.find("\"goldOwned\":240"),
+            std::string::npos);
+  // The game-over model is on its layer with the weapon in its hand.
+  engine::GameObject& container = *Match().gameOverCharacterContainer;
+  ASSERT_EQ(container.ChildCount(), 1u);
+  EXPECT_EQ(container.Child(0).Layer(), Layers::kGameOverModel);
+  EXPECT_EQ(container.Child(0).Child(0).ChildCount(), 1u);
+
+  // A restart while the player lives is ignored; after the death it spawns a new character.
+  Seconds(0.5f);
+  Match().RestartGame();
+  Seconds(1.1f);
+  ASSERT_NE(PlayerManager::instance.Get(), nullptr);
+  EXPECT_NE(PlayerManager::instance.Get(), &player);
+  EXPECT_EQ(PlayerManager::instance->level, 0);
+  EXPECT_EQ(Match().goldCollected, 0);
+  const PlayerManager* second = PlayerManager::instance.Get();
+  Match().RestartGame();
+  Seconds(1.5f);
+  EXPECT_EQ(PlayerManager::instance.Get(), second);
+}
+
+TEST_F(MatchSpine, BotNamesAreCutToTwelveCharactersOrPlayerNumbers) {
+  StartArena(0, 2);
+  Frames(2);
+  Match().randomNameList = {"ÄÖÜäöüßÆØÅæøåéèê", ""};
+  int players = 0;
+  for (int i = 0; i < 200; ++i) {
+    Enemy* bot = Match().SpawnEnemy();
+    const std::string& n = bot->name;
+    if (n.rfind("Player", 0) == 0) {
+      ++players;
+      const int number = std::stoi(n.substr(6));
+      EXPECT_GE(number, 450);
+      EXPECT_LT(number, 100000);
+    } else {
+      EXPECT_TRUE(n.empty() || n == "ÄÖÜäöüßÆØÅæø") << n;
+    }
+    bot->Object().GetWorld().Remove(bot->Object());
+  }
+  EXPECT_GT(players, 15);
+  EXPECT_LT(players, 70);
+}
