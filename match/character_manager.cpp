@@ -14,6 +14,7 @@
 #include "engine/render/sprite.h"
 #include "front_end/save_load_manager.h"
 #include "match/lava_checker.h"
+#include "match/match_event_log.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 #include "match/player_manager.h"
@@ -143,7 +144,12 @@ void CharacterManager::GotHit(const engine::Vec3& kbVector, float damage, Charac
   if (isAvatarActive) v *= 0.6f;
   if (rigidbody) rigidbody->SetVelocity(v);
 
+  damageSource_ = nextHitSource_;
+  damageDot_ = dot;
+  nextHitSource_ = HitSource::kFireball;
   TakeDamage(damage, owner);
+  damageSource_ = HitSource::kFireball;
+  damageDot_ = 0.0f;
   if (animator) animator->SetTrigger("TakeDamage");
   // A caster whose character has been removed gets nothing; one that is dead refuses it itself.
   if (owner) owner->GainXP(xpPerHit);
@@ -151,8 +157,23 @@ void CharacterManager::GotHit(const engine::Vec3& kbVector, float damage, Charac
   if (SoundAllowed()) PlayOn(audioSource2.Get(), gotHitClip);
 }
 
+void CharacterManager::RecordHit(float amount, CharacterManager* owner) {
+  MatchEventLog* events = MatchEventLog::Of(GetWorld());
+  if (!events) return;
+  static constexpr const char* kSources[] = {"fireball", "explosion", "burn", "lava"};
+  MatchEventLog::Fields f;
+  f["attacker"] = events->IdOrNull(owner);
+  f["victim"] = events->IdOf(*this);
+  f["damage"] = MatchEventLog::Number(amount);
+  f["hp"] = MatchEventLog::Number(currentHp);
+  f["dot"] = MatchEventLog::Number(damageDot_);
+  f["source"] = kSources[static_cast<int>(damageSource_)];
+  events->Record("hit", f);
+}
+
 void CharacterManager::TakeDamage(float damage, CharacterManager* owner) {
   currentHp -= damageMultiplier * damage;
+  RecordHit(damageMultiplier * damage, owner);
   const CharacterManager* player = PlayerManager::instance.Get();
   if (player && (this == player || owner == player)) {
     const float d2 = damageMultiplier * damage;
@@ -208,7 +229,9 @@ void CharacterManager::CheckLavaDamage() {
   const float dt = FrameTime();
   if (inLava) {
     const float fraction = baseLavaDamagePercentage + lavaDamageIncreasePercentagePerSec * (Now() - lavaChecker->enterTime);
+    damageSource_ = HitSource::kLava;
     TakeDamage(dt * fraction * GetMaxHp(), this);
+    damageSource_ = HitSource::kFireball;
     if (model && model->transform.LocalPosition().y > -1.2f)
       model->transform.SetLocalPosition(MoveTowards(model->transform.LocalPosition(), {0.0f, -1.2f, 0.0f}, 6.0f * dt));
   } else if (model && model->transform.LocalPosition().y < 0.0f) {
@@ -220,7 +243,11 @@ void CharacterManager::CheckLavaDamage() {
 void CharacterManager::CheckDotDamage() {
   if (!isBurning) return;
   if (Now() <= burnStartTime + burnDuration) {
+    damageSource_ = HitSource::kBurn;
+    damageDot_ = burnDamagePerSecond / burnDamageMultiplier;
     TakeDamage(burnDamagePerSecond * FrameTime() / burnDuration, this);
+    damageSource_ = HitSource::kFireball;
+    damageDot_ = 0.0f;
   } else {
     if (!(lavaChecker && lavaChecker->inLava)) StopBurnEffect();
     isBurning = false;
@@ -294,6 +321,14 @@ void CharacterManager::LevelUp() {
     }
   }
   currentHp = std::min(currentHp + 20.0f, GetMaxHp());
+  if (MatchEventLog* events = MatchEventLog::Of(GetWorld())) {
+    MatchEventLog::Fields f;
+    f["id"] = events->IdOf(*this);
+    f["level"] = level;
+    f["hp"] = MatchEventLog::Number(currentHp);
+    f["maxHp"] = MatchEventLog::Number(GetMaxHp());
+    events->Record("level_up", f);
+  }
   if (characterHUD) characterHUD->UpdateName();
   if (isPlayer && SoundAllowed()) PlayOn(audioSource4.Get(), lvlUpClip);
 }
@@ -305,6 +340,13 @@ void CharacterManager::Grow(engine::GameObject* object, float factor) {
 void CharacterManager::GainTalent(Talent talent) {
   if (!IsCountedTalent(talent)) return;
   ++talents[static_cast<size_t>(talent)];
+  if (MatchEventLog* events = MatchEventLog::Of(GetWorld())) {
+    MatchEventLog::Fields f;
+    f["id"] = events->IdOf(*this);
+    f["talent"] = TalentName(talent);
+    f["count"] = talents[static_cast<size_t>(talent)];
+    events->Record("talent", f);
+  }
 }
 
 void CharacterManager::ResetAvailableTalents(int32_t nextLevel) {
@@ -359,7 +401,19 @@ void CharacterManager::ActivateShieldVisual() {
 
 void CharacterManager::Die() {
   if (isDead) return;
-  if (CharacterManager* killer = lastHitter.Get()) killer->EnemyKilled(level);
+  CharacterManager* killer = lastHitter.Get();
+  if (killer) killer->EnemyKilled(level);
+  if (MatchEventLog* events = MatchEventLog::Of(GetWorld())) {
+    MatchEventLog::Fields f;
+    f["id"] = events->IdOf(*this);
+    f["killer"] = events->IdOrNull(killer);
+    f["level"] = level;
+    if (killer && killer == PlayerManager::instance.Get() && MatchManager::instance) {
+      f["xpCollected"] = MatchManager::instance->xpCollected;
+      f["goldCollected"] = MatchManager::instance->goldCollected;
+    }
+    events->Record("death", f);
+  }
   isDead = true;
   if (MatchManager::instance) MatchManager::instance->UnregisterCharacter(this);
 

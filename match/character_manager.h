@@ -124,6 +124,16 @@ class CharacterManager : public engine::Component {
   std::array<int32_t, kCountedTalentCount> talents{};
   std::vector<int32_t> availableTalents;  // Talent values the next pick may still offer
 
+  // What a hit came from, for the event journal.
+  enum class HitSource { kFireball, kExplosion, kBurn, kLava };
+  // The character's number in the run's event journal; 0 until it is first mentioned there.
+  int32_t eventId = 0;
+  // The catalogue ids of the character and of its weapon, as the match spawned them.
+  int32_t characterId = -1;
+  int32_t weaponId = -1;
+  // The next GotHit comes from an explosion, not a direct fireball hit (the fireball says so).
+  void SetNextHitSource(HitSource source) { nextHitSource_ = source; }
+
   // --- 3. Statistics, from the counts at the moment of use ---
   float GetMaxHp() const;
   float GetFireballSpeed() const;
@@ -213,6 +223,13 @@ class CharacterManager : public engine::Component {
   bool IsThePlayer() const;
 
  private:
+  // Records a hit of `amount` (as taken) in the event journal.
+  void RecordHit(float amount, CharacterManager* owner);
+
+  HitSource nextHitSource_ = HitSource::kFireball;
+  HitSource damageSource_ = HitSource::kFireball;  // of the TakeDamage running now
+  float damageDot_ = 0.0f;
+
   // The removal routine: waits 2 s, then until every footprint has faded.
   engine::Routine DestroyCharacterCoroutine();
   void FadeFootsteps();

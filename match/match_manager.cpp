@@ -17,6 +17,7 @@
 #include "match/camera_manager.h"
 #include "match/character_manager.h"
 #include "match/enemy.h"
+#include "match/match_event_log.h"
 #include "match/match_vocabulary.h"
 #include "match/player_manager.h"
 #include "match/projectile.h"
@@ -82,13 +83,16 @@ void MatchManager::UpdateTrap() {
   engine::ParticleSystem* clock = trapParticleSystem.Get();
   if (!clock) return;
   const float t = clock->Time();
+  MatchEventLog* events = MatchEventLog::Of(GetWorld());
   if (isTrapActive && t > 1.5f) {
     if (trapContainer) trapContainer->SetActive(false);
     isTrapActive = false;
+    if (events) events->Record("trap", {{"on", false}});
   }
   if (!isTrapActive && t < 1.5f) {
     if (trapContainer) trapContainer->SetActive(true);
     isTrapActive = true;
+    if (events) events->Record("trap", {{"on", true}});
   }
 }
 
@@ -111,7 +115,31 @@ void MatchManager::TopUpBots() {
 
 // --- 2. Registration and ranking ---
 
+void MatchManager::RecordSpawn(CharacterManager& character) {
+  MatchEventLog* events = MatchEventLog::Of(GetWorld());
+  if (!events) return;
+  MatchEventLog::Fields f;
+  f["id"] = events->IdOf(character);
+  f["player"] = character.isPlayer;
+  f["name"] = character.name;
+  f["character"] = character.characterId;
+  f["weapon"] = character.weaponId;
+  f["bonusHp"] = character.bonusHp;
+  f["bonusGold"] = character.bonusGold;
+  f["talents"] = character.talents;
+  const engine::Vec3 p = character.Object().transform.Position();
+  f["x"] = MatchEventLog::Number(p.x);
+  f["z"] = MatchEventLog::Number(p.z);
+  if (const auto* bot = dynamic_cast<const Enemy*>(&character)) {
+    f["difficulty"] = MatchEventLog::Number(bot->difficulty);
+    f["instantSpawn"] = bot->instantSpawn;
+    f["nemesis"] = bot->nemesis;
+  }
+  events->Record("spawn", f);
+}
+
 void MatchManager::RegisterCharacter(CharacterManager* character) {
+  RecordSpawn(*character);
   characterList.push_back(character);
   RankingItem* row = GUIManager::instance ? GUIManager::instance->RegisterRankingItem(character) : nullptr;
   rankingList.push_back(character);
@@ -183,6 +211,7 @@ Enemy* MatchManager::SpawnEnemy() {
   engine::GameObject& body =
       world.Instantiate(character.enemyPrefab, p, engine::QuatFromEuler(0.0f, 180.0f, 0.0f), enemyContainer.Get());
   Enemy* bot = body.GetComponent<Enemy>();
+  if (bot) bot->characterId = character.id;
 
   const WeaponData& weapon = weaponPrefabs[random.Index(weaponPrefabs.size())];
   if (bot && bot->rightHandSlot) {
@@ -190,6 +219,7 @@ Enemy* MatchManager::SpawnEnemy() {
     world.Instantiate(weapon.prefab, hand.transform.Position(), engine::QuatFromEuler(-90.0f, 0.0f, 180.0f), &hand);
   }
   if (!bot) return nullptr;
+  bot->weaponId = weapon.id;
   for (const Talent talent : {weapon.talent1, weapon.talent2}) {
     if (talent != Talent::NONE) bot->GainTalent(talent);
   }
@@ -241,6 +271,8 @@ void MatchManager::SpawnPlayer() {
     mounted.transform.SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
   }
   if (player) {
+    player->characterId = character.id;
+    player->weaponId = weapon.id;
     for (const Talent talent : {weapon.talent1, weapon.talent2}) {
       if (talent != Talent::NONE) player->GainTalent(talent);
     }
@@ -272,6 +304,15 @@ engine::Routine MatchManager::InitializeCoroutine() {
   projectileList.clear();
   const int32_t n = static_cast<int32_t>(startingTransforms.size());
   spawnIndex = n > 0 ? GetWorld().GetRandom().IntInclusive(0, n - 1) : 0;
+  if (MatchEventLog* events = MatchEventLog::Of(GetWorld())) {
+    MatchEventLog::Fields f;
+    f["map"] = MasterManager::instance ? MasterManager::instance->activeMapId : 0;
+    f["seed"] = GetWorld().Seed();
+    f["spawnPoints"] = n;
+    f["cap"] = CharacterCap();
+    f["rating"] = SaveLoadManager::instance ? SaveLoadManager::instance->playerData.rating : 0;
+    events->Record("match_start", f);
+  }
 
   for (int32_t i = 0; i < n - 1; ++i) {
     if (Enemy* bot = SpawnEnemy()) bot->random = true;
@@ -321,6 +362,19 @@ engine::Routine MatchManager::GameOver(int32_t level) {
   const int32_t change = RatingChange(rating, level);
   const int32_t xpEarned = 2 * xpCollected;
   const int32_t goldEarned = 2 * goldCollected;
+  if (MatchEventLog* events = MatchEventLog::Of(GetWorld())) {
+    MatchEventLog::Fields f;
+    f["level"] = level;
+    f["rating"] = rating;
+    f["ratingChange"] = change;
+    f["xpEarned"] = xpEarned;
+    f["goldEarned"] = goldEarned;
+    f["accountLevel"] = record.accountLevel;
+    f["accountXp"] = record.accountXp;
+    f["gold"] = record.goldOwned;
+    f["timeElapsed"] = MatchEventLog::Number(record.timeElapsed);
+    events->Record("game_over", f);
+  }
   if (GUIManager::instance)
     GUIManager::instance->OnGameOver(record.accountLevel, record.accountXp, record.goldOwned, rating, xpEarned,
                                      goldEarned, change);
@@ -381,6 +435,7 @@ void MatchManager::RestartGame() {
   if (CharacterManager* player = LivingPlayer(); player && !player->isDead) return;
   if (gameOverRoutine_) StopRoutine(gameOverRoutine_);
   if (restartRoutine_) StopRoutine(restartRoutine_);
+  if (MatchEventLog* events = MatchEventLog::Of(GetWorld())) events->Record("restart");
   restartRoutine_ = StartRoutine(RestartGameCoroutine());
 }
 

@@ -130,6 +130,8 @@ class MatchManager : public engine::Component {
   void TopUpBots();
   // Builds the game-over screen's model of the equipped character and weapon on layer 18.
   void BuildGameOverModel();
+  // The spawn event of a character as it registers.
+  void RecordSpawn(CharacterManager& character);
   // The player's character, if its object still exists.
   static CharacterManager* LivingPlayer();
 

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-World::World(uint64_t seed) : random_(seed), effectsRandom_(seed ^ 0x9e3779b97f4a7c15ULL), routines_(clock_) {}
+World::World(uint64_t seed) : seed_(seed), random_(seed), effectsRandom_(seed ^ 0x9e3779b97f4a7c15ULL), routines_(clock_) {}
 
 World::~World() {
   shuttingDown_ = true;

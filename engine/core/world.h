@@ -76,6 +76,8 @@ class World {
 
   Clock& GetClock() { return clock_; }
   const Clock& GetClock() const { return clock_; }
+  // The seed this world's random streams began from.
+  uint64_t Seed() const { return seed_; }
   Random& GetRandom() { return random_; }
   // A second stream from the same seed for looks only (particles, decoration): drawing from it
   // never shifts the game's own sequence of draws.
@@ -176,6 +178,7 @@ class World {
   void AdoptAt(std::unique_ptr<GameObject> object, GameObject* parent);
 
   Clock clock_;
+  uint64_t seed_ = 1;
   Random random_;
   Random effectsRandom_;
   RoutineScheduler routines_;
