@@ -30,7 +30,8 @@ Vec3 EulerFromQuat(const Quat& q) {
   const double cz = std::cos(z), sz = std::sin(z);
   const double y = std::atan2(sz * m[1][2] - cz * m[0][2], cz * m[0][0] - sz * m[1][0]);
   constexpr double kToDegrees = 180.0 / 3.14159265358979323846;
-  return Vec3(WrapDegrees(static_cast<float>(x * kToDegrees)), WrapDegrees(static_cast<float>(y * kToDegrees)),
+  return Vec3(WrapDegrees(static_cast<float>(x * kToDegrees)),
+              WrapDegrees(static_cast<float>(y * kToDegrees)),
               WrapDegrees(static_cast<float>(z * kToDegrees)));
 }
 

@@ -510,7 +510,8 @@ bool InputAction::Deliver(ActionPhase phase, double time, bool evenIfDisabled) {
   return live();
 }
 
-ActionHandlerId InputAction::AddHandler(ActionPhase phase, ActionHandler handler, std::shared_ptr<LifeToken> owner) {
+ActionHandlerId InputAction::AddHandler(ActionPhase phase, ActionHandler handler,
+                                        std::shared_ptr<LifeToken> owner) {
   if (!handler) return 0;
   const ActionHandlerId id = nextHandler_++;
   handlers_.push_back(Handler{id, phase, std::move(handler), std::move(owner), false});

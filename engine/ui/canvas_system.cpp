@@ -74,9 +74,7 @@ void CanvasSystem::Unregister(Canvas& canvas) {
 // --------------------------------------------------------------------------------------------
 // Layout and drawing walk
 
-void CanvasSystem::Layout() {
-  Walk(false);
-}
+void CanvasSystem::Layout() { Walk(false); }
 
 void CanvasSystem::Walk(bool draw) {
   hits_.clear();

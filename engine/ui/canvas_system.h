@@ -140,7 +140,6 @@ class CanvasSystem : public WorldSystem {
   std::unique_ptr<GlyphCache> glyphs_;
   std::unique_ptr<SpriteLibrary> sprites_;
 
-
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Canvas*> order_;  // scratch: live canvases in drawing order
   std::vector<HitEntry> hits_;  // in drawing order

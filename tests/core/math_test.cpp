@@ -1,11 +1,12 @@
 // The angle and vector conventions the game rules' formulas rely on.
 
+#include "engine/core/math.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/math.h"
 #include "engine/core/number_text.h"
 
 using namespace engine;
@@ -46,7 +47,7 @@ double RotationGap(const Quat& a, const Quat& b) {
 
 TEST(Math, EulerReadBackAndSetKeepsTheRotationAtEveryPitch) {
   // The poles and their neighbourhood are where a read-back loses the roll.
-  const float pitches[] = {-90.0f, -89.999f, -89.99f, -89.9f, -89.5f, -88.0f, -45.0f, 0.0f,  30.0f,
+  const float pitches[] = {-90.0f, -89.999f, -89.99f, -89.9f, -89.5f, -88.0f,  -45.0f,   0.0f,  30.0f,
                            88.0f,  89.5f,    89.9f,   89.97f, 89.99f, 89.999f, 89.9999f, 90.0f, 90.001f,
                            90.1f,  91.0f,    180.0f,  269.9f, 270.0f, 270.01f, 450.0f};
   const float yaws[] = {0.0f, 30.0f, 135.0f, 200.0f, 359.5f};
@@ -73,7 +74,8 @@ TEST(Math, EulerAtThePolesPutsTheTurnIntoTheYaw) {
   const struct {
     Vec3 set;
     float pitch;
-  } cases[] = {{{90, 0, 0}, 90}, {{90, 30, 40}, 90}, {{-90, 30, 40}, 270}, {{270, 200, 10}, 270}, {{90, 0, 359}, 90}};
+  } cases[] = {
+      {{90, 0, 0}, 90}, {{90, 30, 40}, 90}, {{-90, 30, 40}, 270}, {{270, 200, 10}, 270}, {{90, 0, 359}, 90}};
   for (const auto& c : cases) {
     const Quat q = QuatFromEuler(c.set);
     const Vec3 back = EulerFromQuat(q);

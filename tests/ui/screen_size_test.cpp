@@ -30,7 +30,8 @@ class ScreenSizeTest : public ::testing::Test {
     camera = &eye.AddComponent<engine::Camera>();  // at the origin, looking along +z
     engine::Canvas& canvas = engine::ui::CreateCanvas(world, "hud");
     // A 100 × 100 reference-pixel square in the top-right corner.
-    corner = &engine::ui::CreateElement(world, canvas.Object(), "corner", {{1, 1}, {1, 1}, {0, 0}, {100, 100}});
+    corner =
+        &engine::ui::CreateElement(world, canvas.Object(), "corner", {{1, 1}, {1, 1}, {0, 0}, {100, 100}});
     world.RunFrame(1.0f / 60.0f);
   }
 
@@ -113,7 +114,8 @@ TEST_F(ScreenSizeTest, CameraInputAndCanvasReadTheSameSizeThroughResizes) {
 
 TEST_F(ScreenSizeTest, SizesBelowOnePixelKeepTheLastRealSize) {
   ASSERT_TRUE(screen.SetSize(Vec2(1024, 768)));
-  for (const Vec2 size : {Vec2(0, 0), Vec2(0, 768), Vec2(1024, 0.5f), Vec2(-5, 10), Vec2(std::nanf(""), 100)}) {
+  for (const Vec2 size :
+       {Vec2(0, 0), Vec2(0, 768), Vec2(1024, 0.5f), Vec2(-5, 10), Vec2(std::nanf(""), 100)}) {
     EXPECT_FALSE(screen.SetSize(size)) << size.x << " x " << size.y;
     EXPECT_EQ(screen.Size(), Vec2(1024, 768));
   }
