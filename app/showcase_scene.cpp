@@ -13,9 +13,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
-#if EMBERWAKE_HAS_PARTICLES
 #include "engine/render/particle_system.h"
-#endif
 
 namespace app {
 
@@ -116,7 +114,6 @@ class Spin : public engine::Component {
 };
 
 void AddFire(World& world, GameObject& brazier) {
-#if EMBERWAKE_HAS_PARTICLES
   engine::ParticleSystemDefinition fire;
   fire.duration = 2.0f;
   fire.looping = true;
@@ -163,11 +160,6 @@ void AddFire(World& world, GameObject& brazier) {
   smokeObject.transform.SetLocalPosition(Vec3(0, 1.2f, 0));
   smokeObject.transform.SetLocalEulerAngles(Vec3(-90, 0, 0));
   smokeObject.AddComponent<engine::ParticleSystem>(smoke);
-#else
-  // Without the particle simulation in the build, a glowing ember stands in for the flames.
-  MeshObject(world, "Ember", Primitives::Sphere(0.35f, 8, 5), Material::Unlit(Vec4(1.0f, 0.6f, 0.15f, 1.0f)),
-             Vec3(0, 0.5f, 0), &brazier);
-#endif
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/input/input_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
@@ -28,9 +29,6 @@
 #include "engine/ui/sprite_library.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
-#if EMBERWAKE_HAS_PARTICLES
-#include "engine/render/particle_system.h"
-#endif
 
 namespace {
 
@@ -120,7 +118,6 @@ void BuildScene(engine::World& world) {
     o.transform.SetEulerAngles(Vec3(90, 0, 0));
     o.AddComponent<engine::Sprite>(engine::SpriteShape::kBlob, engine::Vec2(0.5f), Vec4(0.1f, 0, 0, 0.5f));
   }
-#if EMBERWAKE_HAS_PARTICLES
   const int particleSystems = std::getenv("BENCH_NO_PARTICLES") ? 0 : kParticleSystems;
   for (int i = 0; i < particleSystems; ++i) {
     engine::ParticleSystemDefinition def;
@@ -136,7 +133,6 @@ void BuildScene(engine::World& world) {
     o.transform.SetEulerAngles(Vec3(-90, 0, 0));
     o.AddComponent<engine::ParticleSystem>(def);
   }
-#endif
   if (!std::getenv("BENCH_NO_CANVAS")) AddCanvasWidgets(world, 100);
 }
 

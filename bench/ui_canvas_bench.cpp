@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -98,7 +99,7 @@ void Report(benchmark::State& state, engine::World& world, int64_t allocationsBe
 
 void BM_HudHeadless(benchmark::State& state) {
   engine::World world(1);
-  world.System<engine::CanvasSystem>().SetScreenSize(Vec2(1280, 720));
+  world.System<engine::Screen>().SetSize(Vec2(1280, 720));
   Hud hud(world);
   for (int i = 0; i < 200; ++i) {  // every glyph the numbers use is in the atlas after this
     hud.Animate();

@@ -2,6 +2,16 @@
 // The game clock. "Now" is game time: it advances by the frame time scaled by the time scale, so a
 // time scale of 0 stops it (and with it routines' waits, delayed calls and physics steps) while
 // frames go on being drawn and reading input.
+//
+// Which time a handler reads depends on where it runs, so that one piece of movement code is right
+// in either place:
+//
+//                         Now()                       FrameTime()
+//   physics-step handler  the time of this step       kPhysicsStep (0.02 s), whatever the frame rate
+//   any other handler     the time of this frame      this frame's game time (scaled)
+//
+// UnscaledFrameTime() and RealTime() are real time, for things that go on at a time scale of 0
+// (menus, fades); they read the same inside and outside physics steps.
 
 #include <cstdint>
 
@@ -18,8 +28,10 @@ class Clock {
   // Game time in seconds. Inside physics-step handlers it is the time of that step.
   float Now() const { return static_cast<float>(inPhysicsStep_ ? physicsTime_ : now_); }
   double NowPrecise() const { return inPhysicsStep_ ? physicsTime_ : now_; }
-  // Game time advanced by this frame (scaled); physics-step handlers use kPhysicsStep instead.
-  float FrameTime() const { return frameTime_; }
+  // Game time that the running handler covers: inside physics-step handlers the step length, else
+  // the game time advanced by this frame (scaled).
+  float FrameTime() const { return inPhysicsStep_ ? kPhysicsStep : frameTime_; }
+  // Real seconds of this frame (clamped to kMaxFrameTime), also inside physics steps.
   float UnscaledFrameTime() const { return unscaledFrameTime_; }
   // Real seconds since the clock started, unaffected by the time scale.
   double RealTime() const { return realTime_; }

@@ -38,7 +38,8 @@ class Component : public Referable {
 
   GameObject& Object() const { return *object_; }
   World& GetWorld() const;
-  // Game time in seconds and this frame's (scaled) frame time.
+  // Game time in seconds, and the game time the running handler covers: 0.02 s in OnPhysicsStep
+  // (and the contact and trigger handlers after it), this frame's scaled frame time elsewhere.
   float Now() const;
   float FrameTime() const;
 

@@ -15,22 +15,24 @@ Quat QuatFromEuler(const Vec3& degrees) {
 }
 
 Vec3 EulerFromQuat(const Quat& q) {
-  // R = Ry * Rx * Rz; glm matrices are indexed [column][row].
-  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-  const float r12 = m[2][1];
-  const float sx = glm::clamp(-r12, -1.0f, 1.0f);
-  float x = std::asin(sx);
-  float y;
-  float z;
-  if (std::abs(sx) < 0.99999f) {
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
-  } else {
-    // Gimbal lock: fold the roll into the yaw.
-    y = std::atan2(-m[0][2], m[0][0]);
-    z = 0.0f;
-  }
-  return Vec3(WrapDegrees(x * kRadToDeg), WrapDegrees(y * kRadToDeg), WrapDegrees(z * kRadToDeg));
+  // R = Ry * Rx * Rz, in doubles: near the poles a float matrix leaves too few bits in the entries
+  // that tell yaw from roll. glm matrices are indexed [column][row].
+  const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
+  // Row 1 of R is (cos x sin z, cos x cos z, -sin x): pitch from atan2 keeps its precision at ±90,
+  // where asin of an entry near 1 would not.
+  const double cx = std::hypot(m[0][1], m[1][1]);
+  const double x = std::atan2(-m[2][1], cx);
+  // With cos x this small, yaw and roll turn about the same axis and only their sum or difference
+  // is defined: put all of it into the yaw.
+  const double z = cx > 1e-6 ? std::atan2(m[0][1], m[1][1]) : 0.0;
+  // Yaw from the roll actually read rather than from row 0 and 2's last entries, which shrink with
+  // cos x: undoing Rz from columns 0 and 1 leaves (cos y, -sin y) in rows 0 and 2 at any pitch.
+  const double cz = std::cos(z), sz = std::sin(z);
+  const double y = std::atan2(sz * m[1][2] - cz * m[0][2], cz * m[0][0] - sz * m[1][0]);
+  constexpr double kToDegrees = 180.0 / 3.14159265358979323846;
+  return Vec3(WrapDegrees(static_cast<float>(x * kToDegrees)),
+              WrapDegrees(static_cast<float>(y * kToDegrees)),
+              WrapDegrees(static_cast<float>(z * kToDegrees)));
 }
 
 Quat QuatFromYaw(float yawDegrees) { return glm::angleAxis(yawDegrees * kDegToRad, Vec3(0, 1, 0)); }

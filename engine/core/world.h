@@ -83,6 +83,7 @@ class World {
   // never shifts the game's own sequence of draws.
   Random& EffectsRandom() { return effectsRandom_; }
   RoutineScheduler& Routines() { return routines_; }
+  // As the clock reads them: step time and the step length inside physics steps (clock.h).
   float Now() const { return clock_.Now(); }
   float FrameTime() const { return clock_.FrameTime(); }
 

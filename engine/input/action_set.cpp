@@ -6,6 +6,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/component.h"
+
 namespace engine {
 
 namespace {
@@ -401,6 +403,7 @@ void ActionSet::Update(const ControlReader& controls, double time) {
   if (updating_) return;
   updating_ = true;
   lastTime_ = time;
+  ForEachAction([](InputAction& action) { action.ForgetRemovedOwners(); });
   for (const auto& map : maps_) {
     for (size_t a = 0; a < map->actions_.size() && map->enabled_; ++a)
       map->actions_[a]->Evaluate(controls, time);
@@ -500,18 +503,43 @@ bool InputAction::Deliver(ActionPhase phase, double time, bool evenIfDisabled) {
   const size_t count = handlers_.size();
   for (size_t i = 0; i < count && live(); ++i) {
     Handler& h = handlers_[i];
-    if (h.removed || h.phase != phase) continue;
+    if (h.Gone() || h.phase != phase) continue;
     h.call(context);
   }
-  if (--delivering_ == 0) std::erase_if(handlers_, [](const Handler& h) { return h.removed; });
+  if (--delivering_ == 0) std::erase_if(handlers_, [](const Handler& h) { return h.Gone(); });
   return live();
 }
 
-ActionHandlerId InputAction::AddHandler(ActionPhase phase, ActionHandler handler) {
+ActionHandlerId InputAction::AddHandler(ActionPhase phase, ActionHandler handler,
+                                        std::shared_ptr<LifeToken> owner) {
   if (!handler) return 0;
   const ActionHandlerId id = nextHandler_++;
-  handlers_.push_back(Handler{id, phase, std::move(handler), false});
+  handlers_.push_back(Handler{id, phase, std::move(handler), std::move(owner), false});
   return id;
+}
+
+ActionHandlerId InputAction::AddOwnedHandler(ActionPhase phase, Component& owner, ActionHandler handler) {
+  // An owner whose removal is pending still takes handlers: it lives to the end of this frame.
+  if (!owner.IsAlive()) return 0;
+  return AddHandler(phase, std::move(handler), owner.Token());
+}
+
+ActionHandlerId InputAction::OnStarted(Component& owner, ActionHandler handler) {
+  return AddOwnedHandler(ActionPhase::kStarted, owner, std::move(handler));
+}
+ActionHandlerId InputAction::OnPerformed(Component& owner, ActionHandler handler) {
+  return AddOwnedHandler(ActionPhase::kPerformed, owner, std::move(handler));
+}
+ActionHandlerId InputAction::OnCancelled(Component& owner, ActionHandler handler) {
+  return AddOwnedHandler(ActionPhase::kCancelled, owner, std::move(handler));
+}
+
+void InputAction::ForgetRemovedOwners() {
+  if (delivering_ > 0) {
+    for (Handler& h : handlers_) h.removed = h.Gone();
+  } else {
+    std::erase_if(handlers_, [](const Handler& h) { return h.Gone(); });
+  }
 }
 
 void InputAction::RemoveHandler(ActionHandlerId id) {
@@ -528,7 +556,7 @@ void InputAction::RemoveHandler(ActionHandlerId id) {
 
 size_t InputAction::HandlerCount() const {
   return static_cast<size_t>(
-      std::count_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return !h.removed; }));
+      std::count_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return !h.Gone(); }));
 }
 
 float InputAction::ReadFloat() const { return vector2_ ? glm::length(value_) : value_.x; }

@@ -33,6 +33,12 @@
 // Disabling a map cancels its actions in progress (their cancelled handlers run inside Disable) and
 // then delivers nothing until it is enabled again. Handlers may enable or disable maps and add or
 // remove handlers while they run; they must not destroy the set that is calling them.
+//
+// Owned handlers. A component that adds a handler passes itself as the owner, as it owns its
+// routines and delayed calls: once the owner is removed (at the end of the frame its removal was
+// asked in, with its object or alone) the handler is never called again and is dropped at the next
+// update. An owner switched off or disabled keeps its handlers. Handlers added without an owner
+// live until RemoveHandler or the end of the set; their captures must outlive them.
 // Lookups of unknown map or action names throw ActionSetError; the TryFind forms return nullptr.
 
 #include <cstdint>
@@ -52,6 +58,7 @@ namespace engine {
 
 class ActionMap;
 class ActionSet;
+class Component;
 class InputAction;
 
 // A fault in an action set description, or a lookup of a name the set does not have.
@@ -142,8 +149,14 @@ class InputAction {
   ActionHandlerId OnCancelled(ActionHandler handler) {
     return AddHandler(ActionPhase::kCancelled, std::move(handler));
   }
+  // The same, owned by a component: gone once the owner is removed. An owner already removed
+  // gets no handler (0).
+  ActionHandlerId OnStarted(Component& owner, ActionHandler handler);
+  ActionHandlerId OnPerformed(Component& owner, ActionHandler handler);
+  ActionHandlerId OnCancelled(Component& owner, ActionHandler handler);
   // Unknown or already removed ids are ignored.
   void RemoveHandler(ActionHandlerId id);
+  // Handlers that can still be called: not removed, and not owned by a removed component.
   size_t HandlerCount() const;
 
  private:
@@ -153,11 +166,17 @@ class InputAction {
     ActionHandlerId id;
     ActionPhase phase;
     ActionHandler call;
+    std::shared_ptr<LifeToken> owner;  // the owning component's life; null when not owned
     bool removed;
+    bool Gone() const { return removed || (owner && !owner->alive); }
   };
 
   InputAction() = default;
-  ActionHandlerId AddHandler(ActionPhase phase, ActionHandler handler);
+  ActionHandlerId AddHandler(ActionPhase phase, ActionHandler handler,
+                             std::shared_ptr<LifeToken> owner = nullptr);
+  ActionHandlerId AddOwnedHandler(ActionPhase phase, Component& owner, ActionHandler handler);
+  // Drops the handlers of removed owners (marks them while a delivery is under way).
+  void ForgetRemovedOwners();
   void Evaluate(const ControlReader& controls, double time);
   // Runs the handlers of one phase; returns false once the map has been disabled meanwhile.
   bool Deliver(ActionPhase phase, double time, bool evenIfDisabled = false);
@@ -245,9 +264,10 @@ class ActionSet : public Referable {
   void Enable();
   void Disable();
 
-  // Evaluates every enabled map once against the controls and delivers the events; `time` is
-  // handed to the handlers. The InputActionSystem calls this once per frame; tests may call it
-  // with a reader of their own. A call from inside a handler is ignored.
+  // Drops the handlers of removed owners, then evaluates every enabled map once against the
+  // controls and delivers the events; `time` is handed to the handlers. The InputActionSystem calls
+  // this once per frame; tests may call it with a reader of their own. A call from inside a handler
+  // is ignored.
   void Update(const ControlReader& controls, double time);
 
  private:

@@ -8,6 +8,10 @@
 // button pressed and released between two frames still counts as pressed for one frame. Beside
 // the real gamepads there is one virtual gamepad that tests and recorded input set by hand; it
 // reads like any other, and where several gamepads are actuated the one pushed furthest counts.
+//
+// A component that listens to actions adds its handlers with itself as the owner
+// (action.OnPerformed(*this, ...)): they end with it, like its routines and delayed calls, and are
+// dropped at the next frame's input step (action_set.h, "Owned handlers").
 
 #include <SDL_events.h>
 

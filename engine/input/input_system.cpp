@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/screen.h"
+
 namespace engine {
 
 namespace {
@@ -38,7 +40,7 @@ SDL_Event PointerEvent(int32_t kind, int64_t id, Vec2 p) {
 
 }  // namespace
 
-InputSystem::InputSystem(World& world) : WorldSystem(world) {
+InputSystem::InputSystem(World& world) : WorldSystem(world), screen_(world.System<Screen>()) {
   // One finger is one touch and the mouse is the mouse: no synthetic doubles of either.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -126,7 +128,7 @@ Vec2 InputSystem::FromWindow(uint32_t windowId, float x, float y) const {
       sy = static_cast<float>(dh) / static_cast<float>(wh);
     }
   }
-  return Vec2(x * sx, screen_.y - y * sy);
+  return Vec2(x * sx, screen_.Size().y - y * sy);
 }
 
 void InputSystem::PointerDown(int64_t id, Vec2 p) {
@@ -209,7 +211,8 @@ void InputSystem::Handle(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       // Finger positions are normalised over the window; fingers get ids of their own (>= 0).
-      const Vec2 p(e.tfinger.x * screen_.x, (1.0f - e.tfinger.y) * screen_.y);
+      const Vec2 screen = screen_.Size();
+      const Vec2 p(e.tfinger.x * screen.x, (1.0f - e.tfinger.y) * screen.y);
       const int64_t id = static_cast<int64_t>(e.tfinger.fingerId & 0x7fffffffffffffffLL);
       if (e.type == SDL_FINGERDOWN) PointerDown(id, p);
       if (e.type == SDL_FINGERMOTION) PointerMove(id, p);

@@ -5,7 +5,9 @@
 // button held counts as one touch (id kMouseTouchId); touch-screen fingers are touches of their own
 // (SDL's emulation of one from the other is switched off). With a window, the system pumps SDL's
 // event queue and hands every event to the listeners (the window, the canvas); without one
-// (headless, tests) it takes injected events, which follow exactly the same path.
+// (headless, tests) it takes injected events, which follow exactly the same path. SDL's top-left
+// window coordinates and normalised finger positions are turned into pixels with the Screen's size
+// (engine/core/screen.h) at the moment each event is handled.
 
 #include <SDL_events.h>
 
@@ -43,6 +45,8 @@ struct Touch {
   Vec2 startPosition{0.0f};
 };
 
+class Screen;
+
 class InputSystem : public WorldSystem {
  public:
   static constexpr int64_t kMouseTouchId = -1;
@@ -71,11 +75,6 @@ class InputSystem : public WorldSystem {
   const std::string& TextEntered() const { return text_; }      // UTF-8 typed this frame
   const std::string& Composition() const { return composition_; }  // an IME's text being composed
 
-  // --- screen ---
-  // The drawable size in pixels; the window sets it. Needed to turn SDL's top-left coordinates up.
-  void SetScreenSize(Vec2 pixels) { screen_ = pixels; }
-  Vec2 ScreenSize() const { return screen_; }
-
   // --- listeners: every event, pumped or injected, in order ---
   using Listener = std::function<void(const SDL_Event&)>;
   int AddListener(Listener listener);
@@ -103,6 +102,7 @@ class InputSystem : public WorldSystem {
   void PointerMove(int64_t id, Vec2 p);
   void PointerUp(int64_t id, Vec2 p);
 
+  const Screen& screen_;
   std::vector<Touch> touches_;
   std::vector<Touch> ended_;
   std::vector<SDL_Event> injected_;
@@ -115,7 +115,6 @@ class InputSystem : public WorldSystem {
   std::string text_;
   std::string composition_;
   Vec2 pointer_{0.0f};
-  Vec2 screen_{1280.0f, 720.0f};
   float wheel_ = 0.0f;
   bool textInput_ = false;
 };

@@ -4,13 +4,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
 
 Vec4 Camera::PixelRect() const {
-  const Vec2 screen = GetWorld().System<RenderSystem>().ScreenSize();
+  const Vec2 screen = GetWorld().System<Screen>().Size();
   return Vec4(viewport.x * screen.x, viewport.y * screen.y, viewport.width * screen.x,
               viewport.height * screen.y);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
@@ -567,7 +568,7 @@ RenderStats GlRenderer::Render(const RenderSystem& system, World& world) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
   glFrontFace(GL_CCW);
-  const Vec2 screen = system.ScreenSize();
+  const Vec2 screen = world.System<Screen>().Size();
   glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
   if (frame_ % 60 == 0) EvictUnused();
   return stats;

@@ -63,11 +63,6 @@ void RenderSystem::RemoveFrom(std::vector<T*>& list, T& item) {
 RenderSystem::RenderSystem(World& world) : WorldSystem(world) {}
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::SetScreenSize(Vec2 pixels) {
-  // A minimised window reports 0 × 0; keep the last real size so projections stay sensible.
-  if (pixels.x >= 1.0f && pixels.y >= 1.0f) screen_ = pixels;
-}
-
 Camera* RenderSystem::MainCamera() const {
   Camera* lowest = nullptr;
   for (Camera* c : cameras_) {

@@ -82,15 +82,12 @@ struct RenderStats {
 class RenderSystem : public WorldSystem {
  public:
   static constexpr int kMaxPointLights = 8;
-  static constexpr Vec2 kDefaultScreenSize{1280.0f, 720.0f};
 
   explicit RenderSystem(World& world);
   ~RenderSystem() override;
   int Order() const override { return kRenderOrder; }
 
-  // --- the screen: the window's drawable size in pixels ---
-  Vec2 ScreenSize() const { return screen_; }
-  void SetScreenSize(Vec2 pixels);
+  // The screen size in pixels is the Screen's (engine/core/screen.h), which the window sets.
 
   LightingSettings& Lighting() { return lighting_; }
   const LightingSettings& Lighting() const { return lighting_; }
@@ -154,7 +151,6 @@ class RenderSystem : public WorldSystem {
   template <class T>
   static void RemoveFrom(std::vector<T*>& list, T& item);
 
-  Vec2 screen_ = kDefaultScreenSize;
   LightingSettings lighting_;
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> renderers_;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
@@ -141,10 +142,8 @@ Vec2 Window::DrawableSize() const {
 
 void Window::UpdateSize() {
   const Vec2 size = DrawableSize();
-  RenderSystem& render = world_.System<RenderSystem>();
-  render.SetScreenSize(size);
-  render.SetPaused(minimised_ || size.x < 1.0f || size.y < 1.0f);
-  world_.System<InputSystem>().SetScreenSize(render.ScreenSize());
+  world_.System<Screen>().SetSize(size);
+  world_.System<RenderSystem>().SetPaused(minimised_ || size.x < 1.0f || size.y < 1.0f);
 }
 
 bool Window::IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }

@@ -2,8 +2,8 @@
 // Window: the game's SDL window with its OpenGL 3.3 core context.
 //
 // It plugs into the world when made: it listens to the input system's events (resizes, minimising),
-// keeps the render and input systems told of the drawable size in pixels (which is larger than the
-// window's size in points on a high-DPI screen), and turns on the render system's drawing. The run
+// keeps the Screen (engine/core/screen.h) set to the drawable size in pixels (which is larger than
+// the window's size in points on a high-DPI screen), and turns on the render system's drawing. The run
 // loop calls AfterFrame and Present once per frame, after World::RunFrame has drawn everything.
 //
 // Fullscreen toggles with F11 and with Alt+Enter. Closing the window quits (the input system turns

@@ -4,9 +4,10 @@
 // (pressable, with no group above switching interaction off). The operation runs in step 1 of the
 // frame, with the other input events.
 //
-// Bind a controller's member operation with Bind (the binding dies with the controller: a click
-// after the controller was removed does nothing), any callable with SetOnClick, or an operation
-// registered by name on a component with BindOperation.
+// Bind a controller's member operation with Bind, with no argument or with one int fixed at binding
+// (three talent buttons calling TalentPicked(0), (1) and (2)); the binding dies with the controller:
+// a click after the controller was removed does nothing. Bind any callable with SetOnClick, or an
+// operation registered by name on a component with BindOperation. Each binding replaces the last.
 
 #include <functional>
 #include <string>
@@ -25,6 +26,13 @@ class Button : public Selectable {
     Ref<T> ref(target);
     onClick_ = [ref, operation] {
       if (T* t = ref.Get()) (t->*operation)();
+    };
+  }
+  template <class T>
+  void Bind(T& target, void (T::*operation)(int), int argument) {
+    Ref<T> ref(target);
+    onClick_ = [ref, operation, argument] {
+      if (T* t = ref.Get()) (t->*operation)(argument);
     };
   }
   void BindOperation(Component& target, std::string operation);

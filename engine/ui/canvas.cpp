@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_system.h"
 
@@ -27,7 +28,7 @@ float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {
   return std::exp2(byWidth + (byHeight - byWidth) * std::clamp(match, 0.0f, 1.0f));
 }
 
-Vec2 Canvas::ScreenSize() const { return GetWorld().System<CanvasSystem>().ScreenSize(); }
+Vec2 Canvas::ScreenSize() const { return GetWorld().System<Screen>().Size(); }
 
 float Canvas::ScaleFactor() const { return ScaleFor(ScreenSize(), reference_, match_); }
 

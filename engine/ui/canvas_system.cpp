@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_renderer.h"
@@ -28,6 +28,7 @@ namespace engine {
 
 CanvasSystem::CanvasSystem(World& world)
     : WorldSystem(world),
+      screen_(world.System<Screen>()),
       atlas_(std::make_unique<UiAtlas>()),
       fonts_(std::make_unique<FontLibrary>()),
       glyphs_(std::make_unique<GlyphCache>(*fonts_, *atlas_)),
@@ -51,38 +52,12 @@ CanvasSystem::CanvasSystem(World& world)
     }
     keyEvents_.push_back(k);
   });
-  RefreshScreenSize();
 }
 
 CanvasSystem::~CanvasSystem() {
   if (InputSystem* input = world_.FindSystem<InputSystem>()) input->RemoveListener(listener_);
   // GL objects can only be deleted in their own context; a context that is gone took them along.
   if (renderer_ && SDL_GL_GetCurrentContext() != rendererContext_) renderer_->Abandon();
-}
-
-void CanvasSystem::SetScreenSize(Vec2 pixels) {
-  if (!(pixels.x >= 1.0f) || !(pixels.y >= 1.0f)) {
-    log::Warn("canvas: ignoring a screen size below one pixel");
-    return;
-  }
-  fixedScreen_ = pixels;
-}
-
-void CanvasSystem::RefreshScreenSize() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
-      int w = 0, h = 0;
-      SDL_GL_GetDrawableSize(window, &w, &h);
-      if (w > 0 && h > 0) {
-        screen_ = Vec2(static_cast<float>(w), static_cast<float>(h));
-        return;
-      }
-    }
-  }
-  if (const InputSystem* input = world_.FindSystem<InputSystem>()) {
-    const Vec2 size = input->ScreenSize();
-    if (size.x >= 1.0f && size.y >= 1.0f) screen_ = size;
-  }
 }
 
 void CanvasSystem::Register(Canvas& canvas) {
@@ -99,10 +74,7 @@ void CanvasSystem::Unregister(Canvas& canvas) {
 // --------------------------------------------------------------------------------------------
 // Layout and drawing walk
 
-void CanvasSystem::Layout() {
-  RefreshScreenSize();
-  Walk(false);
-}
+void CanvasSystem::Layout() { Walk(false); }
 
 void CanvasSystem::Walk(bool draw) {
   hits_.clear();
@@ -197,7 +169,6 @@ Selectable* CanvasSystem::SelectableAt(Vec2 pixels) const {
 }
 
 void CanvasSystem::OnRender() {
-  RefreshScreenSize();
   drawList_.Clear();
   Walk(true);
   SDL_GLContext context = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GL_GetCurrentContext() : nullptr;
@@ -210,16 +181,14 @@ void CanvasSystem::OnRender() {
     renderer_ = std::make_unique<CanvasRenderer>();
     rendererContext_ = context;
   }
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
-  renderer_->Draw(drawList_, *atlas_, w, h);
+  const Vec2 screen = screen_.Size();
+  renderer_->Draw(drawList_, *atlas_, static_cast<int>(screen.x), static_cast<int>(screen.y));
 }
 
 // --------------------------------------------------------------------------------------------
 // Pointer input
 
 void CanvasSystem::OnInput() {
-  RefreshScreenSize();
   Walk(false);
   DropLostFocus();
   InputSystem* input = world_.FindSystem<InputSystem>();
@@ -437,7 +406,7 @@ void CanvasSystem::OnEditingBegan(InputField& field) {
     // Tell the input method where the field is, so its candidate window opens next to it.
     Vec2 corners[4];
     field.Rect()->ScreenCorners(corners);
-    const float screenHeight = ScreenSize().y;
+    const float screenHeight = screen_.Size().y;
     SDL_Rect r{static_cast<int>(corners[0].x), static_cast<int>(screenHeight - corners[2].y),
                static_cast<int>(corners[2].x - corners[0].x), static_cast<int>(corners[2].y - corners[0].y)};
     SDL_SetTextInputRect(&r);

@@ -22,7 +22,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -40,6 +39,7 @@ class GameObject;
 class GlyphCache;
 class InputField;
 class InputSystem;
+class Screen;
 class Selectable;
 class SpriteLibrary;
 class UiAtlas;
@@ -51,12 +51,7 @@ class CanvasSystem : public WorldSystem {
 
   int Order() const override { return kCanvasOrder; }
 
-  // --- screen ---
-  // The screen in pixels: a size set with SetScreenSize, else the current GL window's drawable
-  // size, else the input system's screen size (headless: 1280 x 720). Read once per frame step.
-  Vec2 ScreenSize() const { return fixedScreen_ ? *fixedScreen_ : screen_; }
-  void SetScreenSize(Vec2 pixels);
-  void ClearScreenSize() { fixedScreen_.reset(); }
+  // The screen the canvases lay out on and draw to is the Screen's (engine/core/screen.h).
 
   // --- shared resources ---
   UiAtlas& Atlas() { return *atlas_; }
@@ -127,7 +122,6 @@ class CanvasSystem : public WorldSystem {
     Selectable* selectable;
   };
 
-  void RefreshScreenSize();
   void Walk(bool draw);
   void VisitNode(GameObject& object, const Visit& parent, bool draw);
   const HitEntry* HitAt(Vec2 pixels) const;
@@ -140,13 +134,11 @@ class CanvasSystem : public WorldSystem {
   void MoveFocusToward(Vec2 direction);
   void DropLostFocus();
 
+  const Screen& screen_;
   std::unique_ptr<UiAtlas> atlas_;
   std::unique_ptr<FontLibrary> fonts_;
   std::unique_ptr<GlyphCache> glyphs_;
   std::unique_ptr<SpriteLibrary> sprites_;
-
-  Vec2 screen_{1280.0f, 720.0f};
-  std::optional<Vec2> fixedScreen_;
 
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Canvas*> order_;  // scratch: live canvases in drawing order

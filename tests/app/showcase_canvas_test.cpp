@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
@@ -19,8 +20,7 @@ using engine::Vec2;
 TEST(ShowcaseCanvas, ButtonCountsPressesAndTheCooldownSweepsInItsRange) {
   engine::World world;
   engine::InputSystem& input = world.System<engine::InputSystem>();
-  engine::CanvasSystem& ui = world.System<engine::CanvasSystem>();
-  ui.SetScreenSize(Vec2(1280, 720));
+  world.System<engine::Screen>().SetSize(Vec2(1280, 720));
   app::BuildShowcaseCanvas(world);
   world.RunFrame(1.0f / 60.0f);
 

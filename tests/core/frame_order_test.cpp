@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/world.h"
 #include "tests/core/recorder.h"
 
@@ -113,6 +115,60 @@ TEST(FrameOrder, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
   journal.clear();
   for (int i = 0; i < 60; ++i) world.RunFrame(kFrame);
   EXPECT_EQ(steps(), 25);
+}
+
+namespace {
+// Moves along x at a fixed speed, as movement code does, from the step or from the frame handler,
+// and notes the times each handler reads.
+class Walker : public engine::Component {
+ public:
+  static constexpr float kSpeed = 3.0f;
+  explicit Walker(bool inStep) : inStep_(inStep) {}
+  void OnPhysicsStep() override {
+    stepTimes.push_back(FrameTime());
+    stepWorldTimes.push_back(GetWorld().FrameTime());
+    stepNows.push_back(Now());
+    if (inStep_) x += kSpeed * FrameTime();
+  }
+  void OnFrame() override {
+    frameTimes.push_back(FrameTime());
+    if (!inStep_) x += kSpeed * FrameTime();
+  }
+  float x = 0.0f;
+  std::vector<float> stepTimes, stepWorldTimes, stepNows, frameTimes;
+
+ private:
+  bool inStep_;
+};
+}  // namespace
+
+TEST(FrameOrder, StepHandlersReadTheStepLengthAndFrameHandlersTheFrameTime) {
+  const struct {
+    float frame;
+    float timeScale;
+  } cases[] = {{1.0f / 60.0f, 1.0f}, {1.0f / 144.0f, 1.0f}, {1.0f / 30.0f, 1.0f}, {1.0f / 60.0f, 0.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "frame " << c.frame << " s, time scale " << c.timeScale);
+    World world;
+    world.GetClock().SetTimeScale(c.timeScale);
+    auto& inStep = world.CreateObject("stepper").AddComponent<Walker>(true);
+    auto& inFrame = world.CreateObject("framer").AddComponent<Walker>(false);
+    const int frames = static_cast<int>(std::lround(2.0f / c.frame));  // two seconds of real time
+    for (int i = 0; i < frames; ++i) world.RunFrame(c.frame);
+
+    ASSERT_FALSE(inStep.stepTimes.empty());
+    for (size_t i = 0; i < inStep.stepTimes.size(); ++i) {
+      ASSERT_EQ(inStep.stepTimes[i], engine::Clock::kPhysicsStep) << "step " << i;
+      ASSERT_EQ(inStep.stepWorldTimes[i], engine::Clock::kPhysicsStep) << "step " << i;
+      ASSERT_NEAR(inStep.stepNows[i], 0.02f * static_cast<float>(i + 1), 1e-5f) << "the step's own time";
+    }
+    for (float t : inFrame.frameTimes) ASSERT_NEAR(t, c.frame * c.timeScale, 1e-7f);
+    // Whichever handler moves it, the walker covers speed × game time.
+    const float gameTime = 2.0f * c.timeScale;
+    EXPECT_NEAR(inStep.x, Walker::kSpeed * gameTime, 1e-3f);
+    EXPECT_NEAR(inFrame.x, Walker::kSpeed * gameTime, 1e-3f);
+    EXPECT_NEAR(world.FrameTime(), c.frame * c.timeScale, 1e-7f);  // after the steps: the frame again
+  }
 }
 
 TEST(FrameOrder, LongStallIsClampedSoFewStepsRun) {

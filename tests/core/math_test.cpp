@@ -1,8 +1,12 @@
-// The angle and vector conventions every Part's formulas rely on.
+// The angle and vector conventions the game rules' formulas rely on.
+
+#include "engine/core/math.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/math.h"
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/number_text.h"
 
 using namespace engine;
@@ -26,6 +30,59 @@ TEST(Math, EulerAnglesRoundTripInZxyOrderAndReadBackInRange) {
   EXPECT_NEAR(down.y, -1.0f, 1e-5f);
   const Vec3 east = QuatFromEuler(0, 90, 0) * Vec3(0, 0, 1);
   EXPECT_NEAR(east.x, 1.0f, 1e-5f);
+}
+
+namespace {
+// Largest entry of the difference of the two rotation matrices, in doubles: the same rotation
+// written as different angle triples (or as q and -q) compares equal.
+double RotationGap(const Quat& a, const Quat& b) {
+  const glm::dmat3 ma = glm::mat3_cast(glm::normalize(glm::dquat(a)));
+  const glm::dmat3 mb = glm::mat3_cast(glm::normalize(glm::dquat(b)));
+  double gap = 0.0;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) gap = std::max(gap, std::abs(ma[c][r] - mb[c][r]));
+  return gap;
+}
+}  // namespace
+
+TEST(Math, EulerReadBackAndSetKeepsTheRotationAtEveryPitch) {
+  // The poles and their neighbourhood are where a read-back loses the roll.
+  const float pitches[] = {-90.0f, -89.999f, -89.99f, -89.9f, -89.5f, -88.0f,  -45.0f,   0.0f,  30.0f,
+                           88.0f,  89.5f,    89.9f,   89.97f, 89.99f, 89.999f, 89.9999f, 90.0f, 90.001f,
+                           90.1f,  91.0f,    180.0f,  269.9f, 270.0f, 270.01f, 450.0f};
+  const float yaws[] = {0.0f, 30.0f, 135.0f, 200.0f, 359.5f};
+  const float rolls[] = {0.0f, 0.5f, 40.0f, 200.0f, 315.0f};
+  for (float x : pitches) {
+    for (float y : yaws) {
+      for (float z : rolls) {
+        const Quat q = QuatFromEuler(x, y, z);
+        const Vec3 back = EulerFromQuat(q);
+        ASSERT_LT(RotationGap(q, QuatFromEuler(back)), 5e-6)
+            << "(" << x << ", " << y << ", " << z << ") read back as (" << back.x << ", " << back.y << ", "
+            << back.z << ")";
+        for (int i = 0; i < 3; ++i) {
+          ASSERT_GE(back[i], 0.0f);
+          ASSERT_LT(back[i], 360.0f);
+        }
+      }
+    }
+  }
+}
+
+TEST(Math, EulerAtThePolesPutsTheTurnIntoTheYaw) {
+  // Straight down or up, yaw and roll turn about the same axis; the read-back has no roll.
+  const struct {
+    Vec3 set;
+    float pitch;
+  } cases[] = {
+      {{90, 0, 0}, 90}, {{90, 30, 40}, 90}, {{-90, 30, 40}, 270}, {{270, 200, 10}, 270}, {{90, 0, 359}, 90}};
+  for (const auto& c : cases) {
+    const Quat q = QuatFromEuler(c.set);
+    const Vec3 back = EulerFromQuat(q);
+    EXPECT_NEAR(back.x, c.pitch, 1e-3f) << c.set.x << " " << c.set.y << " " << c.set.z;
+    EXPECT_EQ(back.z, 0.0f) << c.set.x << " " << c.set.y << " " << c.set.z;
+    EXPECT_LT(RotationGap(q, QuatFromEuler(back)), 5e-6) << c.set.x << " " << c.set.y << " " << c.set.z;
+  }
 }
 
 TEST(Math, YawNormalisingAndMoving) {

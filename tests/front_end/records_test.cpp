@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 #include "engine/core/number_text.h"
 #include "engine/core/random.h"
@@ -18,11 +20,20 @@ using engine::SystemLanguage;
 
 namespace {
 
-constexpr const char* kFreshTextWithName =
-    "{\"rating\":0,\"installVersion\":1.3,\"ownedCharacterIds\":[0,1],\"ownedWeaponIds\":[0],"
-    "\"equippedCharacterId\":0,\"equippedWeaponId\":0,\"goldOwned\":0,\"gemsOwned\":0,\"accountXp\":0,"
-    "\"accountLevel\":0,\"highestRating\":0,\"lastSendHighestRating\":0,\"name\":\"Player123456\","
-    "\"nameSet\":false,\"ratePressCount\":0,\"timeElapsed\":0.0}";
+// The version a new record is stamped with: this build's own, from the project's VERSION.
+float BuildVersion() {
+  const std::optional<double> version = engine::ParseDouble(EMBERWAKE_VERSION_TEXT);
+  EXPECT_TRUE(version.has_value()) << "the build's version text: " << EMBERWAKE_VERSION_TEXT;
+  return static_cast<float>(version.value_or(0.0));
+}
+
+std::string FreshTextWithName() {
+  return "{\"rating\":0,\"installVersion\":" + StoredFloatText(BuildVersion()) +
+         ",\"ownedCharacterIds\":[0,1],\"ownedWeaponIds\":[0],"
+         "\"equippedCharacterId\":0,\"equippedWeaponId\":0,\"goldOwned\":0,\"gemsOwned\":0,\"accountXp\":0,"
+         "\"accountLevel\":0,\"highestRating\":0,\"lastSendHighestRating\":0,\"name\":\"Player123456\","
+         "\"nameSet\":false,\"ratePressCount\":0,\"timeElapsed\":0.0}";
+}
 
 // A record with every field away from its zero value.
 PlayerData BusyRecord() {
@@ -56,7 +67,7 @@ TEST_F(Records, FirstRunMakesANewRecordAndStoresNothing) {
   Manager().LoadPlayerData();
   const PlayerData& p = Manager().playerData;
   EXPECT_EQ(p.rating, 0);
-  EXPECT_EQ(p.installVersion, 1.3f);
+  EXPECT_EQ(p.installVersion, BuildVersion());
   EXPECT_EQ(p.ownedCharacterIds, (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(p.ownedWeaponIds, (std::vector<int32_t>{0}));
   EXPECT_EQ(p.equippedCharacterId, 0);
@@ -90,7 +101,7 @@ TEST_F(Records, StoredTextOfANewRecordAndOfDefaultSettings) {
   Manager().playerData.name = "Player123456";
   Manager().SavePlayerData();
   Manager().SaveSettingsData();
-  EXPECT_EQ(Store().Read("playerData").value, kFreshTextWithName);
+  EXPECT_EQ(Store().Read("playerData").value, FreshTextWithName());
   EXPECT_EQ(Store().Read("settingsData").value,
             "{\"soundOn\":true,\"musicOn\":true,\"languageString\":\"english\"}");
 
@@ -129,7 +140,7 @@ TEST_F(Records, OldRecordsAreReplacedWithAGiftAndNewerOnesStay) {
       EXPECT_EQ(p.gemsOwned, 5000);
       EXPECT_EQ(p.goldOwned, 0);
       EXPECT_EQ(p.rating, 0);
-      EXPECT_EQ(p.installVersion, 1.3f);
+      EXPECT_EQ(p.installVersion, BuildVersion());
       EXPECT_EQ(p.ownedCharacterIds, (std::vector<int32_t>{0, 1}));
       EXPECT_FALSE(p.nameSet);
       EXPECT_EQ(Store().Read("playerData").value, p.ToJson());          // stored at once
@@ -300,7 +311,7 @@ TEST_F(Records, UnreadableTextIsKeptUnderABackupKeyWithOneLogLine) {
     EXPECT_EQ(Store().Read("backup.playerData.1").value, text);
     EXPECT_EQ(Store().Read("playerData").value, text);  // not overwritten before the first save
     EXPECT_EQ(Manager().playerData.ownedCharacterIds, (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(Manager().playerData.installVersion, 1.3f);
+    EXPECT_EQ(Manager().playerData.installVersion, BuildVersion());
     EXPECT_EQ(Manager().playerData.gemsOwned, 0);  // a new record, not a migration
 
     // Started again before any save: the same text keeps its one backup. Another one gets the next key.

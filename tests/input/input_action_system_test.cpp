@@ -187,6 +187,74 @@ TEST_F(PlayerControlsTest, KeyboardBindingsReadTheInputSystemsKeysAndATapWithinO
   EXPECT_EQ(receiver.fireballs, 1);
 }
 
+namespace {
+// A player controller as the game writes one: it listens to Fireball with itself as the owner and
+// keeps its count in itself, so a call after its removal would touch freed memory.
+class FireballListener : public engine::Component {
+ public:
+  explicit FireballListener(InputAction& fireball) : fireball_(fireball) {}
+  void OnCreate() override {
+    fireball_.OnPerformed(*this, [this](const ActionContext&) { ++casts; });
+    fireball_.OnCancelled(*this, [this](const ActionContext&) { ++releases; });
+  }
+  int casts = 0;
+  int releases = 0;
+
+ private:
+  InputAction& fireball_;
+};
+}  // namespace
+
+TEST_F(PlayerControlsTest, HandlersOwnedByAComponentEndWithIt) {
+  enum class Removal { kComponent, kObject, kParent };
+  for (Removal removal : {Removal::kComponent, Removal::kObject, Removal::kParent}) {
+    SCOPED_TRACE(static_cast<int>(removal));
+    std::unique_ptr<ActionSet> set = actions.Load("Input/PlayerControls.json");
+    InputAction& fireball = set->FindAction("Default/Fireball");
+    set->Enable();
+    Frame();  // the first update after enabling only takes note of what is held
+    engine::GameObject& parent = world.CreateObject("player");
+    engine::GameObject& holder = world.CreateObject("controller", &parent);
+    auto& listener = holder.AddComponent<FireballListener>(fireball);
+    int unowned = 0;  // a handler without an owner stays through all of it
+    fireball.OnPerformed([&unowned](const ActionContext&) { ++unowned; });
+    EXPECT_EQ(fireball.HandlerCount(), 3u);
+
+    engine::GamepadState& pad = actions.VirtualGamepad();
+    const auto pull = [&] {
+      pad.rightTrigger = 1.0f;
+      Frame();
+      pad.rightTrigger = 0.0f;
+      Frame();
+    };
+    pull();
+    EXPECT_EQ(listener.casts, 1);
+    EXPECT_EQ(listener.releases, 1);
+    holder.SetActive(false);  // switched off, it still listens, as its routines go on
+    pull();
+    EXPECT_EQ(listener.casts, 2);
+    holder.SetActive(true);
+
+    // Removal asked from this frame's input step: the listener still hears this frame, then never again.
+    int castsAtRemoval = -1;
+    fireball.OnPerformed([&](const ActionContext&) {
+      if (castsAtRemoval >= 0) return;
+      castsAtRemoval = listener.casts;
+      if (removal == Removal::kComponent) world.Remove(listener);
+      if (removal == Removal::kObject) world.Remove(holder);
+      if (removal == Removal::kParent) world.Remove(parent);
+    });
+    pad.rightTrigger = 1.0f;
+    Frame();
+    EXPECT_EQ(castsAtRemoval, 3);
+    pad.rightTrigger = 0.0f;
+    Frame();  // its cancelled handler would run here, on freed memory
+    EXPECT_EQ(fireball.HandlerCount(), 2u) << "the listener's two handlers are dropped";
+    pull();
+    EXPECT_EQ(unowned, 4);
+  }
+}
+
 TEST(InputActionSystemLoad, MissingOrBrokenDescriptionsFailNamingTheFile) {
   engine::World world;
   auto& actions = world.System<InputActionSystem>();

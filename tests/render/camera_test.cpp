@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 
@@ -20,7 +21,7 @@ namespace {
 class MatchCameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    render.SetScreenSize(Vec2(1280, 720));
+    screen.SetSize(Vec2(1280, 720));
     engine::GameObject& o = world.CreateObject("Camera");
     o.transform.SetPosition(followed + offset);
     o.transform.SetEulerAngles(Vec3(std::atan2(26.0f, 14.354f) * engine::kRadToDeg, 0, 0));
@@ -32,6 +33,7 @@ class MatchCameraTest : public ::testing::Test {
 
   engine::World world;
   engine::RenderSystem& render = world.System<engine::RenderSystem>();
+  engine::Screen& screen = world.System<engine::Screen>();
   const Vec3 followed{3.0f, 0.0f, -2.0f};
   const Vec3 offset{0.0f, 26.0f, -14.354f};
   Camera* camera = nullptr;
@@ -107,13 +109,13 @@ TEST_F(MatchCameraTest, PointsBehindTheCameraHaveNegativeDepth) {
   EXPECT_NEAR(camera->WorldToScreen(behind).z, -5.0f, 1e-3f);
 }
 
-TEST_F(MatchCameraTest, ScreenSizeFollowsTheRenderSystem) {
-  render.SetScreenSize(Vec2(800, 600));
+TEST_F(MatchCameraTest, ScreenSizeFollowsTheScreen) {
+  screen.SetSize(Vec2(800, 600));
   Vec3 p = camera->WorldToScreen(followed);
   EXPECT_NEAR(p.x, 400.0f, 0.01f);
   EXPECT_NEAR(p.y, 300.0f, 0.01f);
   // A minimised window's 0 × 0 keeps the last real size.
-  render.SetScreenSize(Vec2(0, 0));
+  screen.SetSize(Vec2(0, 0));
   p = camera->WorldToScreen(followed);
   EXPECT_NEAR(p.x, 400.0f, 0.01f);
 }

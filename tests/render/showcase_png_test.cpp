@@ -14,6 +14,7 @@
 
 #include "app/showcase_canvas.h"
 #include "app/showcase_scene.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
@@ -44,8 +45,7 @@ class ShowcasePng : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(pixels_, nullptr);
-    world.System<engine::RenderSystem>().SetScreenSize(
-        Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    world.System<engine::Screen>().SetSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
     app::BuildShowcaseScene(world);
     camera = world.System<engine::RenderSystem>().MainCamera();
     ASSERT_NE(camera, nullptr);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/render/camera.h"
@@ -79,11 +80,10 @@ const Rgb kBlue{0, 0, 255};
 
 }  // namespace
 
-TEST_F(WindowTest, DrawableSizeReachesTheRenderAndInputSystems) {
+TEST_F(WindowTest, DrawableSizeIsTheScreenSize) {
   const Vec2 size = window->DrawableSize();
   EXPECT_GE(size.x, 320.0f);
-  EXPECT_EQ(world.System<engine::RenderSystem>().ScreenSize(), size);
-  EXPECT_EQ(world.System<engine::InputSystem>().ScreenSize(), size);
+  EXPECT_EQ(world.System<engine::Screen>().Size(), size);
   EXPECT_TRUE(world.System<engine::RenderSystem>().IsDrawing());
 }
 
@@ -214,7 +214,7 @@ TEST_F(WindowTest, NothingIsDrawnWhileMinimised) {
   EXPECT_TRUE(window->IsMinimised());
   EXPECT_EQ(render.DrawnFrameCount(), drawn);
   // The game keeps its size for projections meanwhile.
-  EXPECT_GE(render.ScreenSize().x, 320.0f);
+  EXPECT_GE(world.System<engine::Screen>().Size().x, 320.0f);
 
   e.window.event = SDL_WINDOWEVENT_RESTORED;
   input.InjectEvent(e);

@@ -39,7 +39,9 @@ class ButtonTest : public UiFixture {
 class Counter : public engine::Component {
  public:
   void Pressed() { ++count; }
+  void TalentPicked(int index) { picked.push_back(index); }
   int count = 0;
+  std::vector<int> picked;
 };
 
 }  // namespace
@@ -193,4 +195,26 @@ TEST_F(ButtonTest, BoundOperationsDieWithTheirController) {
   Click(CentreOf(0));  // must not touch the removed controller
   Click(CentreOf(1));
   EXPECT_EQ(clicks[0], 0);
+}
+
+TEST_F(ButtonTest, BindingWithAnArgumentPassesItsOwnNumberAndDiesWithItsController) {
+  GameObject& controller = world.CreateObject("controller");
+  Counter& counter = controller.AddComponent<Counter>();
+  for (int i = 0; i < 3; ++i) buttons[i]->Bind(counter, &Counter::TalentPicked, i);
+  Click(CentreOf(2));
+  Click(CentreOf(0));
+  Click(CentreOf(1));
+  Click(CentreOf(1));
+  EXPECT_EQ(counter.picked, (std::vector<int>{2, 0, 1, 1}));
+
+  // Rebinding replaces the earlier binding rather than adding to it.
+  buttons[1]->Bind(counter, &Counter::Pressed);
+  Click(CentreOf(1));
+  EXPECT_EQ(counter.count, 1);
+  EXPECT_EQ(counter.picked.size(), 4u);
+
+  world.Remove(controller);
+  Frame();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(buttons[i]->Click()) << "still interactable, with nothing to call";
+  EXPECT_EQ(clicks[0] + clicks[1] + clicks[2], 0);  // the handlers set up by the fixture were replaced
 }

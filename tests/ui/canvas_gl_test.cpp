@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
@@ -39,6 +40,7 @@ class CanvasGlTest : public ::testing::Test {
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
     world_ = std::make_unique<engine::World>();
+    world_->System<engine::Screen>().SetSize(Vec2(kWidth, kHeight));  // as the game's window does
   }
   void TearDown() override {
     world_.reset();  // the canvas renderer's GL objects go while the context is current
@@ -103,7 +105,7 @@ TEST_F(CanvasGlTest, DrawsImagesFillsAndTextInOneBatch) {
     stbi_flip_vertically_on_write(1);
     stbi_write_png(dump, kWidth, kHeight, 4, pixels.data(), kWidth * 4);
   }
-  EXPECT_EQ(ui.ScreenSize(), Vec2(kWidth, kHeight));
+  EXPECT_EQ(canvas.ScreenSize(), Vec2(kWidth, kHeight));
   EXPECT_EQ(ui.DrawCallCount(), 1);
 
   // The red square: 20..120 in both directions at a third.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
@@ -25,13 +26,13 @@ using engine::Vec4;
 class UiFixture : public ::testing::Test {
  protected:
   UiFixture() {
-    ui.SetScreenSize(Vec2(1920.0f, 1080.0f));
+    screen.SetSize(Vec2(1920.0f, 1080.0f));
     canvas = &engine::ui::CreateCanvas(world, "hud");
   }
 
   void Frame() { world.RunFrame(1.0f / 60.0f); }
   void SetScreen(Vec2 size) {
-    ui.SetScreenSize(size);
+    screen.SetSize(size);
     Frame();
   }
   // A press and a release, each in a frame of its own.
@@ -55,6 +56,7 @@ class UiFixture : public ::testing::Test {
   engine::GameObject& Root() { return canvas->Object(); }
 
   engine::World world;
+  engine::Screen& screen = world.System<engine::Screen>();
   engine::InputSystem& input = world.System<engine::InputSystem>();
   engine::CanvasSystem& ui = world.System<engine::CanvasSystem>();
   engine::Canvas* canvas = nullptr;
