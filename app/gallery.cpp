@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "content/arena_builder.h"
+#include "content/arena_population.h"
 #include "content/character_content.h"
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
 #include "content/lava_preview.h"
-#include "content/arena_population.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -21,6 +21,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
+#include "match/match_vocabulary.h"
 
 namespace app {
 
@@ -100,14 +101,13 @@ void BuildArenaItem(World& world, const char* layoutFile, ArenaView view) {
     case ArenaView::kMatch: {
       // Over the first spawn point, nudged toward the centre so lava, floor and the pick-up show.
       const Vec3 focus = arena.spawnPoints[0]->transform.Position() * 0.55f;
-      eye.transform.SetPosition(focus + Vec3(content::MatchCameraView::kOffsetX, content::MatchCameraView::kOffsetY,
-                                             content::MatchCameraView::kOffsetZ));
+      eye.transform.SetPosition(focus + MatchCamera::Offset());
       break;
     }
     case ArenaView::kOverview:
       camera->fieldOfView = 40.0f;
       camera->farClip = 400.0f;
-      eye.transform.SetPosition(Vec3(0, 26, -14.354f) * (extent / 8.0f) + Vec3(0, 0, extent * 0.25f));
+      eye.transform.SetPosition(MatchCamera::Offset() * (extent / 8.0f) + Vec3(0, 0, extent * 0.25f));
       break;
     case ArenaView::kFlyOver:
       camera->fieldOfView = 45.0f;
@@ -132,7 +132,7 @@ void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
                        GameObject& model = w.Instantiate(c.FindCharacter(id)->model, &turntable);
                        if (const auto* t = c.FindWeapon(weapon))
                          content::CharacterContent::MountWeapon(
-                             w, *t, *model.FindInHierarchy(content::CharacterContent::kDisplayHand));
+                             w, *t, *model.FindInHierarchy(CharacterNodes::kDisplayHand));
                      },
                      4.0f, 40});
   }

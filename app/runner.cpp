@@ -18,6 +18,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
+#include "match/match_vocabulary.h"
 
 namespace app {
 
@@ -27,13 +28,12 @@ volatile std::sig_atomic_t gInterrupted = 0;
 
 void OnSignal(int) { gInterrupted = 1; }
 
-// The game's start-up scene; its content is built into it.
-constexpr const char* kMasterScene = "MasterScene";
 // Until the game's scenes exist, runs open the showcase.
 constexpr const char* kStartScene = kShowcaseScene;
 
 void RegisterScenes(engine::World& world) {
-  world.RegisterScene(kMasterScene, [](engine::World&) {});
+  // The game's start-up scene; its content is built into it.
+  world.RegisterScene(SceneNames::kMaster, [](engine::World&) {});
   RegisterShowcaseScene(world);
   content::RegisterArenaScenes(world);
 }

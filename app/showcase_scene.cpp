@@ -174,7 +174,7 @@ void BuildShowcaseScene(World& world) {
   const float pitch = std::atan2(L::kCameraOffset.y, -L::kCameraOffset.z) * engine::kRadToDeg;
   cameraObject.transform.SetEulerAngles(Vec3(pitch, 0, 0));
   auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.fieldOfView = 20.0f;
+  camera.fieldOfView = MatchCamera::kFieldOfView;
   camera.nearClip = 1.0f;
   camera.farClip = 100.0f;
   camera.isMain = true;

@@ -14,6 +14,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/render/particle_system.h"
+#include "match/match_vocabulary.h"
 
 // Counts heap allocations, to show that a steady frame makes none.
 static std::atomic<long> gAllocations{0};
@@ -68,12 +69,12 @@ void BuildCharacters(engine::World& world, int count) {
         {static_cast<float>(i % 4) * 3.0f, 0.0f, static_cast<float>(i / 4) * 3.0f});
     // The nodes the character controller's curves drive (content/character_model.h builds the
     // real figure around the same ones).
-    auto& model = world.CreateObject("model", &character);
+    auto& model = world.CreateObject(CharacterNodes::kModel, &character);
     auto& rig = world.CreateObject("rig", &model);
     auto& pelvis = world.CreateObject("pelvis", &rig);
     world.CreateObject("head", &pelvis);
     world.CreateObject("armL", &pelvis);
-    world.CreateObject("rightHandSlot", &world.CreateObject("armR", &pelvis));
+    world.CreateObject(CharacterNodes::kRightHandSlot, &world.CreateObject("armR", &pelvis));
     world.CreateObject("legL", &rig);
     world.CreateObject("legR", &rig);
     character.AddComponent<engine::Animator>(controller);

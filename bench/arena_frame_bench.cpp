@@ -12,8 +12,8 @@
 
 #include "bench/frame_timing.h"
 #include "content/arena_builder.h"
-#include "content/lava_preview.h"
 #include "content/arena_population.h"
+#include "content/lava_preview.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -21,6 +21,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
+#include "match/match_vocabulary.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ void BM_ArenaFrame(benchmark::State& state) {
   }
   // Framed as a match in full swing: every character on screen, so the camera stands back from the
   // centre (at the match's angle and field of view) rather than over one of them.
-  arena.mainCamera->transform.SetPosition(
-      engine::Vec3(content::MatchCameraView::kOffsetX, content::MatchCameraView::kOffsetY,
-                   content::MatchCameraView::kOffsetZ) *
-      (state.range(0) == 0 ? 1.0f : 1.6f));
+  arena.mainCamera->transform.SetPosition(MatchCamera::Offset() * (state.range(0) == 0 ? 1.0f : 1.6f));
 
   for (int i = 0; i < 120; ++i) {  // particles fill up, meshes upload
     world.RunFrame(1.0f / 60.0f);
@@ -69,7 +67,7 @@ void BM_ArenaFrame(benchmark::State& state) {
   bench::TimeFrames(state, world, *window);
   state.counters["characters"] = characters;
 }
-// Argument: the map id (0: "GameScene", 8 characters; 1: "GameSceneNewMap", 12).
+// Argument: the map id (0: SceneNames::kGameScene, 8 characters; 1: kGameSceneNewMap, 12).
 BENCHMARK(BM_ArenaFrame)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -19,12 +19,12 @@
 #include <memory>
 #include <vector>
 
+#include "content/character_content.h"
+#include "engine/anim/animator.h"
 #include "engine/core/clock.h"
 #include "engine/core/contact.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "content/character_content.h"
-#include "engine/anim/animator.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation.h"
@@ -32,17 +32,13 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_system.h"
+#include "match/match_vocabulary.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vec3;
 
-constexpr int kFloorLayer = 0;
-constexpr int kCharacterLayer = 8;
-constexpr int kObstacleLayer = 11;
-constexpr int kFireballLayer = 12;
-constexpr int kDodgeLayer = 16;
 constexpr float kHalfArena = 14.0f;
 constexpr int kBots = 11;
 constexpr int kFireballs = 30;
@@ -79,11 +75,11 @@ class BotBrain : public engine::Component {
     const Vec3 eye = me + Vec3(0, 1, 0);
     const Vec3 right = Object().transform.Right() * 0.5f;
     const Vec3 look = engine::DirectionOfYaw(heading_ + 30.0f);
-    const uint32_t sight = engine::LayerBit(kCharacterLayer) | engine::LayerBit(kObstacleLayer);
+    const uint32_t sight = engine::LayerBit(Layers::kCharacter) | engine::LayerBit(Layers::kObstacle);
     for (const Vec3& origin : {eye, eye + right, eye - right}) {
       if (physics.RayCast(origin, look, 9.6f, sight)) ++hits;
     }
-    if (dodgeRay_ && physics.RayCast(eye, look, 0.6f, engine::LayerBit(kDodgeLayer))) ++hits;
+    if (dodgeRay_ && physics.RayCast(eye, look, 0.6f, engine::LayerBit(Layers::kDodgeBlock))) ++hits;
   }
   int hits = 0;
 
@@ -178,18 +174,19 @@ struct MatchLoad {
   explicit MatchLoad(bool withAnimationAndEffects = false) : effects(withAnimationAndEffects) {
     auto& physics = world.System<engine::PhysicsWorld>();
     engine::CollisionMatrix matrix;
-    matrix.SetCollides(kFireballLayer, kFireballLayer, false);
-    matrix.SetCollides(kFireballLayer, kFloorLayer, false);
-    matrix.SetCollides(kCharacterLayer, kFloorLayer, false);  // characters are kept on the floor
+    matrix.SetCollides(Layers::kFireball, Layers::kFireball, false);
+    matrix.SetCollides(Layers::kFireball, Layers::kSafeFloor, false);
+    matrix.SetCollides(Layers::kCharacter, Layers::kSafeFloor, false);  // characters are kept on the floor
     physics.SetCollisionMatrix(matrix);
     world.System<engine::Navigation>().BuildNavMesh(ArenaSource());
 
     GameObject& floor = world.CreateObject("floor");
+    floor.SetLayer(Layers::kSafeFloor);
     floor.transform.SetPosition(Vec3(0, -0.5f, 0));
     floor.AddComponent<engine::BoxCollider>(Vec3(30, 1, 30));
     for (const Vec3& o : kObstacles) {
       GameObject& box = world.CreateObject("obstacle");
-      box.SetLayer(kObstacleLayer);
+      box.SetLayer(Layers::kObstacle);
       box.transform.SetPosition(o);
       box.AddComponent<engine::BoxCollider>(Vec3(2, 2, 2));
     }
@@ -200,7 +197,7 @@ struct MatchLoad {
         continue;
       }
       GameObject& c = world.CreateObject(i < kBots ? "bot" : "player");
-      c.SetLayer(kCharacterLayer);
+      c.SetLayer(Layers::kCharacter);
       c.transform.SetPosition(at);
       engine::RigidBodyDefinition def;
       def.useGravity = false;
@@ -249,7 +246,7 @@ struct MatchLoad {
 
   void Launch(int i) {
     GameObject& f = world.CreateObject("fireball");
-    f.SetLayer(kFireballLayer);
+    f.SetLayer(Layers::kFireball);
     f.transform.SetPosition(Vec3(-12.0f + 0.8f * (i % kFireballs), 0.8f, (i % 2 ? 3.0f : -3.0f)));
     engine::RigidBodyDefinition def;
     def.useGravity = false;

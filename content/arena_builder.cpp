@@ -1,5 +1,6 @@
 #include "content/arena_builder.h"
 
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
@@ -30,6 +31,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
+#include "match/match_vocabulary.h"
 
 namespace content {
 
@@ -268,7 +270,7 @@ void AddSafeFloor(World& world, GameObject& root, const ArenaLayout& layout, Are
       vertices.push_back(v + Vec3(0, y, 0));
     }
   }
-  GameObject& floor = world.CreateObject("Safe Floor", &root);
+  GameObject& floor = world.CreateObject(ArenaNodes::kSafeFloor, &root);
   floor.SetLayer(Layers::kSafeFloor);
   floor.AddComponent<engine::MeshCollider>(std::move(vertices), std::move(triangles));
   out.safeFloor = &floor;
@@ -288,7 +290,7 @@ void AddWallBox(World& world, GameObject& parent, const char* name, Vec2 a, Vec2
 }
 
 void AddBoundary(World& world, GameObject& root, const ArenaLayout& layout) {
-  GameObject& boundary = world.CreateObject("Boundary", &root);
+  GameObject& boundary = world.CreateObject(ArenaNodes::kBoundary, &root);
   boundary.SetLayer(Layers::kBoundary);
   const int segments = 48;
   for (int k = 0; k < segments; ++k) {
@@ -302,7 +304,7 @@ void AddBoundary(World& world, GameObject& root, const ArenaLayout& layout) {
 // Invisible blocks just past the lava edge and around each obstacle, which only dodging bots'
 // rays look for. An edge piece that would stand on other safe floor (a bridge's mouth) is left out.
 void AddDodgeBlocks(World& world, GameObject& root, const ArenaLayout& layout) {
-  GameObject& blocks = world.CreateObject("Dodge Blocks", &root);
+  GameObject& blocks = world.CreateObject(ArenaNodes::kDodgeBlocks, &root);
   blocks.SetLayer(Layers::kDodgeBlock);
   const float shift = 0.45f;
   // A block beside the edge a-b on its lava side; none where both sides are floor.
@@ -389,7 +391,7 @@ class PickupHover : public engine::Component {
 
 void AddTrap(World& world, GameObject& root, Mesh& decoration, const ArenaLayout& layout,
              const engine::Resources& resources, ArenaObjects& out) {
-  GameObject& trap = world.CreateObject("Trap", &root);
+  GameObject& trap = world.CreateObject(ArenaNodes::kTrap, &root);
   trap.transform.SetPosition(Floor(layout.trap.position));
   // The grate: a dark iron ring with vents, always there.
   decoration.Append(*Primitives::Cylinder(layout.trap.radius + 0.7f, 0.06f, 16), Place(Floor(layout.trap.position, 0.03f)),
@@ -399,14 +401,14 @@ void AddTrap(World& world, GameObject& root, Mesh& decoration, const ArenaLayout
   // The trap's looping effect from the effect library; its root system is the trap's clock.
   const engine::ObjectTemplate effect = BuildEffectTemplate(EffectLibrary::Load(resources), layout.trap.effect);
   GameObject& effectObject = world.Instantiate(effect, &trap);
-  effectObject.SetName("Trap Effect");
+  effectObject.SetName(ArenaNodes::kTrapEffect);
   effectObject.transform.SetLocalPosition(Vec3(0, 0.02f, 0));
   effectObject.transform.SetLocalScale(Vec3(layout.trap.radius / 1.5f));  // the effect is made for radius 1.5
   out.trapParticleSystem = effectObject.GetComponent<engine::ParticleSystem>();
   if (!out.trapParticleSystem)
     throw std::runtime_error(layout.file + ": trap.effect: '" + layout.trap.effect + "' has no particle system on its root");
 
-  GameObject& container = world.CreateObject("Trap Container", &trap);
+  GameObject& container = world.CreateObject(ArenaNodes::kTrapContainer, &trap);
   out.trapContainer = &container;
   const auto spike = Primitives::Cone(0.28f, 1.3f, 6);
   const auto flame = Material::Unlit(Vec4(1.0f, 0.55f, 0.15f, 1.0f));
@@ -429,7 +431,7 @@ void AddTrap(World& world, GameObject& root, Mesh& decoration, const ArenaLayout
 }
 
 void AddPickup(World& world, GameObject& root, Mesh& decoration, const ArenaLayout& layout, ArenaObjects& out) {
-  GameObject& pickup = world.CreateObject("Avatar Powerup", &root);
+  GameObject& pickup = world.CreateObject(ArenaNodes::kAvatarPowerup, &root);
   pickup.SetLayer(Layers::kPickup);
   pickup.transform.SetPosition(Floor(layout.pickup.position));
   auto& trigger = pickup.AddComponent<engine::SphereCollider>(layout.pickup.radius);
@@ -440,7 +442,7 @@ void AddPickup(World& world, GameObject& root, Mesh& decoration, const ArenaLayo
   decoration.Append(*Primitives::Cylinder(1.1f, 0.16f, 10), Place(at + Vec3(0, 0.08f, 0)), Shade(layout.colors.rock, 1.1f));
   decoration.Append(*Primitives::Cylinder(0.75f, 0.14f, 10), Place(at + Vec3(0, 0.22f, 0)), Shade(layout.colors.rock, 1.3f));
 
-  GameObject& active = world.CreateObject("Active Object", &pickup);
+  GameObject& active = world.CreateObject(ArenaNodes::kActiveObject, &pickup);
   GameObject& crystal = MeshObject(world, "Avatar Crystal", active,
                                    engine::CombineMeshes({MeshPart{Primitives::Cone(0.32f, 0.55f, 6), Place(Vec3(0, 0.27f, 0))},
                                                   MeshPart{Primitives::Cone(0.32f, 0.4f, 6), Place(Vec3(0, -0.2f, 0), Vec3(180, 0, 0))}},
@@ -459,7 +461,7 @@ void AddPickup(World& world, GameObject& root, Mesh& decoration, const ArenaLayo
   light.range = 4.0f;
   light.intensity = 0.9f;
 
-  GameObject& away = world.CreateObject("Deactive Object", &pickup);
+  GameObject& away = world.CreateObject(ArenaNodes::kDeactiveObject, &pickup);
   MeshObject(world, "Dormant Crystal", away, Primitives::Cone(0.25f, 0.35f, 6), Material::Lit(Vec4(0.35f, 0.3f, 0.32f, 1)),
              Vec3(0, 0.45f, 0));
   away.SetActive(false);
@@ -475,7 +477,7 @@ void AddPickup(World& world, GameObject& root, Mesh& decoration, const ArenaLayo
 
 void AddLava(World& world, GameObject& root, const ArenaLayout& layout, const engine::Resources& resources,
              ArenaObjects& out) {
-  GameObject& lava = world.CreateObject("Lava", &root);
+  GameObject& lava = world.CreateObject(ArenaNodes::kLava, &root);
   lava.transform.SetPosition(Vec3(0, layout.lava.level, 0));
   // The molten sheet under the tiles: it shows through the cracks between them.
   auto sheet = Material::Unlit(layout.lava.glowColor);
@@ -489,7 +491,7 @@ void AddLava(World& world, GameObject& root, const ArenaLayout& layout, const en
     for (int j = -n; j <= n; ++j) {
       const Vec2 c(static_cast<float>(i) * step, static_cast<float>(j) * step);
       if (glm::length(c) > layout.rimRadius + step || layout.OnSafeFloor(c)) continue;
-      GameObject& tile = world.CreateObject("Lava Tile", &lava);
+      GameObject& tile = world.CreateObject(ArenaNodes::kLavaTile, &lava);
       tile.transform.SetLocalPosition(Vec3(c.x, 0, c.y));
       tile.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
       auto& sprite = tile.AddComponent<engine::Sprite>(engine::SpriteShape::kSoftRound, Vec2(step * 1.6f), layout.lava.endColor);
@@ -520,13 +522,13 @@ void AddLava(World& world, GameObject& root, const ArenaLayout& layout, const en
 }
 
 void AddCameras(World& world, const ArenaLayout& layout, ArenaObjects& out) {
-  GameObject& cameraObject = world.CreateObject("Main Camera");
-  const Vec3 offset(MatchCameraView::kOffsetX, MatchCameraView::kOffsetY, MatchCameraView::kOffsetZ);
+  GameObject& cameraObject = world.CreateObject(ArenaNodes::kMainCamera);
+  const Vec3 offset = MatchCamera::Offset();
   cameraObject.transform.SetPosition(Floor(layout.spawnPoints.front()) + offset);
   const float pitch = std::atan2(offset.y, -offset.z) * engine::kRadToDeg;
   cameraObject.transform.SetEulerAngles(Vec3(pitch, 0, 0));
   auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.fieldOfView = MatchCameraView::kFieldOfView;
+  camera.fieldOfView = MatchCamera::kFieldOfView;
   camera.nearClip = 1.0f;
   camera.farClip = 120.0f;
   camera.isMain = true;
@@ -537,11 +539,11 @@ void AddCameras(World& world, const ArenaLayout& layout, ArenaObjects& out) {
 
   // The game-over model stands far below the arena, turned to face its own camera, which draws
   // only layer 18 over the match picture in its corner (nothing shows there while it is empty).
-  GameObject& container = world.CreateObject("Game Over Character Container");
+  GameObject& container = world.CreateObject(ArenaNodes::kGameOverCharacterContainer);
   container.transform.SetPosition(layout.gameOver.modelPosition);
   container.transform.SetEulerAngles(Vec3(0, 180, 0));
   out.gameOverCharacterContainer = &container;
-  GameObject& overObject = world.CreateObject("Game Over Camera");
+  GameObject& overObject = world.CreateObject(ArenaNodes::kGameOverCamera);
   overObject.SetLayer(Layers::kGameOverModel);
   overObject.transform.SetPosition(layout.gameOver.modelPosition + Vec3(0, 1.4f, -4.6f));
   overObject.transform.SetEulerAngles(Vec3(8, 0, 0));
@@ -581,11 +583,23 @@ const engine::Resources& ContentResources(World& world) {
   return fallback;
 }
 
+namespace {
+
+// kLayerNames in the physics layer's own terms.
+constexpr auto kMatrixLayerNames = [] {
+  std::array<engine::CollisionMatrix::NamedLayer, std::size(kLayerNames)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = {kLayerNames[i].name, kLayerNames[i].layer};
+  return names;
+}();
+
+}  // namespace
+
 void ApplyCollisionMatrix(World& world, const engine::Resources& resources) {
   const auto text = resources.LoadText(kCollisionMatrixFile);
   if (!text)
     throw std::runtime_error(std::string(kCollisionMatrixFile) + ": (file): cannot be read from " + resources.AssetsDir());
-  world.System<engine::PhysicsWorld>().SetCollisionMatrix(engine::CollisionMatrix::FromJsonText(*text, kCollisionMatrixFile));
+  world.System<engine::PhysicsWorld>().SetCollisionMatrix(
+      engine::CollisionMatrix::FromJsonText(*text, kCollisionMatrixFile, kMatrixLayerNames));
 }
 
 ArenaObjects BuildArena(World& world, const ArenaLayout& layout, const engine::Resources& resources) {
@@ -600,21 +614,21 @@ ArenaObjects BuildArena(World& world, const ArenaLayout& layout, const engine::R
   GameObject& root = world.CreateObject("Arena");
   out.root = &root;
 
-  GameObject& spawns = world.CreateObject("Spawn Points", &root);
+  GameObject& spawns = world.CreateObject(ArenaNodes::kSpawnPoints, &root);
   for (size_t i = 0; i < layout.spawnPoints.size(); ++i) {
     GameObject& p = world.CreateObject("Spawn Point " + engine::IntToText(static_cast<int64_t>(i)), &spawns);
     p.transform.SetPosition(Floor(layout.spawnPoints[i]));
     out.spawnPoints.emplace_back(&p);
   }
-  out.enemyContainer = &world.CreateObject("Enemy Container", &root);
-  out.effectContainer = &world.CreateObject("Effect Container", &root);
+  out.enemyContainer = &world.CreateObject(ArenaNodes::kEnemyContainer, &root);
+  out.effectContainer = &world.CreateObject(ArenaNodes::kEffectContainer, &root);
 
   auto decoration = std::make_shared<Mesh>("Static Decoration");
   for (const ArenaIsland& island : layout.islands) AddIsland(*decoration, layout, island, random);
   for (const ArenaBridge& bridge : layout.bridges) AddBridge(*decoration, layout, bridge, random);
   AddRim(*decoration, layout, random);
 
-  GameObject& obstacles = world.CreateObject("Obstacles", &root);
+  GameObject& obstacles = world.CreateObject(ArenaNodes::kObstacles, &root);
   obstacles.SetLayer(Layers::kObstacle);
   for (const ArenaObstacle& o : layout.obstacles) {
     GameObject& obstacle = world.CreateObject(o.kind == ObstacleKind::kPillar ? "Pillar" : "Rock", &obstacles);
@@ -654,7 +668,8 @@ ArenaObjects BuildArena(World& world, const ArenaLayout& layout, const engine::R
 }
 
 void RegisterArenaScenes(World& world, std::function<void(World&, const ArenaObjects&)> onBuilt) {
-  for (const auto& [scene, file] : {std::pair{kGameScene, kGameSceneLayout}, std::pair{kGameSceneNewMap, kGameSceneNewMapLayout}}) {
+  for (const auto& [scene, file] : {std::pair{SceneNames::kGameScene, kGameSceneLayout},
+                                    std::pair{SceneNames::kGameSceneNewMap, kGameSceneNewMapLayout}}) {
     const std::string path = file;
     world.RegisterScene(scene, [path, onBuilt](World& w) {
       const engine::Resources& resources = ContentResources(w);

@@ -1,8 +1,9 @@
 #pragma once
-// Arena scenes: "GameScene" (map 0) and "GameSceneNewMap" (map 1), built from their layouts in
-// assets/Arenas/ and the game's collision matrix in assets/Physics/collision_matrix.json.
+// Arena scenes: SceneNames::kGameScene (map 0) and kGameSceneNewMap (map 1), built from their
+// layouts in assets/Arenas/ and the game's collision matrix in assets/Physics/collision_matrix.json,
+// whose layers are named as kLayerNames names them.
 //
-// What the match finds in an arena (by these names, or through ArenaObjects):
+// What the match finds in an arena (by the names of ArenaNodes, or through ArenaObjects):
 //   "Main Camera"            the match camera: field of view 20°, looking along +z and down from
 //                            the offset (0, 26, −14.354) over its point; draws every layer but 18
 //   "Game Over Camera"       draws only layer 18 into its corner of the screen, over the match
@@ -44,32 +45,9 @@ class World;
 
 namespace content {
 
-inline constexpr const char* kGameScene = "GameScene";
-inline constexpr const char* kGameSceneNewMap = "GameSceneNewMap";
 inline constexpr const char* kGameSceneLayout = "Arenas/game_scene.json";
 inline constexpr const char* kGameSceneNewMapLayout = "Arenas/game_scene_new_map.json";
 inline constexpr const char* kCollisionMatrixFile = "Physics/collision_matrix.json";
-
-// The physics layers of the game.
-struct Layers {
-  static constexpr int kDefault = 0;
-  static constexpr int kCharacter = 8;
-  static constexpr int kSafeFloor = 9;
-  static constexpr int kFireball = 10;
-  static constexpr int kObstacle = 11;
-  static constexpr int kPickup = 12;
-  static constexpr int kLavaProbe = 13;
-  static constexpr int kKill = 14;
-  static constexpr int kBoundary = 15;
-  static constexpr int kDodgeBlock = 16;
-  static constexpr int kGameOverModel = 18;
-};
-
-// The match camera's place relative to what it looks at, and its view.
-struct MatchCameraView {
-  static constexpr float kOffsetX = 0.0f, kOffsetY = 26.0f, kOffsetZ = -14.354f;
-  static constexpr float kFieldOfView = 20.0f;
-};
 
 // The lava tiles' tunables, for the match's tile manager.
 struct ArenaLavaSettings {
@@ -131,8 +109,8 @@ void ApplyCollisionMatrix(engine::World& world, const engine::Resources& resourc
 // The assets of this run: the Platform system's, or those found by the usual search.
 const engine::Resources& ContentResources(engine::World& world);
 
-// Registers "GameScene" and "GameSceneNewMap". `onBuilt`, if given, sees each arena once it is built
-// (the gallery adds its camera moves there).
+// Registers SceneNames::kGameScene and kGameSceneNewMap. `onBuilt`, if given, sees each arena once it is
+// built (the gallery adds its camera moves there).
 void RegisterArenaScenes(engine::World& world,
                          std::function<void(engine::World&, const ArenaObjects&)> onBuilt = nullptr);
 

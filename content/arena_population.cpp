@@ -5,6 +5,7 @@
 #include "content/effect_templates.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "match/match_vocabulary.h"
 
 namespace content {
 
@@ -23,10 +24,13 @@ int PopulateArena(engine::World& world, const ArenaObjects& arena) {
     engine::GameObject& bot = world.Instantiate(templates->bot, at, engine::QuatFromEuler(engine::Vec3(0, yaw, 0)),
                                                 arena.enemyContainer.Get());
     if (const auto* weapon = catalogue.FindWeapon(look.defaultWeapon)) {
-      if (engine::GameObject* hand = bot.FindInHierarchy(CharacterContent::kRightHandSlot))
+      if (engine::GameObject* hand = bot.FindInHierarchy(CharacterNodes::kRightHandSlot))
         CharacterContent::MountWeapon(world, *weapon, *hand);
     }
-    const char* effect = i % 3 == 1 ? "burnEffects" : (i % 4 == 0 ? "shield" : (i == 2 ? "avatarAura" : nullptr));
+    const char* effect = i % 3 == 1   ? CharacterNodes::kBurnEffects
+                         : i % 4 == 0 ? CharacterNodes::kShield
+                         : i == 2     ? CharacterNodes::kAvatarAura
+                                      : nullptr;
     if (effect) {
       if (engine::GameObject* node = bot.FindInHierarchy(effect)) PlayWholeEffect(*node);
     }

@@ -23,6 +23,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/sprite.h"
+#include "match/match_vocabulary.h"
 
 namespace content {
 
@@ -73,7 +74,7 @@ GameObject& MeshChild(World& world, const char* name, GameObject& parent,
 void BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& rig,
                  const std::shared_ptr<Material>& body, const char* handName) {
   World& w = root.GetWorld();
-  GameObject& model = Child(w, "model", root);
+  GameObject& model = Child(w, CharacterNodes::kModel, root);
   GameObject& rigNode = Child(w, "rig", model);
   GameObject& pelvis = MeshChild(w, "pelvis", rigNode, m.pelvis, body);
   MeshChild(w, "head", pelvis, m.head, body, m.headPosition);
@@ -92,7 +93,7 @@ void BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& 
   GameObject& legL = Child(w, "legL", rigNode, Vec3(m.footLPosition.x, hip, 0));
   MeshChild(w, "footL", legL, m.footL, body, Vec3(0, -hip, m.footLPosition.z));
 
-  GameObject& shadow = Child(w, "shadow", root, Vec3(0, 0.02f, 0));
+  GameObject& shadow = Child(w, CharacterNodes::kShadow, root, Vec3(0, 0.02f, 0));
   shadow.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
   auto& blob = shadow.AddComponent<engine::Sprite>(engine::SpriteShape::kBlob, engine::Vec2(rig.shadowSize),
                                                    rig.shadowColor);
@@ -171,36 +172,36 @@ void CharacterContent::Load(const engine::Resources& resources) {
       return [shared, model, bot](GameObject& root) {
         World& w = root.GetWorld();
         const CharacterRig& rig = shared->rig;
-        BuildFigure(root, *model, rig, shared->body, kRightHandSlot);
-        GameObject& hudPivot = Child(w, "hudPivot", root);
-        Child(w, "hudPositionReference", hudPivot,
+        BuildFigure(root, *model, rig, shared->body, CharacterNodes::kRightHandSlot);
+        GameObject& hudPivot = Child(w, CharacterNodes::kHudPivot, root);
+        Child(w, CharacterNodes::kHudPositionReference, hudPivot,
               Vec3(0, std::max(rig.hudHeight, model->topHeight + 0.2f), 0));
-        Child(w, "projectileSpawner", root, rig.projectileSpawner);
-        Child(w, "rightStepPlaceholder", root, rig.rightStep);
-        Child(w, "leftStepPlaceholder", root, rig.leftStep);
+        Child(w, CharacterNodes::kProjectileSpawner, root, rig.projectileSpawner);
+        Child(w, CharacterNodes::kRightStepPlaceholder, root, rig.rightStep);
+        Child(w, CharacterNodes::kLeftStepPlaceholder, root, rig.leftStep);
 
-        GameObject& sword = Child(w, "avatarSword", root, rig.avatarSword);
+        GameObject& sword = Child(w, CharacterNodes::kAvatarSword, root, rig.avatarSword);
         sword.transform.SetLocalEulerAngles(Vec3(0, 0, -15));
         shared->avatarSword.BuildInto(sword);
 
-        GameObject& probe = Child(w, "lavaChecker", root, rig.lavaProbe);
+        GameObject& probe = Child(w, CharacterNodes::kLavaChecker, root, rig.lavaProbe);
         probe.AddComponent<engine::SphereCollider>(rig.lavaProbeRadius).SetTrigger(true);
 
         // The shield is a bubble about its origin, kept 1 unit above the feet; the others are made
         // to stand at the feet.
-        shared->shield.BuildInto(Child(w, "shield", root, Vec3(0, 1.0f, 0)));
-        shared->shieldStop.BuildInto(Child(w, "shieldStopEffect", root, Vec3(0, 1.0f, 0)));
-        shared->avatarAura.BuildInto(Child(w, "avatarAura", root));
-        shared->burn.BuildInto(Child(w, "burnEffects", root));
-        shared->death.BuildInto(Child(w, "deathEffects", root));
+        shared->shield.BuildInto(Child(w, CharacterNodes::kShield, root, Vec3(0, 1.0f, 0)));
+        shared->shieldStop.BuildInto(Child(w, CharacterNodes::kShieldStopEffect, root, Vec3(0, 1.0f, 0)));
+        shared->avatarAura.BuildInto(Child(w, CharacterNodes::kAvatarAura, root));
+        shared->burn.BuildInto(Child(w, CharacterNodes::kBurnEffects, root));
+        shared->death.BuildInto(Child(w, CharacterNodes::kDeathEffects, root));
 
-        GameObject& portal = Child(w, "spawnPortal", root, Vec3(0, 0.03f, 0));
+        GameObject& portal = Child(w, CharacterNodes::kSpawnPortal, root, Vec3(0, 0.03f, 0));
         portal.AddComponent<engine::Animator>(shared->portalController);
         MeshChild(w, "ring", portal, shared->portalRing, shared->portal).transform.SetLocalScale(Vec3(0.0f));
         MeshChild(w, "disc", portal, shared->portalDisc, shared->portal).transform.SetLocalScale(Vec3(0.0f));
 
-        root.SetLayerRecursively(kCharacterLayer);
-        probe.SetLayer(kLavaProbeLayer);
+        root.SetLayerRecursively(Layers::kCharacter);
+        probe.SetLayer(Layers::kLavaProbe);
 
         auto& collider = root.AddComponent<engine::SphereCollider>(rig.colliderRadius);
         collider.SetCenter(Vec3(0, rig.colliderHeight, 0));
@@ -223,7 +224,7 @@ void CharacterContent::Load(const engine::Resources& resources) {
     templates.bot = engine::ObjectTemplate(look.name + ".Bot", match(true));
     templates.player = engine::ObjectTemplate(look.name + ".Player", match(false));
     templates.model = engine::ObjectTemplate(look.name + ".Model", [shared, model](GameObject& root) {
-      BuildFigure(root, *model, shared->rig, shared->body, kDisplayHand);
+      BuildFigure(root, *model, shared->rig, shared->body, CharacterNodes::kDisplayHand);
       root.AddComponent<engine::Animator>(shared->menu);
     });
     characterTemplates_.push_back(std::move(templates));

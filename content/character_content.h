@@ -6,19 +6,20 @@
 //
 // Templates, named as the catalogue names them:
 //   "<name>.Bot", "<name>.Player"  a character in the match. The root carries a RigidBody (no
-//       gravity, rotation frozen, kept on the floor), the SphereCollider (layer 8) and the
+//       gravity, rotation frozen, kept on the floor), the SphereCollider (Layers::kCharacter) and the
 //       character Animator (controller kCharacterController, curves only below `model`). The bot
 //       also carries a NavAgent, switched off until its spawn ends. The bot's navigation marker
 //       (`targetObject`) is not part of the template: it is a separate scene object the bot makes
 //       and owns. The game's own components are attached to these roots later.
 //   "<name>.Model"  the display model for the menu turntable and the game-over screen: the same
-//       figure, no physics, its own Animator (kMenuController) and a "Dummy Prop Right" hand node.
-//   "Weapon.<name>"  a weapon model, grip at its origin; mount it at `rightHandSlot` or at
-//       "Dummy Prop Right" with local Euler (−90, 0, 0) and local position zero.
+//       figure, no physics, its own Animator (kMenuController) and a CharacterNodes::kDisplayHand
+//       hand node.
+//   "Weapon.<name>"  a weapon model, grip at its origin; mount it at CharacterNodes::kRightHandSlot
+//       or kDisplayHand with local Euler (−90, 0, 0) and local position zero.
 //
-// Named nodes of a match character (found with GameObject::FindInHierarchy): model, shadow,
+// Named nodes of a match character, as CharacterNodes (match/match_vocabulary.h) names them: model, shadow,
 // hudPivot, hudPositionReference, projectileSpawner, rightHandSlot, rightStepPlaceholder,
-// leftStepPlaceholder, avatarSword (off), lavaChecker (trigger sphere, layer 13), shield,
+// leftStepPlaceholder, avatarSword (off), lavaChecker (trigger sphere, Layers::kLavaProbe), shield,
 // shieldStopEffect, avatarAura, burnEffects (children: particle systems), deathEffects (likewise),
 // spawnPortal (own Animator, kSpawnPortalController, state "SpawnAnimationPortal"). The effect
 // nodes are the game's effect templates (content/effect_templates.h) built into them.
@@ -36,10 +37,6 @@
 
 namespace content {
 
-// Physics layers the character templates use.
-inline constexpr int kCharacterLayer = 8;
-inline constexpr int kLavaProbeLayer = 13;
-
 struct CharacterTemplates {
   int id = 0;
   engine::ObjectTemplate bot;
@@ -56,9 +53,6 @@ class CharacterContent : public engine::WorldSystem {
   static constexpr const char* kMenuController = "Animations/menu_model.json";
   static constexpr const char* kGameOverController = "Animations/game_over_model.json";
   static constexpr const char* kSpawnPortalController = "Animations/spawn_portal.json";
-  // Hand node names.
-  static constexpr const char* kRightHandSlot = "rightHandSlot";
-  static constexpr const char* kDisplayHand = "Dummy Prop Right";
 
   // Reads from the Platform system's resources.
   explicit CharacterContent(engine::World& world);

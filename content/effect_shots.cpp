@@ -23,6 +23,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
+#include "match/match_vocabulary.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -31,7 +32,6 @@ using engine::Vec4;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-const Vec3 kMatchOffset(0.0f, 26.0f, -14.354f);
 
 struct Shot {
   std::string effect;
@@ -111,7 +111,7 @@ void Stage(engine::World& world, const std::shared_ptr<const content::EffectLibr
   if (closeUp) {
     MakeCamera(world, focus, Vec3(0, 3.2f, -4.6f), 35.0f);
   } else {
-    MakeCamera(world, focus, kMatchOffset, 20.0f);
+    MakeCamera(world, focus, MatchCamera::Offset(), MatchCamera::kFieldOfView);
   }
   const auto tmpl = content::BuildEffectTemplate(library, name);
   const engine::Quat identity(1, 0, 0, 0);

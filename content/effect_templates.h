@@ -4,9 +4,9 @@
 //
 // What the game can rely on in each tree:
 // - "fireball": a RigidBody (no gravity, rotation frozen) and a SphereCollider on the root, whose
-//   tree is on layer 10 (Fireball); the children kFireballTrails each carry a looping world-space
-//   ParticleSystem, to be moved away and stopped when the fireball ends so that they fade; the
-//   glowing "core" mesh carries a PointLight.
+//   tree is on Layers::kFireball (its layer in Effects/fireball.json); the children kFireballTrails
+//   each carry a looping world-space ParticleSystem, to be moved away and stopped when the
+//   fireball ends so that they fade; the glowing "core" mesh carries a PointLight.
 // - "muzzleFlash", "hit", "explosion", "shieldStopEffect", "avatarAura", "shield", "trap",
 //   "lavaGlow": a ParticleSystem on the root. Its Duration() times the removal of the one-shot
 //   ones (muzzle flash, hit): every particle they make is gone by then. The explosion is made for
@@ -44,7 +44,6 @@ namespace content {
 class EffectLibrary;
 
 inline constexpr const char* kFireballTrails[] = {"flameTrail", "emberTrail"};
-inline constexpr int kFireballLayer = 10;
 
 // Using them: load the library once (EffectLibrary::Load(world.System<engine::Platform>()
 // .GetResources())), then BuildEffectTemplate(library, name) for each template. A template may also

@@ -67,15 +67,22 @@ struct ArenaNodes {
   static constexpr const char* kMainCamera = "Main Camera";
   static constexpr const char* kGameOverCamera = "Game Over Camera";
   static constexpr const char* kGameOverCharacterContainer = "Game Over Character Container";
-  static constexpr const char* kSpawnPoints = "Spawn Points";
+  static constexpr const char* kSpawnPoints = "Spawn Points";  // children: the starting transforms
   static constexpr const char* kEnemyContainer = "Enemy Container";
   static constexpr const char* kEffectContainer = "Effect Container";
   static constexpr const char* kTrap = "Trap";
   static constexpr const char* kTrapEffect = "Trap Effect";
   static constexpr const char* kTrapContainer = "Trap Container";
   static constexpr const char* kAvatarPowerup = "Avatar Powerup";
+  // Under the pick-up: what shows while it can be taken, and while it recharges.
+  static constexpr const char* kActiveObject = "Active Object";
+  static constexpr const char* kDeactiveObject = "Deactive Object";
   static constexpr const char* kLava = "Lava";
+  static constexpr const char* kLavaTile = "Lava Tile";  // under Lava, each tile the match colours
   static constexpr const char* kSafeFloor = "Safe Floor";
+  static constexpr const char* kBoundary = "Boundary";
+  static constexpr const char* kDodgeBlocks = "Dodge Blocks";
+  static constexpr const char* kObstacles = "Obstacles";
 };
 
 // The match camera: where it stands relative to what it follows, and its starting view.

@@ -47,24 +47,21 @@ uint32_t CollisionMatrix::Mask(int layer) const {
   return ValidLayer(layer) ? masks_[static_cast<size_t>(layer)] : 0u;
 }
 
-CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& data, std::string_view source) {
+CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& data, std::string_view source,
+                                          std::span<const NamedLayer> layerNames) {
+  std::map<std::string_view, int, std::less<>> names;
+  for (const NamedLayer& n : layerNames) {
+    if (!ValidLayer(n.layer))
+      throw std::invalid_argument("collision matrix: layer name \"" + std::string(n.name) + "\" stands for " +
+                                  std::to_string(n.layer) + ", outside 0..31");
+    if (!names.emplace(n.name, n.layer).second)
+      throw std::invalid_argument("collision matrix: layer name \"" + std::string(n.name) + "\" given twice");
+  }
+
   if (!data.is_object()) Fail(source, "top level", "expected an object");
   for (auto it = data.begin(); it != data.end(); ++it) {
     const std::string& key = it.key();
-    if (key != "names" && key != "default" && key != "collide" && key != "ignore") {
-      Fail(source, key, "unknown entry");
-    }
-  }
-
-  std::map<std::string, int, std::less<>> names;
-  if (auto it = data.find("names"); it != data.end()) {
-    if (!it->is_object()) Fail(source, "names", "expected an object of name: layer");
-    for (auto n = it->begin(); n != it->end(); ++n) {
-      if (!n->is_number_integer() || !ValidLayer(n->get<int>())) {
-        Fail(source, "names." + n.key(), "expected a layer number from 0 to 31");
-      }
-      names[n.key()] = n->get<int>();
-    }
+    if (key != "default" && key != "collide" && key != "ignore") Fail(source, key, "unknown entry");
   }
 
   CollisionMatrix matrix;
@@ -81,7 +78,7 @@ CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& data, std::strin
       return static_cast<int>(layer);
     }
     if (value.is_string()) {
-      auto found = names.find(value.get<std::string>());
+      auto found = names.find(value.get_ref<const std::string&>());
       if (found == names.end())
         Fail(source, entry, "unknown layer name \"" + value.get<std::string>() + "\"");
       return found->second;
@@ -104,10 +101,11 @@ CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& data, std::strin
   return matrix;
 }
 
-CollisionMatrix CollisionMatrix::FromJsonText(std::string_view text, std::string_view source) {
+CollisionMatrix CollisionMatrix::FromJsonText(std::string_view text, std::string_view source,
+                                              std::span<const NamedLayer> layerNames) {
   nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
   if (data.is_discarded()) Fail(source, "text", "not valid JSON");
-  return FromJson(data, source);
+  return FromJson(data, source, layerNames);
 }
 
 }  // namespace engine

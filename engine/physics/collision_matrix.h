@@ -6,18 +6,22 @@
 // As data (JSON), applied in this order:
 //
 //   {
-//     "names":   {"Character": 8, "Obstacle": 11},   optional; names usable below
 //     "default": true,                                optional; every pair first gets this value
 //     "collide": [["Character", "Obstacle"], [3, 3]], optional; these pairs interact
 //     "ignore":  [["Character", 12]]                  optional; these pairs do not
 //   }
 //
+// A layer is its number or a name from the table the caller passes: the layers' names belong to
+// the game, so the data never defines them.
+//
 // Faults in the data are authoring errors: FromJson throws std::runtime_error naming the source
 // and the entry (for example "arena.json: collision matrix: ignore[1]: layer 40 is outside 0..31").
+// A table with a layer outside 0..31 or a name given twice is the caller's fault: std::invalid_argument.
 
 #include <array>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string_view>
 
 namespace engine {
@@ -40,8 +44,16 @@ class CollisionMatrix {
   // The layers that `layer` interacts with, as a mask.
   uint32_t Mask(int layer) const;
 
-  static CollisionMatrix FromJson(const nlohmann::json& data, std::string_view source);
-  static CollisionMatrix FromJsonText(std::string_view text, std::string_view source);
+  // A name the data may use for a layer.
+  struct NamedLayer {
+    std::string_view name;
+    int layer = 0;  // 0..31
+  };
+
+  static CollisionMatrix FromJson(const nlohmann::json& data, std::string_view source,
+                                  std::span<const NamedLayer> layerNames);
+  static CollisionMatrix FromJsonText(std::string_view text, std::string_view source,
+                                      std::span<const NamedLayer> layerNames);
 
   friend bool operator==(const CollisionMatrix&, const CollisionMatrix&) = default;
 

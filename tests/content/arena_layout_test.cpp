@@ -10,6 +10,7 @@
 #include "content/arena_builder.h"
 #include "engine/core/world.h"
 #include "engine/platform/resources.h"
+#include "match/match_vocabulary.h"
 
 namespace {
 
@@ -111,10 +112,10 @@ TEST(ArenaLayout, ShippedLayoutsLoad) {
   const engine::Resources resources(engine::Resources::FindAssetsDir(""));
   const ArenaLayout map0 = ArenaLayout::Load(resources, content::kGameSceneLayout);
   const ArenaLayout map1 = ArenaLayout::Load(resources, content::kGameSceneNewMapLayout);
-  EXPECT_EQ(map0.scene, "GameScene");
+  EXPECT_EQ(map0.scene, SceneNames::kGameScene);
   EXPECT_EQ(map0.mapId, 0);
   EXPECT_EQ(map0.spawnPoints.size(), 8u);
-  EXPECT_EQ(map1.scene, "GameSceneNewMap");
+  EXPECT_EQ(map1.scene, SceneNames::kGameSceneNewMap);
   EXPECT_EQ(map1.mapId, 1);
   EXPECT_EQ(map1.spawnPoints.size(), 12u);
   // Map 0's safe island reaches 12 to 14 units out: the bots' danger zone starts at 13.

@@ -12,8 +12,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/ui/label.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
@@ -22,12 +20,14 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
+#include "match/match_vocabulary.h"
 
 namespace {
 
 using content::ArenaLayout;
 using content::ArenaObjects;
-using content::Layers;
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
@@ -71,7 +71,7 @@ class Arena : public ::testing::TestWithParam<ArenaCase> {
     def.kinematic = true;
     def.useGravity = false;
     body.AddComponent<engine::RigidBody>(def);
-    GameObject& probe = world.CreateObject("lavaChecker", &body);
+    GameObject& probe = world.CreateObject(CharacterNodes::kLavaChecker, &body);
     probe.SetLayer(Layers::kLavaProbe);
     probe.transform.SetLocalPosition(Vec3(0, 0.1f, 0));
     probe.AddComponent<engine::SphereCollider>(0.2f).SetTrigger(true);
@@ -97,15 +97,17 @@ class Arena : public ::testing::TestWithParam<ArenaCase> {
 TEST_P(Arena, NamedObjectsAndLayers) {
   EXPECT_EQ(arena.mapId, GetParam().mapId);
   EXPECT_EQ(arena.maxCharacters, GetParam().maxCharacters);
-  for (const char* name : {"Main Camera", "Game Over Camera", "Game Over Character Container", "Spawn Points",
-                           "Enemy Container", "Effect Container", "Trap", "Trap Container", "Trap Effect",
-                           "Avatar Powerup", "Active Object", "Lava", "Safe Floor", "Boundary", "Dodge Blocks",
-                           "Obstacles", "Static Decoration"}) {
+  for (const char* name :
+       {ArenaNodes::kMainCamera, ArenaNodes::kGameOverCamera, ArenaNodes::kGameOverCharacterContainer,
+        ArenaNodes::kSpawnPoints, ArenaNodes::kEnemyContainer, ArenaNodes::kEffectContainer,
+        ArenaNodes::kTrap, ArenaNodes::kTrapContainer, ArenaNodes::kTrapEffect, ArenaNodes::kAvatarPowerup,
+        ArenaNodes::kActiveObject, ArenaNodes::kLava, ArenaNodes::kSafeFloor, ArenaNodes::kBoundary,
+        ArenaNodes::kDodgeBlocks, ArenaNodes::kObstacles, "Static Decoration"}) {
     EXPECT_NE(world.FindObject(name), nullptr) << name;
   }
   ASSERT_TRUE(arena.enemyContainer && arena.effectContainer && arena.gameOverCharacterContainer);
   ASSERT_TRUE(arena.pickupDeactiveObject);
-  EXPECT_EQ(arena.pickupDeactiveObject->Name(), "Deactive Object");
+  EXPECT_EQ(arena.pickupDeactiveObject->Name(), ArenaNodes::kDeactiveObject);
 
   // The countdown label template makes a label the pick-up can write its seconds into.
   ASSERT_TRUE(arena.pickupCooldownText);
@@ -114,13 +116,13 @@ TEST_P(Arena, NamedObjectsAndLayers) {
   EXPECT_NE(label.GetComponent<engine::UiRect>(), nullptr);
   EXPECT_EQ(label.GetComponent<engine::Label>()->Text(), "");
 
-  // The match camera: 20°, looking along +z and down as from the offset (0, 26, −14.354); every
-  // layer but the game-over model's.
+  // The match camera: looking along +z and down as from its offset; every layer but the game-over
+  // model's.
   const engine::Camera& camera = *arena.camera;
   EXPECT_TRUE(camera.isMain);
-  EXPECT_FLOAT_EQ(camera.fieldOfView, 20.0f);
+  EXPECT_FLOAT_EQ(camera.fieldOfView, MatchCamera::kFieldOfView);
   const Vec3 forward = arena.mainCamera->transform.Rotation() * Vec3(0, 0, 1);
-  const Vec3 expected = engine::Normalized(Vec3(0, -26.0f, 14.354f));
+  const Vec3 expected = engine::Normalized(-MatchCamera::Offset());
   EXPECT_NEAR(glm::dot(forward, expected), 1.0f, 1e-4f);
   EXPECT_FALSE(camera.DrawsLayer(Layers::kGameOverModel));
   EXPECT_TRUE(camera.DrawsLayer(Layers::kDefault));
@@ -134,12 +136,13 @@ TEST_P(Arena, NamedObjectsAndLayers) {
   // Layers of what the match and the bots test.
   EXPECT_EQ(arena.safeFloor->Layer(), Layers::kSafeFloor);
   EXPECT_NE(arena.safeFloor->GetComponent<engine::MeshCollider>(), nullptr);
-  const auto obstacles = world.FindObject("Obstacles")->GetComponentsInChildren<engine::CylinderCollider>();
+  const auto obstacles =
+      world.FindObject(ArenaNodes::kObstacles)->GetComponentsInChildren<engine::CylinderCollider>();
   EXPECT_EQ(obstacles.size(), layout.obstacles.size());
   for (const auto* c : obstacles) EXPECT_EQ(c->Object().Layer(), Layers::kObstacle);
-  for (const auto* c : world.FindObject("Boundary")->GetComponentsInChildren<engine::Collider>())
+  for (const auto* c : world.FindObject(ArenaNodes::kBoundary)->GetComponentsInChildren<engine::Collider>())
     EXPECT_EQ(c->Object().Layer(), Layers::kBoundary);
-  const auto dodge = world.FindObject("Dodge Blocks")->GetComponentsInChildren<engine::Collider>();
+  const auto dodge = world.FindObject(ArenaNodes::kDodgeBlocks)->GetComponentsInChildren<engine::Collider>();
   EXPECT_GT(dodge.size(), layout.obstacles.size());
   for (const auto* c : dodge) EXPECT_EQ(c->Object().Layer(), Layers::kDodgeBlock);
 
@@ -255,18 +258,19 @@ TEST_P(Arena, LavaTilesLieInTheLavaAndABandNearTheCentreAnimates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, Arena,
-                         ::testing::Values(ArenaCase{content::kGameSceneLayout, content::kGameScene, 0, 8},
-                                           ArenaCase{content::kGameSceneNewMapLayout, content::kGameSceneNewMap, 1, 12}),
+                         ::testing::Values(ArenaCase{content::kGameSceneLayout, SceneNames::kGameScene, 0, 8},
+                                           ArenaCase{content::kGameSceneNewMapLayout,
+                                                     SceneNames::kGameSceneNewMap, 1, 12}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 TEST(ArenaScenes, BothSceneNamesLoad) {
   engine::log::SetMinimumLevel(engine::LogLevel::kWarn);
   engine::World world(3);
   content::RegisterArenaScenes(world);
-  for (const char* scene : {content::kGameScene, content::kGameSceneNewMap}) {
+  for (const char* scene : {SceneNames::kGameScene, SceneNames::kGameSceneNewMap}) {
     ASSERT_TRUE(world.LoadScene(scene)) << scene;
     world.RunFrame(1.0f / 60.0f);
-    EXPECT_NE(world.FindObject("Safe Floor"), nullptr) << scene;
+    EXPECT_NE(world.FindObject(ArenaNodes::kSafeFloor), nullptr) << scene;
   }
 }
 

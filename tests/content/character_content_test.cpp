@@ -24,6 +24,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
+#include "match/match_vocabulary.h"
 
 using content::CharacterContent;
 using engine::GameObject;
@@ -62,22 +63,22 @@ class CharacterContentTest : public ::testing::Test {
   CharacterContent* content = nullptr;
 };
 
-constexpr const char* kMatchNodes[] = {"model",
-                                       "shadow",
-                                       "hudPivot",
-                                       "hudPositionReference",
-                                       "projectileSpawner",
-                                       "rightHandSlot",
-                                       "rightStepPlaceholder",
-                                       "leftStepPlaceholder",
-                                       "avatarSword",
-                                       "lavaChecker",
-                                       "shield",
-                                       "shieldStopEffect",
-                                       "avatarAura",
-                                       "burnEffects",
-                                       "deathEffects",
-                                       "spawnPortal"};
+constexpr const char* kMatchNodes[] = {CharacterNodes::kModel,
+                                       CharacterNodes::kShadow,
+                                       CharacterNodes::kHudPivot,
+                                       CharacterNodes::kHudPositionReference,
+                                       CharacterNodes::kProjectileSpawner,
+                                       CharacterNodes::kRightHandSlot,
+                                       CharacterNodes::kRightStepPlaceholder,
+                                       CharacterNodes::kLeftStepPlaceholder,
+                                       CharacterNodes::kAvatarSword,
+                                       CharacterNodes::kLavaChecker,
+                                       CharacterNodes::kShield,
+                                       CharacterNodes::kShieldStopEffect,
+                                       CharacterNodes::kAvatarAura,
+                                       CharacterNodes::kBurnEffects,
+                                       CharacterNodes::kDeathEffects,
+                                       CharacterNodes::kSpawnPortal};
 
 TEST_F(CharacterContentTest, TemplatesAreNamedAsTheCatalogueNamesThem) {
   for (const char* name : {"EmberAcolyte.Bot", "AshNovice.Player", "InfernalArchmage.Model",
@@ -130,12 +131,16 @@ TEST_F(CharacterContentTest, MatchCharactersCarryEveryNodeLayerAndComponentTheGa
       for (const char* node : kMatchNodes) EXPECT_NE(c.FindInHierarchy(node), nullptr) << node;
       // Nodes the game moves or scales directly sit right under the root.
       for (const char* node :
-           {"model", "shadow", "hudPivot", "projectileSpawner", "avatarSword", "lavaChecker", "shield",
-            "avatarAura", "burnEffects", "deathEffects", "spawnPortal"}) {
+           {CharacterNodes::kModel, CharacterNodes::kShadow, CharacterNodes::kHudPivot,
+            CharacterNodes::kProjectileSpawner, CharacterNodes::kAvatarSword, CharacterNodes::kLavaChecker,
+            CharacterNodes::kShield, CharacterNodes::kAvatarAura, CharacterNodes::kBurnEffects,
+            CharacterNodes::kDeathEffects, CharacterNodes::kSpawnPortal}) {
         EXPECT_NE(c.FindChild(node), nullptr) << node << " is not a child of the root";
       }
-      EXPECT_NE(c.FindChild("hudPivot/hudPositionReference"), nullptr);
-      EXPECT_EQ(c.Layer(), content::kCharacterLayer);
+      EXPECT_NE(
+          c.FindChild(std::string(CharacterNodes::kHudPivot) + "/" + CharacterNodes::kHudPositionReference),
+          nullptr);
+      EXPECT_EQ(c.Layer(), Layers::kCharacter);
 
       auto* sphere = c.GetComponent<engine::SphereCollider>();
       ASSERT_NE(sphere, nullptr);
@@ -153,41 +158,43 @@ TEST_F(CharacterContentTest, MatchCharactersCarryEveryNodeLayerAndComponentTheGa
         EXPECT_FALSE(agent->Enabled()) << "the bot walks only once its spawn is over";
       }
 
-      GameObject& probe = *c.FindChild("lavaChecker");
-      EXPECT_EQ(probe.Layer(), content::kLavaProbeLayer);
+      GameObject& probe = *c.FindChild(CharacterNodes::kLavaChecker);
+      EXPECT_EQ(probe.Layer(), Layers::kLavaProbe);
       ASSERT_NE(probe.GetComponent<engine::SphereCollider>(), nullptr);
       EXPECT_TRUE(probe.GetComponent<engine::SphereCollider>()->IsTrigger());
 
-      EXPECT_FALSE(c.FindChild("avatarSword")->ActiveSelf());
-      EXPECT_NE(c.FindChild("shadow")->GetComponent<engine::Sprite>(), nullptr);
-      EXPECT_EQ(c.FindChild("shadow")->GetComponent<engine::Sprite>()->shape, engine::SpriteShape::kBlob);
+      EXPECT_FALSE(c.FindChild(CharacterNodes::kAvatarSword)->ActiveSelf());
+      EXPECT_NE(c.FindChild(CharacterNodes::kShadow)->GetComponent<engine::Sprite>(), nullptr);
+      EXPECT_EQ(c.FindChild(CharacterNodes::kShadow)->GetComponent<engine::Sprite>()->shape,
+                engine::SpriteShape::kBlob);
       // Every effect's removal timing is read from its duration and lifetime bound.
-      for (const char* effect : {"shield", "shieldStopEffect", "avatarAura"}) {
+      for (const char* effect :
+           {CharacterNodes::kShield, CharacterNodes::kShieldStopEffect, CharacterNodes::kAvatarAura}) {
         auto* ps = c.FindChild(effect)->GetComponent<engine::ParticleSystem>();
         ASSERT_NE(ps, nullptr) << effect;
         EXPECT_GT(ps->Duration(), 0.0f);
         EXPECT_GT(ps->StartLifetimeMax(), 0.0f);
       }
-      for (const char* array : {"burnEffects", "deathEffects"}) {
+      for (const char* array : {CharacterNodes::kBurnEffects, CharacterNodes::kDeathEffects}) {
         GameObject& holder = *c.FindChild(array);
         ASSERT_GE(holder.ChildCount(), 1u) << array;
         for (size_t i = 0; i < holder.ChildCount(); ++i) {
           EXPECT_NE(holder.Child(i).GetComponent<engine::ParticleSystem>(), nullptr) << array << " " << i;
         }
       }
-      auto* portal = c.FindChild("spawnPortal")->GetComponent<engine::Animator>();
+      auto* portal = c.FindChild(CharacterNodes::kSpawnPortal)->GetComponent<engine::Animator>();
       ASSERT_NE(portal, nullptr);
       EXPECT_GE(portal->Controller().Layers()[0].FindState("SpawnAnimationPortal"), 0);
 
       // Placement: the HUD point over the head, the spawner in front of the chest, steps on the floor.
-      const Vec3 hud = c.FindInHierarchy("hudPositionReference")->transform.Position();
+      const Vec3 hud = c.FindInHierarchy(CharacterNodes::kHudPositionReference)->transform.Position();
       EXPECT_GT(hud.y, 1.9f);
-      const Vec3 spawner = c.FindChild("projectileSpawner")->transform.Position();
+      const Vec3 spawner = c.FindChild(CharacterNodes::kProjectileSpawner)->transform.Position();
       EXPECT_NEAR(spawner.z, 0.8f, 0.2f);
       EXPECT_GT(spawner.y, 0.5f);
-      EXPECT_GT(c.FindChild("rightStepPlaceholder")->transform.Position().x, 0.0f);
-      EXPECT_LT(c.FindChild("leftStepPlaceholder")->transform.Position().x, 0.0f);
-      EXPECT_LT(c.FindChild("rightStepPlaceholder")->transform.Position().y, 0.1f);
+      EXPECT_GT(c.FindChild(CharacterNodes::kRightStepPlaceholder)->transform.Position().x, 0.0f);
+      EXPECT_LT(c.FindChild(CharacterNodes::kLeftStepPlaceholder)->transform.Position().x, 0.0f);
+      EXPECT_LT(c.FindChild(CharacterNodes::kRightStepPlaceholder)->transform.Position().y, 0.1f);
       world.Remove(c);
     }
   }
@@ -197,8 +204,8 @@ TEST_F(CharacterContentTest, DisplayModelsHaveTheHandNodeAndTheirOwnAnimatorButN
   for (const auto& look : content->Characters()) {
     SCOPED_TRACE(look.name);
     GameObject& m = Make(content->FindCharacter(look.id)->model);
-    EXPECT_NE(m.FindInHierarchy("Dummy Prop Right"), nullptr);
-    EXPECT_EQ(m.FindInHierarchy("rightHandSlot"), nullptr);
+    EXPECT_NE(m.FindInHierarchy(CharacterNodes::kDisplayHand), nullptr);
+    EXPECT_EQ(m.FindInHierarchy(CharacterNodes::kRightHandSlot), nullptr);
     EXPECT_TRUE(m.GetComponentsInChildren<engine::Collider>(true).empty());
     EXPECT_EQ(m.GetComponent<engine::RigidBody>(), nullptr);
     auto* animator = m.GetComponent<engine::Animator>();
@@ -232,7 +239,7 @@ TEST_F(CharacterContentTest, ClipsRaiseTheirEventsAndLeaveModelAndRootAlone) {
   GameObject& c = Make(content->FindCharacter(3)->player);
   auto& recorder = c.AddComponent<EventRecorder>();
   auto& animator = *c.GetComponent<engine::Animator>();
-  GameObject& model = *c.FindChild("model");
+  GameObject& model = *c.FindChild(CharacterNodes::kModel);
   model.transform.SetLocalScale(Vec3(1.05f));  // a level-up
   const Vec3 rootPosition = c.transform.Position();
 
@@ -271,7 +278,7 @@ TEST_F(CharacterContentTest, ClipsRaiseTheirEventsAndLeaveModelAndRootAlone) {
 
 TEST_F(CharacterContentTest, SpawnPortalOpensAndClosesAgain) {
   GameObject& c = Make(content->FindCharacter(0)->bot);
-  auto& portal = *c.FindChild("spawnPortal")->GetComponent<engine::Animator>();
+  auto& portal = *c.FindChild(CharacterNodes::kSpawnPortal)->GetComponent<engine::Animator>();
   GameObject& ring = *c.FindChild("spawnPortal/ring");
   Run(0.1f);
   EXPECT_LT(ring.transform.LocalScale().x, 0.01f);
@@ -290,7 +297,8 @@ TEST_F(CharacterContentTest, WeaponsMountedAtEitherHandPointUp) {
       SCOPED_TRACE(weapon.name + (display ? " at Dummy Prop Right" : " at rightHandSlot"));
       const content::CharacterTemplates& t = *content->FindCharacter(0);
       GameObject& c = Make(display ? t.model : t.player);
-      GameObject& hand = *c.FindInHierarchy(display ? "Dummy Prop Right" : "rightHandSlot");
+      GameObject& hand =
+          *c.FindInHierarchy(display ? CharacterNodes::kDisplayHand : CharacterNodes::kRightHandSlot);
       GameObject& w = CharacterContent::MountWeapon(world, *content->FindWeapon(weapon.id), hand);
       EXPECT_EQ(w.Name(), "Weapon." + weapon.name);
       Run(0.1f);
@@ -320,20 +328,19 @@ class ProbeRecorder : public engine::Component {
 // In a real physics world: characters push each other apart on the floor without falling, and the
 // lava probe tells standing on a safe-floor shape from leaving it.
 TEST_F(CharacterContentTest, CharactersCollideStayOnTheFloorAndProbeTheSafeFloor) {
-  constexpr int kSafeFloorLayer = 9;
   engine::CollisionMatrix matrix;
   matrix.SetAll(false);
-  matrix.SetCollides(content::kCharacterLayer, content::kCharacterLayer, true);
-  matrix.SetCollides(content::kLavaProbeLayer, kSafeFloorLayer, true);
+  matrix.SetCollides(Layers::kCharacter, Layers::kCharacter, true);
+  matrix.SetCollides(Layers::kLavaProbe, Layers::kSafeFloor, true);
   world.System<engine::PhysicsWorld>().SetCollisionMatrix(matrix);
   GameObject& floor = world.CreateObject("safe floor");
-  floor.SetLayer(kSafeFloorLayer);
+  floor.SetLayer(Layers::kSafeFloor);
   floor.AddComponent<engine::BoxCollider>(Vec3(6.0f, 0.1f, 6.0f));
 
   GameObject& a = Make(content->FindCharacter(1)->bot);
   GameObject& b =
       world.Instantiate(content->FindCharacter(2)->player, Vec3(0.6f, 0, 0), engine::Quat(1, 0, 0, 0));
-  auto& probe = a.FindChild("lavaChecker")->AddComponent<ProbeRecorder>();
+  auto& probe = a.FindChild(CharacterNodes::kLavaChecker)->AddComponent<ProbeRecorder>();
   Run(0.5f);
   EXPECT_EQ(probe.enters, 1);
   EXPECT_EQ(probe.exits, 0);

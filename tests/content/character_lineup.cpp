@@ -27,14 +27,13 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
+#include "match/match_vocabulary.h"
 
 using engine::GameObject;
 using engine::Vec3;
 using engine::Vec4;
 
 namespace {
-
-constexpr Vec3 kMatchCameraOffset{0.0f, 26.0f, -14.354f};
 
 // Points the camera object from `eye` at `target`.
 void LookAt(GameObject& camera, const Vec3& eye, const Vec3& target) {
@@ -57,11 +56,11 @@ GameObject& PlaceCharacter(engine::World& world, const content::CharacterContent
                            const Vec3& position, float yaw) {
   const content::CharacterTemplates* t = content.FindCharacter(id);
   GameObject& c = world.Instantiate(t->player, position, engine::QuatFromEuler(Vec3(0, yaw, 0)));
-  c.FindInHierarchy("shield")->SetActive(false);
+  c.FindInHierarchy(CharacterNodes::kShield)->SetActive(false);
   for (const auto& look : content.Characters()) {
     if (look.id == id) {
       content::CharacterContent::MountWeapon(world, *content.FindWeapon(look.defaultWeapon),
-                                             *c.FindInHierarchy(content::CharacterContent::kRightHandSlot));
+                                             *c.FindInHierarchy(CharacterNodes::kRightHandSlot));
     }
   }
   if (run) c.GetComponent<engine::Animator>()->SetBool("Run", true);
@@ -128,7 +127,7 @@ int main(int argc, char** argv) {
                           engine::QuatFromEuler(Vec3(0, 90, 0)));
     content::CharacterContent::MountWeapon(world,
                                            *content.FindWeapon(content.Weapons()[static_cast<size_t>(i)].id),
-                                           *m.FindInHierarchy(content::CharacterContent::kDisplayHand));
+                                           *m.FindInHierarchy(CharacterNodes::kDisplayHand));
   }
 
   // Group 4 at x = 300: the character's own effects: spawning (portal and shield), the avatar
@@ -141,22 +140,24 @@ int main(int argc, char** argv) {
                             false, effects + Vec3(x, 0, 0), 180.0f + 20.0f);
     };
     GameObject& spawning = place(0, -3.3f);
-    spawning.FindInHierarchy("shield")->SetActive(true);
+    spawning.FindInHierarchy(CharacterNodes::kShield)->SetActive(true);
     spawning.GetComponent<engine::Animator>()->SetTrigger("StartSpawn");
-    spawning.FindChild("spawnPortal")->GetComponent<engine::Animator>()->Play("SpawnAnimationPortal");
+    spawning.FindChild(CharacterNodes::kSpawnPortal)
+        ->GetComponent<engine::Animator>()
+        ->Play("SpawnAnimationPortal");
     GameObject& avatar = place(3, -1.1f);
     avatar.GetComponent<engine::Animator>()->SetBool("IsFlying", true);
-    avatar.FindChild("avatarSword")->SetActive(true);
-    avatar.FindChild("avatarAura")->GetComponent<engine::ParticleSystem>()->Play();
+    avatar.FindChild(CharacterNodes::kAvatarSword)->SetActive(true);
+    avatar.FindChild(CharacterNodes::kAvatarAura)->GetComponent<engine::ParticleSystem>()->Play();
     GameObject& burning = place(5, 1.1f);
-    for (const auto& child : burning.FindChild("burnEffects")->Children()) {
+    for (const auto& child : burning.FindChild(CharacterNodes::kBurnEffects)->Children()) {
       child->GetComponent<engine::ParticleSystem>()->Play();
     }
     GameObject& dying = place(6, 3.3f);
-    for (const auto& child : dying.FindChild("deathEffects")->Children()) {
+    for (const auto& child : dying.FindChild(CharacterNodes::kDeathEffects)->Children()) {
       child->GetComponent<engine::ParticleSystem>()->Play();
     }
-    dying.FindChild("model")->SetActive(false);
+    dying.FindChild(CharacterNodes::kModel)->SetActive(false);
   };
 
   // Group 5 at x = 400: poses held still: cast (arm up), hit (recoil), run (lean), and the display
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
     GameObject& m = world.Instantiate(content.FindCharacter(7)->model, poses + Vec3(3.3f, 0, 0),
                                       engine::QuatFromEuler(Vec3(0, 180 + 30, 0)));
     content::CharacterContent::MountWeapon(world, *content.FindWeapon(8),
-                                           *m.FindInHierarchy(content::CharacterContent::kDisplayHand));
+                                           *m.FindInHierarchy(CharacterNodes::kDisplayHand));
     auto* animator = m.GetComponent<engine::Animator>();
     animator->Play("Celebrate", 0, 0.25f);
     animator->SetSpeed(0.0f);
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
     std::function<void()> prepare = nullptr;
   };
   const std::vector<Shot> shots{
-      {"lineup_match_camera", kMatchCameraOffset, Vec3(0), 20.0f, 1.0f},
+      {"lineup_match_camera", MatchCamera::Offset(), Vec3(0), 20.0f, 1.0f},
       {"closeup_front", closeUp + Vec3(0, 2.6f, -6.5f), closeUp + Vec3(0, 1.0f, 1.0f), 35.0f, 0.6f},
       {"closeup_above", closeUp + Vec3(0, 8.0f, -4.0f), closeUp + Vec3(0, 0.6f, 1.1f), 40.0f, 0.4f},
       {"weapons_side", mounts + Vec3(0, 1.6f, -8.5f), mounts + Vec3(0, 1.1f, 0), 40.0f, 0.5f},

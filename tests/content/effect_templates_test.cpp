@@ -20,6 +20,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/point_light.h"
 #include "engine/render/sprite.h"
+#include "match/match_vocabulary.h"
 
 using engine::GameObject;
 using engine::ParticleSystem;
@@ -75,8 +76,7 @@ TEST_F(ShippedEffects, FireballHasBodyColliderTrailsAndGlow) {
   ASSERT_NE(collider, nullptr);
   EXPECT_FALSE(collider->IsTrigger());
   EXPECT_GT(collider->Radius(), 0.2f);
-  fireball.ForEachInHierarchy(
-      [](GameObject& o) { EXPECT_EQ(o.Layer(), content::kFireballLayer) << o.Name(); });
+  fireball.ForEachInHierarchy([](GameObject& o) { EXPECT_EQ(o.Layer(), Layers::kFireball) << o.Name(); });
   for (const char* trailName : content::kFireballTrails) {
     SCOPED_TRACE(trailName);
     GameObject* trail = fireball.FindChild(trailName);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "tests/physics/physics_fixture.h"
 
@@ -118,14 +119,17 @@ TEST_F(PhysicsTest, SceneUnloadStartsAFreshSimulationKeepingWhatSurvives) {
   EXPECT_NEAR(keeper.transform.Position().x, 1.0f, 1e-3f);
 }
 
-TEST(CollisionMatrix, ReadsPairsAndNamesFromData) {
+// The layer names are the caller's: the data only uses them.
+constexpr engine::CollisionMatrix::NamedLayer kNames[] = {
+    {"Character", 8}, {"Obstacle", 11}, {"Fireball", 12}};
+
+TEST(CollisionMatrix, ReadsPairsAndTheCallersNamesFromData) {
   const auto matrix = engine::CollisionMatrix::FromJsonText(R"({
-      "names": {"Character": 8, "Obstacle": 11, "Fireball": 12},
       "default": false,
       "collide": [["Character", "Obstacle"], ["Fireball", 8], [11, 12], [3, 3]],
       "ignore": [[3, 3]]
     })",
-                                                            "arena.json");
+                                                            "arena.json", kNames);
   EXPECT_TRUE(matrix.Collides(8, 11));
   EXPECT_TRUE(matrix.Collides(11, 8));
   EXPECT_TRUE(matrix.Collides(12, 8));
@@ -146,8 +150,12 @@ TEST(CollisionMatrix, FaultsInTheDataNameTheFileAndTheEntry) {
   const Case cases[] = {
       {R"({"ignore": [[8, 40]]})", "arena.json: collision matrix: ignore[0]: layer 40 is outside 0..31"},
       {R"({"collide": [[8, 11], ["Ghost", 1]]})", "collide[1]: unknown layer name \"Ghost\""},
+      {R"({"collide": [["character", 11]]})", "collide[0]: unknown layer name \"character\""},
       {R"({"collide": [[8]]})", "collide[0]: expected a pair of layers"},
-      {R"({"names": {"Lava": 99}})", "names.Lava: expected a layer number from 0 to 31"},
+      {R"({"collide": [[8, true]]})", "collide[0]: expected a layer number or name"},
+      // The data cannot name layers itself any more.
+      {R"({"names": {"Lava": 9}, "collide": [["Lava", 8]]})",
+       "arena.json: collision matrix: names: unknown entry"},
       {R"({"default": "yes"})", "default: expected true or false"},
       {R"({"colide": []})", "colide: unknown entry"},
       {R"({"ignore": [)", "arena.json: collision matrix: text: not valid JSON"},
@@ -155,9 +163,36 @@ TEST(CollisionMatrix, FaultsInTheDataNameTheFileAndTheEntry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     try {
-      engine::CollisionMatrix::FromJsonText(c.text, "arena.json");
+      engine::CollisionMatrix::FromJsonText(c.text, "arena.json", kNames);
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.message));
+    }
+  }
+}
+
+// Without a table only numbers are layers; a table that cannot be right is the caller's fault.
+TEST(CollisionMatrix, TheNameTableIsCheckedAsGiven) {
+  EXPECT_THROW(engine::CollisionMatrix::FromJsonText(R"({"collide": [["Character", 8]]})", "arena.json", {}),
+               std::runtime_error);
+  EXPECT_TRUE(
+      engine::CollisionMatrix::FromJsonText(R"({"default": false, "collide": [[8, 8]]})", "arena.json", {})
+          .Collides(8, 8));
+  struct Case {
+    std::vector<engine::CollisionMatrix::NamedLayer> names;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{{"Character", 8}, {"Deep", 32}}, "layer name \"Deep\" stands for 32, outside 0..31"},
+      {{{"Below", -1}}, "layer name \"Below\" stands for -1, outside 0..31"},
+      {{{"Character", 8}, {"Character", 9}}, "layer name \"Character\" given twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      engine::CollisionMatrix::FromJsonText("{}", "arena.json", c.names);
+      ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& e) {
       EXPECT_THAT(e.what(), HasSubstr(c.message));
     }
   }
