@@ -21,7 +21,7 @@ int PopulateArena(engine::World& world, const ArenaObjects& arena) {
     // Facing the centre, as they would after a few steps.
     const engine::Vec3 at = arena.spawnPoints[i]->transform.Position();
     const float yaw = engine::YawOf(-at);
-    engine::GameObject& bot = world.Instantiate(templates->bot, at, engine::QuatFromEuler(engine::Vec3(0, yaw, 0)),
+    engine::GameObject& bot = world.Instantiate(templates->lookBot, at, engine::QuatFromEuler(engine::Vec3(0, yaw, 0)),
                                                 arena.enemyContainer.Get());
     if (const auto* weapon = catalogue.FindWeapon(look.defaultWeapon)) {
       if (engine::GameObject* hand = bot.FindInHierarchy(CharacterNodes::kRightHandSlot))

@@ -23,7 +23,13 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/sprite.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "match/character_manager.h"
+#include "match/enemy.h"
+#include "match/lava_checker.h"
 #include "match/match_vocabulary.h"
+#include "match/player_manager.h"
 
 namespace content {
 
@@ -40,7 +46,9 @@ struct CharacterContent::Shared {
   std::shared_ptr<Material> portal;  // additive
   std::shared_ptr<const engine::AnimatorController> character, menu, portalController;
   // The game's effects (assets/Effects/), built into the character's effect nodes.
-  engine::ObjectTemplate shield, shieldStop, avatarAura, avatarSword, burn, death;
+  engine::ObjectTemplate shield, shieldStop, avatarAura, avatarSword, burn, death, footprint;
+  // The character's sounds, loaded once for every instance.
+  engine::AudioClip fireballCast, powerupPick, burnLoop, gotHit, levelUp, dead;
   std::shared_ptr<engine::Mesh> portalRing, portalDisc;
   CharacterRig rig;
 };
@@ -98,6 +106,64 @@ void BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& 
   auto& blob = shadow.AddComponent<engine::Sprite>(engine::SpriteShape::kBlob, engine::Vec2(rig.shadowSize),
                                                    rig.shadowColor);
   blob.sortingOrder = -10;
+}
+
+// The character's sound clips (assets/Sounds/sounds.json names them); empty where no sound device.
+struct CharacterClips {
+  static constexpr const char* kFireballCast = "Sounds/fireball_cast.wav";
+  static constexpr const char* kPowerupPick = "Sounds/powerup_pick.wav";
+  static constexpr const char* kBurn = "Sounds/burn_loop.wav";
+  static constexpr const char* kGotHit = "Sounds/got_hit.wav";
+  static constexpr const char* kLevelUp = "Sounds/level_up.wav";
+  static constexpr const char* kDead = "Sounds/death.wav";
+};
+
+std::vector<engine::Ref<engine::ParticleSystem>> ChildSystems(GameObject& node) {
+  std::vector<engine::Ref<engine::ParticleSystem>> systems;
+  for (size_t i = 0; i < node.ChildCount(); ++i) {
+    if (auto* system = node.Child(i).GetComponent<engine::ParticleSystem>()) systems.push_back(system);
+  }
+  return systems;
+}
+
+// Puts the game's character component on a built match figure and fills its authored fields from
+// the figure's named nodes.
+void AttachCharacter(GameObject& root, bool bot, const CharacterContent::Shared& shared) {
+  CharacterManager& c = bot ? static_cast<CharacterManager&>(root.AddComponent<Enemy>())
+                            : static_cast<CharacterManager&>(root.AddComponent<PlayerManager>());
+  const auto node = [&root](const char* name) { return root.FindInHierarchy(name); };
+  const auto system = [&node](const char* name) -> engine::ParticleSystem* {
+    GameObject* o = node(name);
+    return o ? o->GetComponent<engine::ParticleSystem>() : nullptr;
+  };
+  c.projectileSpawner = node(CharacterNodes::kProjectileSpawner);
+  c.footstepPrefab = shared.footprint;
+  if (GameObject* probe = node(CharacterNodes::kLavaChecker)) c.lavaChecker = &probe->AddComponent<LavaChecker>();
+  if (GameObject* burn = node(CharacterNodes::kBurnEffects)) c.burnEffectArray = ChildSystems(*burn);
+  if (GameObject* death = node(CharacterNodes::kDeathEffects)) c.deathEffectArray = ChildSystems(*death);
+  c.rightStepPlaceholder = node(CharacterNodes::kRightStepPlaceholder);
+  c.leftStepPlaceholder = node(CharacterNodes::kLeftStepPlaceholder);
+  c.shield = system(CharacterNodes::kShield);
+  c.shieldStopEffect = system(CharacterNodes::kShieldStopEffect);
+  c.model = node(CharacterNodes::kModel);
+  c.shadow = node(CharacterNodes::kShadow);
+  c.rightHandSlot = node(CharacterNodes::kRightHandSlot);
+  c.avatarSword = node(CharacterNodes::kAvatarSword);
+  c.avatarAura = system(CharacterNodes::kAvatarAura);
+  c.hudPositionReference = node(CharacterNodes::kHudPositionReference);
+  c.hudPivot = node(CharacterNodes::kHudPivot);
+  if (GameObject* portal = node(CharacterNodes::kSpawnPortal)) c.spawnAnimator = portal->GetComponent<engine::Animator>();
+
+  engine::Ref<engine::AudioSource>* channels[] = {&c.audioSource1, &c.audioSource2, &c.audioSource3, &c.audioSource4,
+                                                  &c.audioSource5};
+  for (engine::Ref<engine::AudioSource>* channel : channels) *channel = &root.AddComponent<engine::AudioSource>();
+  c.audioSource3->SetLoop(true);  // the burn loop
+  c.fireballCastClip = shared.fireballCast;
+  c.powerupPickClip = shared.powerupPick;
+  c.burnClip = shared.burnLoop;
+  c.gotHitClip = shared.gotHit;
+  c.lvlUpClip = shared.levelUp;
+  c.deadClip = shared.dead;
 }
 
 }  // namespace
@@ -160,6 +226,15 @@ void CharacterContent::Load(const engine::Resources& resources) {
   shared->avatarSword = BuildEffectTemplate(effects, "avatarSword");
   shared->burn = BuildEffectTemplate(effects, "burnEffects");
   shared->death = BuildEffectTemplate(effects, "deathEffects");
+  shared->footprint = BuildEffectTemplate(effects, "footprint");
+  if (auto* audio = world_.FindSystem<engine::AudioSystem>()) {
+    shared->fireballCast = audio->LoadClip(CharacterClips::kFireballCast);
+    shared->powerupPick = audio->LoadClip(CharacterClips::kPowerupPick);
+    shared->burnLoop = audio->LoadClip(CharacterClips::kBurn);
+    shared->gotHit = audio->LoadClip(CharacterClips::kGotHit);
+    shared->levelUp = audio->LoadClip(CharacterClips::kLevelUp);
+    shared->dead = audio->LoadClip(CharacterClips::kDead);
+  }
   shared->portalRing =
       engine::Primitives::Torus(rig_.portalRadius, 0.07f, 24, 4, Vec4(1.0f, 0.5f, 0.12f, 1.0f));
   shared->portalDisc =
@@ -168,8 +243,8 @@ void CharacterContent::Load(const engine::Resources& resources) {
 
   for (const CharacterLook& look : characters_) {
     auto model = std::make_shared<const CharacterModel>(BuildCharacterModel(look));
-    const auto match = [shared, model](bool bot) {
-      return [shared, model, bot](GameObject& root) {
+    const auto match = [shared, model](bool bot, bool withGame) {
+      return [shared, model, bot, withGame](GameObject& root) {
         World& w = root.GetWorld();
         const CharacterRig& rig = shared->rig;
         BuildFigure(root, *model, rig, shared->body, CharacterNodes::kRightHandSlot);
@@ -217,12 +292,15 @@ void CharacterContent::Load(const engine::Resources& resources) {
           root.AddComponent<engine::NavAgent>(rig.navAgent).SetEnabled(false);
         }
         sword.SetActive(false);
+        if (withGame) AttachCharacter(root, bot, *shared);
       };
     };
     CharacterTemplates templates;
     templates.id = look.id;
-    templates.bot = engine::ObjectTemplate(look.name + ".Bot", match(true));
-    templates.player = engine::ObjectTemplate(look.name + ".Player", match(false));
+    templates.bot = engine::ObjectTemplate(look.name + ".Bot", match(true, true));
+    templates.player = engine::ObjectTemplate(look.name + ".Player", match(false, true));
+    templates.lookBot = engine::ObjectTemplate(look.name + ".Bot", match(true, false));
+    templates.lookPlayer = engine::ObjectTemplate(look.name + ".Player", match(false, false));
     templates.model = engine::ObjectTemplate(look.name + ".Model", [shared, model](GameObject& root) {
       BuildFigure(root, *model, shared->rig, shared->body, CharacterNodes::kDisplayHand);
       root.AddComponent<engine::Animator>(shared->menu);

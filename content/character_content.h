@@ -10,7 +10,9 @@
 //       character Animator (controller kCharacterController, curves only below `model`). The bot
 //       also carries a NavAgent, switched off until its spawn ends. The bot's navigation marker
 //       (`targetObject`) is not part of the template: it is a separate scene object the bot makes
-//       and owns. The game's own components are attached to these roots later.
+//       and owns. The root carries the game's character (Enemy or PlayerManager) with every
+//       authored field filled from the nodes below, five audio sources and the clips, and the
+//       probe a LavaChecker. "lookBot" and "lookPlayer" are the same figures without game components.
 //   "<name>.Model"  the display model for the menu turntable and the game-over screen: the same
 //       figure, no physics, its own Animator (kMenuController) and a CharacterNodes::kDisplayHand
 //       hand node.
@@ -39,9 +41,12 @@ namespace content {
 
 struct CharacterTemplates {
   int id = 0;
-  engine::ObjectTemplate bot;
-  engine::ObjectTemplate player;
+  engine::ObjectTemplate bot;      // carries Enemy, its authored fields filled
+  engine::ObjectTemplate player;   // carries PlayerManager, likewise
   engine::ObjectTemplate model;
+  // The same figures without game components (gallery, benchmarks, looks tests).
+  engine::ObjectTemplate lookBot;
+  engine::ObjectTemplate lookPlayer;
 };
 
 class CharacterContent : public engine::WorldSystem {
@@ -78,8 +83,10 @@ class CharacterContent : public engine::WorldSystem {
   static engine::GameObject& MountWeapon(engine::World& world, const engine::ObjectTemplate& weapon,
                                          engine::GameObject& hand);
 
- private:
+ // What every template of the catalogue shares (materials, controllers, effects, sounds).
   struct Shared;
+
+ private:
   void Load(const engine::Resources& resources);
 
   std::vector<CharacterLook> characters_;

@@ -536,6 +536,11 @@ void CharacterManager::OnCreate() {
   positionsAtLastOneSecond.push_back(self.transform.Position());
   talents.fill(0);
   ResetAvailableTalents(level);
+  // Events of the character's animations call these by name; each goes through its slot.
+  RegisterOperation("SpawnCompleted", [this] { SpawnCompleted(); });
+  RegisterOperation("ActivateShieldVisual", [this] { ActivateShieldVisual(); });
+  RegisterOperation("RightStepEvent", [this] { RightStepEvent(); });
+  RegisterOperation("LeftStepEvent", [this] { LeftStepEvent(); });
 }
 
 void CharacterManager::OnStart() {

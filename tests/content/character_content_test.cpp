@@ -277,7 +277,7 @@ TEST_F(CharacterContentTest, ClipsRaiseTheirEventsAndLeaveModelAndRootAlone) {
 }
 
 TEST_F(CharacterContentTest, SpawnPortalOpensAndClosesAgain) {
-  GameObject& c = Make(content->FindCharacter(0)->bot);
+  GameObject& c = Make(content->FindCharacter(0)->lookBot);
   auto& portal = *c.FindChild(CharacterNodes::kSpawnPortal)->GetComponent<engine::Animator>();
   GameObject& ring = *c.FindChild("spawnPortal/ring");
   Run(0.1f);
@@ -296,7 +296,7 @@ TEST_F(CharacterContentTest, WeaponsMountedAtEitherHandPointUp) {
     for (const bool display : {false, true}) {
       SCOPED_TRACE(weapon.name + (display ? " at Dummy Prop Right" : " at rightHandSlot"));
       const content::CharacterTemplates& t = *content->FindCharacter(0);
-      GameObject& c = Make(display ? t.model : t.player);
+      GameObject& c = Make(display ? t.model : t.lookPlayer);
       GameObject& hand =
           *c.FindInHierarchy(display ? CharacterNodes::kDisplayHand : CharacterNodes::kRightHandSlot);
       GameObject& w = CharacterContent::MountWeapon(world, *content->FindWeapon(weapon.id), hand);
