@@ -137,7 +137,9 @@ class EntryReader {
 
   // Refuses a key outside `knownKeys` (a misspelt field would otherwise be reported as missing).
   void CheckKeys(std::initializer_list<const char*> knownKeys) const {
-    for (const auto& [key, field] : object_.items()) {
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& item : object_.items()) {
+      const std::string& key = item.key();
       const bool known =
           std::any_of(knownKeys.begin(), knownKeys.end(), [&key](const char* k) { return key == k; });
       if (!known) Fail("unknown key " + QuotedText(key));
