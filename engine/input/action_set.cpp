@@ -217,7 +217,7 @@ std::unique_ptr<ActionSet> ActionSet::FromJson(std::string_view json, std::strin
   Json root;
   try {
     root = Json::parse(json.begin(), json.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number beyond a double
     reader.Fail("", std::string("not valid JSON (") + e.what() + ")");
   }
   if (!root.is_object()) reader.Fail("", "is not a JSON object");
