@@ -73,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  for (const engine::AnimatorParameter& p : c.Parameters()) Check(c.FindParameter(p.name) >= 0, "a lost parameter");
+  for (const engine::AnimatorParameter& p : c.Parameters())
+    Check(c.FindParameter(p.name) >= 0, "a lost parameter");
   return 0;
 }

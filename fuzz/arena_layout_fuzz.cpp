@@ -26,10 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const content::ArenaIsland& island : layout.islands) {
     Check(island.radius > 0.0f && island.sides >= 8 && island.sides <= 128, "an island out of range");
   }
-  for (const content::ArenaBridge& bridge : layout.bridges) Check(bridge.width > 0.0f, "a bridge without width");
+  for (const content::ArenaBridge& bridge : layout.bridges)
+    Check(bridge.width > 0.0f, "a bridge without width");
   Check(layout.maxCharacters >= 1 && static_cast<int>(layout.spawnPoints.size()) == layout.maxCharacters,
         "spawn points do not match maxCharacters");
-  for (const engine::Vec2& p : layout.spawnPoints) Check(layout.OnSafeFloor(p), "a spawn point off the floor");
+  for (const engine::Vec2& p : layout.spawnPoints)
+    Check(layout.OnSafeFloor(p), "a spawn point off the floor");
   Check(layout.OnSafeFloor(layout.trap.position) && layout.OnSafeFloor(layout.pickup.position),
         "the trap or the pick-up off the floor");
   Check(layout.trap.vents >= 1 && layout.trap.vents <= 16 && !layout.trap.effect.empty(), "a bad trap");

@@ -28,8 +28,11 @@ void CheckCommon(const std::vector<Record>& records) {
 }
 
 nlohmann::json Common(const auto& r) {
-  return {{"id", r.id}, {"requiredLevel", r.requiredLevel}, {"goldPrice", r.goldPrice},
-          {"gemPrice", r.gemPrice}, {"name", r.name}};
+  return {{"id", r.id},
+          {"requiredLevel", r.requiredLevel},
+          {"goldPrice", r.goldPrice},
+          {"gemPrice", r.gemPrice},
+          {"name", r.name}};
 }
 
 void CheckCharacters(std::string_view text) {
@@ -62,7 +65,8 @@ void CheckCharacters(std::string_view text) {
   }
   const Catalogue catalogue(read, {});
   for (size_t i = 0; i < read.size(); ++i) {
-    Check(catalogue.CharacterIndex(read[i].id) == static_cast<int32_t>(i), "a character is not found by its id");
+    Check(catalogue.CharacterIndex(read[i].id) == static_cast<int32_t>(i),
+          "a character is not found by its id");
   }
 }
 

@@ -19,7 +19,8 @@ void CheckNode(const content::EffectNode& node) {
   if (node.mesh) {
     const auto& vertices = node.mesh->Vertices();
     Check(!vertices.empty() && node.material != nullptr, "a mesh without vertices or material");
-    for (const uint32_t index : node.mesh->Indices()) Check(index < vertices.size(), "an index past the vertices");
+    for (const uint32_t index : node.mesh->Indices())
+      Check(index < vertices.size(), "an index past the vertices");
     for (const auto& v : vertices) {
       Check(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z),
             "a vertex that is not a finite point");

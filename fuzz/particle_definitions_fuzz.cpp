@@ -25,11 +25,13 @@ void CheckDefinition(const engine::ParticleSystemDefinition& d) {
   }
   for (size_t i = 0; i < d.sizeOverLifetime.size(); ++i) {
     const float t = d.sizeOverLifetime[i].time;
-    Check(t >= 0.0f && t <= 1.0f && (i == 0 || d.sizeOverLifetime[i - 1].time <= t), "a size key out of order");
+    Check(t >= 0.0f && t <= 1.0f && (i == 0 || d.sizeOverLifetime[i - 1].time <= t),
+          "a size key out of order");
   }
   for (size_t i = 0; i < d.colorOverLifetime.size(); ++i) {
     const float t = d.colorOverLifetime[i].time;
-    Check(t >= 0.0f && t <= 1.0f && (i == 0 || d.colorOverLifetime[i - 1].time <= t), "a colour key out of order");
+    Check(t >= 0.0f && t <= 1.0f && (i == 0 || d.colorOverLifetime[i - 1].time <= t),
+          "a colour key out of order");
   }
 }
 

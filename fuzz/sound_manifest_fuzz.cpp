@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::set<std::string> names, files;
   for (const synth::SoundEntry& entry : manifest->sounds) {
-    Check(!entry.name.empty() && entry.name[0] >= 'a' && entry.name[0] <= 'z', "a name not starting lower-case");
+    Check(!entry.name.empty() && entry.name[0] >= 'a' && entry.name[0] <= 'z',
+          "a name not starting lower-case");
     Check(entry.file.starts_with("Sounds/") && entry.file.ends_with(".wav"), "a file outside Sounds/*.wav");
     Check(entry.volume > 0.0f && entry.volume <= 1.0f, "a volume outside (0, 1]");
     Check(names.insert(entry.name).second && files.insert(entry.file).second, "a name or file given twice");

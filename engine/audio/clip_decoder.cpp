@@ -61,7 +61,8 @@ uint16_t Read16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[
 // nothing.
 std::string CheckWavSizes(const unsigned char* bytes, size_t size) {
   const uint64_t riffSize = Read32(bytes + 4);
-  if (riffSize + 8 > size) return "the RIFF chunk claims " + std::to_string(riffSize) + " bytes, more than the file holds";
+  if (riffSize + 8 > size)
+    return "the RIFF chunk claims " + std::to_string(riffSize) + " bytes, more than the file holds";
   const size_t end = static_cast<size_t>(riffSize) + 8;
   uint64_t dataBytes = 0, factFrames = 0;
   bool hasFormat = false, hasData = false, hasFact = false;

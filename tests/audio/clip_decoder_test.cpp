@@ -92,12 +92,15 @@ TEST(ClipDecoder, WavSizesTheFileCannotHoldAreRefusedBeforeAnythingIsAllocated) 
          return c;
        }()),
        "chunk \"data\" claims 4294967040 bytes"},
-      {"RIFF chunk", Riff([&] {
-         std::string c;
-         Chunk(c, "fmt ", 16, PcmFormat());
-         Chunk(c, "data", 24, samples);
-         return c;
-       }(), 0xFFFFFFF0u),
+      {"RIFF chunk",
+       Riff(
+           [&] {
+             std::string c;
+             Chunk(c, "fmt ", 16, PcmFormat());
+             Chunk(c, "data", 24, samples);
+             return c;
+           }(),
+           0xFFFFFFF0u),
        "the RIFF chunk claims"},
       {"format chunk", Riff([&] {
          std::string c;
