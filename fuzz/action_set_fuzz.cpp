@@ -40,14 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(set != nullptr, "a read without a set or an error");
   for (size_t m = 0; m < set->MapCount(); ++m) {
     const engine::ActionMap& map = set->Map(m);
-    Check(set->TryFindMap(map.Name()) != nullptr, "a map is not found by its name");
+    Check(set->TryFindMap(map.Name()) == &map, "a map is not found by its name");
     for (size_t a = 0; a < map.ActionCount(); ++a) {
       engine::InputAction& action = map.Action(a);
-      // The first map of a name wins, so only the first of a name must be found as itself.
-      if (set->TryFindMap(map.Name()) == &map && map.TryFindAction(action.Name()) == &action) {
-        Check(set->TryFindAction(map.Name() + "/" + action.Name()) == &action,
-              "an action is not found by its path");
-      }
+      Check(set->TryFindAction(map.Name() + "/" + action.Name()) == &action,
+            "an action is not found by its path");
     }
   }
   set->Enable();
