@@ -53,7 +53,7 @@ endif()
 
 # Sound: SDL2_mixer plays; libvorbisfile measures Ogg clips when there is no device to decode for.
 find_package(SDL2_mixer REQUIRED)
-pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile vorbis)
 
 # Canvas UI: text through SDL2_ttf, with its fonts found through fontconfig. (GL and stb as above.)
 if(NOT TARGET PkgConfig::SDL2_TTF)

@@ -163,7 +163,7 @@ ArenaLayout ArenaLayout::FromJsonText(std::string_view text, std::string_view fi
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // also a number too large for a double (out_of_range)
     r.Fail("(file)", std::string("not valid JSON: ") + e.what());
   }
   if (!root.is_object()) r.Fail("(file)", "must hold one object");

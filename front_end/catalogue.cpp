@@ -101,7 +101,7 @@ Json ParseList(std::string_view text, const std::string& file, const char* listK
     root = Json::parse(text.begin(), text.end(), [&finder](int, Json::parse_event_t event, Json& parsed) {
       return finder.OnEvent(event, parsed);
     });
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number beyond a double
     // what() starts with "[json.exception.parse_error.101] "; the rest says where and why.
     std::string detail = e.what();
     if (const size_t bracket = detail.find("] "); detail.starts_with("[") && bracket != std::string::npos) {
@@ -137,7 +137,9 @@ class EntryReader {
 
   // Refuses a key outside `knownKeys` (a misspelt field would otherwise be reported as missing).
   void CheckKeys(std::initializer_list<const char*> knownKeys) const {
-    for (const auto& [key, field] : object_.items()) {
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& item : object_.items()) {
+      const std::string& key = item.key();
       const bool known =
           std::any_of(knownKeys.begin(), knownKeys.end(), [&key](const char* k) { return key == k; });
       if (!known) Fail("unknown key " + QuotedText(key));

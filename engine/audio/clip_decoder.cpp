@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace engine {
 
@@ -47,7 +48,58 @@ DecodedClip Failure(std::string error) {
   return d;
 }
 
+uint32_t Read32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint16_t Read16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// SDL allocates what a WAV's headers announce before it reads a byte of it, so a file of a few
+// bytes claiming 4 GB of samples would cost 4 GB. Every chunk must fit in the file and, where a
+// "fact" chunk counts the samples, the data must be able to hold them; returns what is wrong, or
+// nothing.
+std::string CheckWavSizes(const unsigned char* bytes, size_t size) {
+  const uint64_t riffSize = Read32(bytes + 4);
+  if (riffSize + 8 > size)
+    return "the RIFF chunk claims " + std::to_string(riffSize) + " bytes, more than the file holds";
+  const size_t end = static_cast<size_t>(riffSize) + 8;
+  uint64_t dataBytes = 0, factFrames = 0;
+  bool hasFormat = false, hasData = false, hasFact = false;
+  uint16_t channels = 0;
+  for (size_t at = 12; at + 8 <= end;) {
+    const std::string id(reinterpret_cast<const char*>(bytes + at), 4);
+    const uint64_t chunkSize = Read32(bytes + at + 4);
+    if (chunkSize > end - at - 8) {
+      return "chunk \"" + id + "\" claims " + std::to_string(chunkSize) + " bytes, more than the file holds";
+    }
+    const unsigned char* body = bytes + at + 8;
+    if (id == "fmt " && chunkSize >= 16) {
+      hasFormat = true;
+      channels = Read16(body + 2);
+    } else if (id == "data") {
+      hasData = true;
+      dataBytes = chunkSize;
+    } else if (id == "fact" && chunkSize >= 4) {
+      hasFact = true;
+      factFrames = Read32(body);
+    }
+    at += 8 + static_cast<size_t>(chunkSize) + (chunkSize & 1);
+  }
+  if (!hasFormat || !hasData) return "no format or no data chunk";
+  if (channels == 0) return "no channels";
+  // No format SDL reads packs more than two sample frames into a byte (4-bit ADPCM, mono), plus
+  // the two that open each ADPCM block.
+  if (hasFact && factFrames > 2 * dataBytes + 2) {
+    return "the fact chunk counts " + std::to_string(factFrames) + " samples, more than " +
+           std::to_string(dataBytes) + " bytes of data hold";
+  }
+  return "";
+}
+
 DecodedClip ProbeWav(const void* bytes, size_t size) {
+  if (const std::string fault = CheckWavSizes(static_cast<const unsigned char*>(bytes), size); !fault.empty())
+    return Failure("bad WAV: " + fault);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
   SDL_AudioSpec spec;
   Uint8* buffer = nullptr;
@@ -68,9 +120,18 @@ DecodedClip ProbeOgg(const void* bytes, size_t size) {
   OggVorbis_File file;
   const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
   if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) return Failure("bad Ogg Vorbis stream");
+  // The length comes from the last page's granule position, which nothing ties to the data: each
+  // audio packet takes at least a byte and gives at most half a long block of samples.
+  const vorbis_info* info = ov_info(&file, -1);
+  const ogg_int64_t samples = ov_pcm_total(&file, -1);
+  const long blockSize = info ? vorbis_info_blocksize(const_cast<vorbis_info*>(info), 1) : 0;
   const double seconds = ov_time_total(&file, -1);
   ov_clear(&file);
-  if (seconds < 0) return Failure("bad Ogg Vorbis stream: no length");
+  if (samples < 0 || seconds < 0) return Failure("bad Ogg Vorbis stream: no length");
+  if (blockSize <= 0 || static_cast<uint64_t>(samples) / static_cast<uint64_t>(blockSize / 2 + 1) > size) {
+    return Failure("bad Ogg Vorbis stream: " + std::to_string(samples) + " samples claimed by " +
+                   std::to_string(size) + " bytes");
+  }
   DecodedClip d;
   d.lengthSeconds = static_cast<float>(seconds);
   return d;

@@ -219,7 +219,7 @@ std::unique_ptr<ActionSet> ActionSet::FromJson(std::string_view json, std::strin
   Json root;
   try {
     root = Json::parse(json.begin(), json.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number beyond a double
     reader.Fail("", std::string("not valid JSON (") + e.what() + ")");
   }
   if (!root.is_object()) reader.Fail("", "is not a JSON object");
@@ -241,6 +241,8 @@ std::unique_ptr<ActionSet> ActionSet::FromJson(std::string_view json, std::strin
     map->name_ = reader.Text(mapJson, "name", setWhere + ", a map", true);
     const std::string mapWhere = "map " + Quoted(map->name_);
     if (map->name_.empty()) reader.Fail(mapWhere, "has an empty name");
+    // FindAction("Map/Action") splits at the first '/', so such a map could never be reached.
+    if (map->name_.find('/') != std::string::npos) reader.Fail(mapWhere, "has a '/' in its name");
     if (set->TryFindMap(map->name_)) reader.Fail(mapWhere, "appears twice");
     map->id_ = reader.Text(mapJson, "id", mapWhere);
 
@@ -251,6 +253,7 @@ std::unique_ptr<ActionSet> ActionSet::FromJson(std::string_view json, std::strin
       action->name_ = reader.Text(actionJson, "name", mapWhere + ", an action", true);
       const std::string where = mapWhere + ", action " + Quoted(action->name_);
       if (action->name_.empty()) reader.Fail(where, "has an empty name");
+      if (action->name_.find('/') != std::string::npos) reader.Fail(where, "has a '/' in its name");
       if (map->TryFindAction(action->name_)) reader.Fail(where, "appears twice");
       action->id_ = reader.Text(actionJson, "id", where);
       const std::string type = reader.Text(actionJson, "type", where);

@@ -11,6 +11,7 @@
 //                                 "action": "Move", "isComposite": false, "isPartOfComposite": false } ] } ],
 //     "controlSchemes": [] }
 //
+// Map and action names are not empty and hold no '/' (it parts the two in "Map/Action" paths).
 // Action types: "Button" and "Value" (the default). Expected control types: "" (any), "Button",
 // "Key", "Axis", "Analog" (one number), "Vector2", "Stick", "Dpad" (2D). Control paths: see
 // control_path.h. Processors, in a comma-separated list, each with optional parameters in

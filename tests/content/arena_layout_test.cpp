@@ -95,6 +95,8 @@ TEST(ArenaLayout, MalformedFilesNameTheFileAndTheEntry) {
     EXPECT_EQ(error.rfind("Arenas/test.json: ", 0), 0u) << c.what;
   }
   EXPECT_NE(ErrorOf("{\"scene\": ").find("Arenas/test.json: (file): not valid JSON"), std::string::npos);
+  EXPECT_NE(ErrorOf(R"({"scene": "GameScene", "mapId": 1e999})").find("Arenas/test.json: (file): not valid JSON"),
+            std::string::npos);
   EXPECT_NE(ErrorOf("[1, 2]").find("Arenas/test.json: (file): must hold one object"), std::string::npos);
 }
 

@@ -100,6 +100,10 @@ TEST(ActionSetDescription, FaultsFailWithTheFileAndTheEntry) {
   };
   const Case cases[] = {
       {"{\"maps\": [", {"not valid JSON"}},
+      {R"({"name": "Test", "maps": [], "big": -1e999})", {"not valid JSON", "number overflow"}},
+      {R"({"maps": [{"name": "Play/Menu", "actions": []}]})", {"map \"Play/Menu\"", "has a '/' in its name"}},
+      {R"({"maps": [{"name": "Play", "actions": [{"name": "Fire/Alt", "type": "Button"}]}]})",
+       {"action \"Fire/Alt\"", "has a '/' in its name"}},
       {R"({"name": "Test"})", {"has no \"maps\" list"}},
       {Description(ActionJson("Fire", "Toggle"), ""), {"action \"Fire\"", "unknown action type \"Toggle\""}},
       {Description(ActionJson("Fire", "Button", "Quaternion"), ""), {"unknown expected control type"}},
