@@ -5,18 +5,28 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "engine/physics/collision_matrix.h"
 #include "fuzz/fuzz_check.h"
+#include "match/match_vocabulary.h"
 
 using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   constexpr std::string_view kSource = "Physics/fuzz.json";
+  // The game's own names, and two more at the ends of the range.
+  static const std::vector<engine::CollisionMatrix::NamedLayer> kNames = [] {
+    std::vector<engine::CollisionMatrix::NamedLayer> names;
+    for (const LayerName& n : kLayerNames) names.push_back({n.name, n.layer});
+    names.push_back({"A", 1});
+    names.push_back({"B", 31});
+    return names;
+  }();
   engine::CollisionMatrix matrix;
   try {
-    matrix = engine::CollisionMatrix::FromJsonText(text, kSource);
+    matrix = engine::CollisionMatrix::FromJsonText(text, kSource, kNames);
   } catch (const std::runtime_error& e) {
     fuzz::CheckNamesFile(e.what(), kSource);
     return 0;
