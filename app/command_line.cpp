@@ -34,6 +34,9 @@ const Flag kFlags[] = {
     {"--nav-debug", nullptr, "draw the navigation mesh and the agents' paths"},
     {"--gallery", nullptr, "show every character, weapon, effect and arena in turn"},
     {"--gallery-shot", "DIR", "write one PNG per gallery item into DIR, then quit"},
+    {"--map", "ID", "start a match in arena 0 (GameScene) or 1 (GameSceneNewMap)"},
+    {"--events", "FILE", "write every match event to FILE, one JSON object per line"},
+    {"--max-characters", "N", "characters an arena holds, 2 to 200, in place of its own 8 or 12"},
 };
 
 // "1280x720" to its two numbers, each 64..16384.
@@ -150,6 +153,17 @@ ParseResult Parse(const std::vector<std::string>& args) {
       if (value.empty()) return bad("a folder");
       o.galleryShotDir = value;
       o.gallery = true;
+    } else if (name == "--map") {
+      const auto v = engine::ParseInt(value);
+      if (!v || *v < 0 || *v > 1) return bad("an arena: 0 or 1");
+      o.mapId = static_cast<int>(*v);
+    } else if (name == "--events") {
+      if (value.empty()) return bad("a file name");
+      o.eventsPath = value;
+    } else if (name == "--max-characters") {
+      const auto v = engine::ParseInt(value);
+      if (!v || *v < 2 || *v > 200) return bad("a number of characters from 2 to 200");
+      o.maxCharacters = static_cast<int>(*v);
     }
   }
   if (o.headless && !o.screenshotPath.empty())
@@ -158,6 +172,10 @@ ParseResult Parse(const std::vector<std::string>& args) {
     result.error = "the gallery needs a window; leave out --headless";
   else if (o.gallery && !o.screenshotPath.empty())
     result.error = "--screenshot and the gallery do not go together; --gallery-shot DIR writes its pictures";
+  else if (o.gallery && o.mapId)
+    result.error = "--map and the gallery do not go together";
+  else if (!o.mapId && (!o.eventsPath.empty() || o.maxCharacters))
+    result.error = std::string(!o.eventsPath.empty() ? "--events" : "--max-characters") + " needs a match: add --map 0 or 1";
   return result;
 }
 

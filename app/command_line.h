@@ -27,6 +27,9 @@ struct Options {
   bool navDebug = false;       // draw the navigation mesh and the agents' paths
   bool gallery = false;        // show the gallery of characters, weapons, effects and arenas
   std::string galleryShotDir;  // non-empty: write one PNG per gallery item there, then quit
+  std::optional<int> mapId;    // start a match in this arena (0 or 1)
+  std::string eventsPath;      // non-empty: the match's event journal goes there
+  int maxCharacters = 0;       // 0: the arena's own cap
 };
 
 struct ParseResult {

@@ -10,6 +10,7 @@
 #include "app/gallery.h"
 #include "app/showcase_scene.h"
 #include "content/arena_builder.h"
+#include "content/match_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/world.h"
@@ -18,6 +19,8 @@
 #include "engine/platform/platform.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
+#include "match/match_event_log.h"
+#include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 
 namespace app {
@@ -31,11 +34,34 @@ void OnSignal(int) { gInterrupted = 1; }
 // Until the game's scenes exist, runs open the showcase.
 constexpr const char* kStartScene = kShowcaseScene;
 
-void RegisterScenes(engine::World& world) {
+void RegisterScenes(engine::World& world, const Options& options) {
   // The game's start-up scene; its content is built into it.
   world.RegisterScene(SceneNames::kMaster, [](engine::World&) {});
   RegisterShowcaseScene(world);
-  content::RegisterArenaScenes(world);
+  // A match plays in the arenas; the gallery only looks at them.
+  if (options.mapId) {
+    content::RegisterMatchScenes(world);
+  } else {
+    content::RegisterArenaScenes(world);
+  }
+}
+
+// Starts a match in the chosen arena, with the records and the language table loaded first as the
+// start-up object loads them. False (with the reason logged) when the event journal cannot be made.
+bool StartMatch(engine::World& world, const Options& options) {
+  if (!options.eventsPath.empty()) {
+    std::string error;
+    std::unique_ptr<MatchEventLog> events = MatchEventLog::Open(world, options.eventsPath, error);
+    if (!events) {
+      engine::log::Error("events: " + error);
+      return false;
+    }
+    world.AddSystem(std::move(events));
+  }
+  MatchManager::SetCapOverride(options.maxCharacters);
+  content::CreateStartUpObject(world, *options.mapId);
+  world.LoadScene(*options.mapId == 1 ? SceneNames::kGameSceneNewMap : SceneNames::kGameScene);
+  return true;
 }
 
 // Writes the frame just drawn; false when it could not.
@@ -116,11 +142,13 @@ int RunWorld(engine::World& world, const Options& options) {
     }
   }
 
-  RegisterScenes(world);
+  RegisterScenes(world, options);
   std::unique_ptr<Gallery> gallery;
   if (options.gallery) {
     gallery = std::make_unique<Gallery>(world, GalleryItems(world), options.galleryShotDir);
     if (!gallery->Start()) return 1;
+  } else if (options.mapId) {
+    if (!StartMatch(world, options)) return 1;
   } else {
     world.LoadScene(kStartScene);
   }
@@ -160,6 +188,7 @@ int RunWorld(engine::World& world, const Options& options) {
   }
   engine::log::Info("stopped after " + engine::FloatToFixedText(world.Now(), 2) + " s of game time, " +
                     engine::IntToText(world.GetClock().FrameCount()) + " frames");
+  if (MatchEventLog* events = MatchEventLog::Of(world); events && !events->Flush()) status = 1;
   return status;
 }
 

@@ -18,7 +18,15 @@ TEST(CommandLine, FlagsAndValuesInBothForms) {
   EXPECT_EQ(r.options.dataDir, "/tmp/x");
   EXPECT_EQ(r.options.assetsDir, "/a");
 
+  const auto match = Parse({"--map", "1", "--events", "e.jsonl", "--max-characters=40", "--headless"});
+  ASSERT_EQ(match.error, "");
+  EXPECT_EQ(match.options.mapId, 1);
+  EXPECT_EQ(match.options.eventsPath, "e.jsonl");
+  EXPECT_EQ(match.options.maxCharacters, 40);
+
   const auto defaults = Parse({});
+  EXPECT_FALSE(defaults.options.mapId.has_value());
+  EXPECT_EQ(defaults.options.maxCharacters, 0);
   EXPECT_EQ(defaults.error, "");
   EXPECT_FALSE(defaults.options.headless);
   EXPECT_FALSE(defaults.options.seconds.has_value());
@@ -55,6 +63,16 @@ TEST(CommandLine, BadInputGivesAMessage) {
       {"--gallery", "--headless"},
       {"--gallery-shot", "/tmp/g", "--headless"},
       {"--gallery", "--screenshot", "a.png"},
+      {"--map", "2"},
+      {"--map", "-1"},
+      {"--map", "one"},
+      {"--map"},
+      {"--gallery", "--map", "0"},
+      {"--events", "e.jsonl"},  // a journal needs a match
+      {"--map", "0", "--events", ""},
+      {"--map", "0", "--max-characters", "1"},
+      {"--map", "0", "--max-characters", "201"},
+      {"--max-characters", "20"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(Parse(args).error, "") << args[0] << (args.size() > 1 ? " " + args[1] : "");
@@ -72,7 +90,15 @@ TEST(CommandLine, WindowAndScreenshotFlags) {
   EXPECT_EQ(r.options.screenshotPath, "shot.png");
   EXPECT_EQ(r.options.screenshotFrames, 5);
 
+  const auto match = Parse({"--map", "1", "--events", "e.jsonl", "--max-characters=40", "--headless"});
+  ASSERT_EQ(match.error, "");
+  EXPECT_EQ(match.options.mapId, 1);
+  EXPECT_EQ(match.options.eventsPath, "e.jsonl");
+  EXPECT_EQ(match.options.maxCharacters, 40);
+
   const auto defaults = Parse({});
+  EXPECT_FALSE(defaults.options.mapId.has_value());
+  EXPECT_EQ(defaults.options.maxCharacters, 0);
   EXPECT_EQ(defaults.options.windowWidth, 1280);
   EXPECT_EQ(defaults.options.windowHeight, 720);
   EXPECT_FALSE(defaults.options.fullscreen);

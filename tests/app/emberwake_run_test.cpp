@@ -138,3 +138,32 @@ TEST(RunOnDisplay, ScreenshotOnAFullDiskFails) {
 }
 
 }  // namespace
+
+// A headless match writes its event journal; the same seed gives the same file, byte for byte.
+TEST(RunHeadless, MatchEventsRepeatForOneSeed) {
+  std::string journals[2];
+  for (std::string& journal : journals) {
+    test::TempDir dir;
+    const Outcome run = RunGame(dir, {"--headless", "--map", "1", "--seconds", "20", "--events", dir.File("events.jsonl")});
+    ASSERT_TRUE(run.exited && run.status == 0) << run.errors;
+    std::ifstream in(dir.File("events.jsonl"), std::ios::binary);
+    journal.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(journals[0].empty());
+  EXPECT_EQ(journals[0].rfind("{\"t\":0.0,\"type\":\"match_start\",\"map\":1,\"seed\":1,", 0), 0u) << journals[0].substr(0, 200);
+  EXPECT_NE(journals[0].find("\"type\":\"spawn\",\"id\":"), std::string::npos);
+  EXPECT_NE(journals[0].find("\"player\":true"), std::string::npos);
+  EXPECT_EQ(journals[0], journals[1]);
+}
+
+// A journal that cannot be written is a failed run, said at once or at the end.
+TEST(RunHeadless, AnUnwritableJournalFailsTheRun) {
+  test::TempDir dir;
+  const Outcome missingFolder =
+      RunGame(dir, {"--headless", "--map", "0", "--seconds", "1", "--events", dir.File("no/such/folder/e.jsonl")});
+  EXPECT_TRUE(missingFolder.exited && missingFolder.status == 1) << missingFolder.errors;
+  EXPECT_NE(missingFolder.errors.find("events: cannot write"), std::string::npos) << missingFolder.errors;
+  const Outcome fullDisk = RunGame(dir, {"--headless", "--map", "0", "--seconds", "3", "--events", "/dev/full"});
+  EXPECT_TRUE(fullDisk.exited && fullDisk.status == 1) << fullDisk.errors;
+  EXPECT_NE(fullDisk.errors.find("events: cannot write /dev/full"), std::string::npos) << fullDisk.errors;
+}

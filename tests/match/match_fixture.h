@@ -63,9 +63,7 @@ class MatchArena : public ::testing::Test {
     world->AddSystem(std::make_unique<engine::Platform>(*world, config));
     engine::GameObject& startup = world->CreateObject("Startup");
     startup.AddComponent<SaveLoadManager>();
-    startup.AddComponent<MasterManager>().activeMapId = mapId;
-    SaveLoadManager::instance->LoadSettingsData();
-    SaveLoadManager::instance->LoadPlayerData();
+    startup.AddComponent<MasterManager>().activeMapId = mapId;  // loads the records
     SaveLoadManager::instance->settingsSaveData.musicOn = false;
     BeforeArena();
 

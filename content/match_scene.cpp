@@ -1,0 +1,239 @@
+#include "content/match_scene.h"
+
+#include <string>
+#include <utility>
+
+#include "content/arena_builder.h"
+#include "content/arena_layout.h"
+#include "content/character_content.h"
+#include "content/effect_library.h"
+#include "content/effect_templates.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/label.h"
+#include "engine/ui/opacity_group.h"
+#include "engine/ui/sprite_library.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/vertical_list.h"
+#include "front_end/catalogue.h"
+#include "front_end/language_manager.h"
+#include "front_end/master_manager.h"
+#include "front_end/save_load_manager.h"
+#include "match/camera_manager.h"
+#include "match/match_manager.h"
+#include "match/match_vocabulary.h"
+#include "match/projectile.h"
+#include "match_ui/character_hud.h"
+#include "match_ui/gui_manager.h"
+#include "match_ui/ranking_item.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using engine::UiPlacement;
+using engine::Vec2;
+using engine::Vec4;
+using engine::World;
+
+constexpr Vec2 kHudReference{1920.0f, 1080.0f};
+constexpr const char* kMatchMusic = "Sounds/match_music.wav";
+const Vec4 kPanel{0.08f, 0.05f, 0.04f, 0.72f};
+const Vec4 kWarmText{1.0f, 0.93f, 0.8f, 1.0f};
+const Vec4 kOutline{0.2f, 0.06f, 0.02f, 1.0f};
+
+UiPlacement Place(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) { return {anchor, pivot, position, size}; }
+
+engine::Label& HudLabel(World& w, GameObject& parent, const char* name, const UiPlacement& at, float size,
+                        engine::TextAlign align) {
+  engine::Label& label = engine::ui::CreateLabel(w, parent, name, at, "", size);
+  label.SetColor(kWarmText);
+  label.SetOutline(2, kOutline);
+  label.SetAlignment(align);
+  label.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
+  return label;
+}
+
+// The fireball: the effect library's body and trails, with the game's Projectile on its root.
+engine::ObjectTemplate FireballTemplate(const engine::Resources& resources) {
+  const engine::ObjectTemplate body = BuildEffectTemplate(EffectLibrary::Load(resources), "fireball");
+  return engine::ObjectTemplate("Fireball", [body](GameObject& root) {
+    body.BuildInto(root);
+    root.AddComponent<Projectile>();
+  });
+}
+
+// The match HUD over the arena; returns its controller.
+GUIManager& BuildHud(World& w) {
+  engine::SpriteLibrary& sprites = w.System<engine::CanvasSystem>().Sprites();
+  engine::Canvas& canvas = engine::ui::CreateCanvas(w, "Match HUD", kHudReference);
+  GameObject& root = canvas.Object();
+  GUIManager& gui = root.AddComponent<GUIManager>();
+
+  // The fade group: everything of the HUD, off and transparent until the match fades it in.
+  GameObject& group = engine::ui::CreateElement(w, root, "HUD Group", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), kHudReference));
+  group.GetComponent<engine::UiRect>()->StretchToParent();
+  group.AddComponent<engine::OpacityGroup>().SetOpacity(0.0f);
+  gui.canvas = &group;
+
+  GameObject& ranking =
+      engine::ui::CreateElement(w, group, "Ranking", Place(Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(24.0f, -24.0f), Vec2(360.0f, 600.0f)));
+  auto& list = ranking.AddComponent<engine::VerticalList>();
+  list.SetSpacing(4.0f);
+  list.SetControlsChildWidth(true);
+  gui.rankingContainer = &ranking;
+  gui.rankingItemPrefab = RankingRowTemplate();
+  gui.characterHUDPrefab = OverheadBarTemplate();
+
+  // The experience bar, top centre: a track, the trailing fill, the leading fill and the level.
+  const UiPlacement bar = Place(Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -28.0f), Vec2(640.0f, 30.0f));
+  engine::UiImage& track = engine::ui::CreateImage(w, group, "XP Track", bar, kPanel);
+  track.SetSprite(sprites.RoundedRect(12));
+  track.SetType(engine::ImageType::kSliced);
+  engine::UiImage& delayed = engine::ui::CreateImage(w, group, "XP Delayed Fill", bar, Vec4(1.0f, 0.85f, 0.55f, 0.9f));
+  delayed.SetSprite(sprites.RoundedRect(12));
+  delayed.SetFill(engine::FillMethod::kHorizontal);
+  delayed.SetFillAmount(0.0f);
+  engine::UiImage& fill = engine::ui::CreateImage(w, group, "XP Fill", bar, Vec4(1.0f, 0.55f, 0.12f, 1.0f));
+  fill.SetSprite(sprites.RoundedRect(12));
+  fill.SetFill(engine::FillMethod::kHorizontal);
+  fill.SetFillAmount(0.0f);
+  gui.xpDelayedFill = &delayed;
+  gui.xpFill = &fill;
+  engine::Label& level = HudLabel(w, group, "Level", Place(Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -62.0f), Vec2(300.0f, 44.0f)),
+                                  34.0f, engine::TextAlign::kCenter);
+  level.SetText("LVL 1");
+  gui.levelText = &level;
+
+  // The fireball's cooldown ring, bottom right, where the cast control sits.
+  const UiPlacement ring = Place(Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(-60.0f, 60.0f), Vec2(180.0f, 180.0f));
+  engine::UiImage& face = engine::ui::CreateImage(w, group, "Fireball Button", ring, Vec4(0.95f, 0.45f, 0.1f, 0.85f));
+  face.SetSprite(sprites.Circle(180));
+  engine::UiImage& cooldown = engine::ui::CreateImage(w, group, "Fireball Cooldown", ring, Vec4(0.05f, 0.03f, 0.02f, 0.7f));
+  cooldown.SetSprite(sprites.Circle(180));
+  cooldown.SetFill(engine::FillMethod::kRadial360);
+  cooldown.SetFillAmount(0.0f);
+  gui.fireballCooldownImage = &cooldown;
+
+  group.SetActive(false);
+  return gui;
+}
+
+}  // namespace
+
+engine::ObjectTemplate RankingRowTemplate() {
+  return engine::ObjectTemplate("Ranking Row", [](GameObject& row) {
+    World& w = row.GetWorld();
+    auto& rect = row.AddComponent<engine::UiRect>();
+    rect.SetSize(Vec2(360.0f, 40.0f));
+    engine::UiImage& back = engine::ui::CreateImage(w, row, "Back", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(360.0f, 40.0f)), kPanel);
+    back.SetSprite(w.System<engine::CanvasSystem>().Sprites().RoundedRect(10));
+    back.SetType(engine::ImageType::kSliced);
+    back.Object().GetComponent<engine::UiRect>()->StretchToParent();
+    RankingItem& item = row.AddComponent<RankingItem>();
+    item.nameText = &HudLabel(w, row, "Name", Place(Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(14.0f, 0.0f), Vec2(260.0f, 36.0f)),
+                              26.0f, engine::TextAlign::kLeft);
+    item.levelText = &HudLabel(w, row, "Level", Place(Vec2(1.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(-14.0f, 0.0f), Vec2(70.0f, 36.0f)),
+                               26.0f, engine::TextAlign::kRight);
+  });
+}
+
+engine::ObjectTemplate OverheadBarTemplate() {
+  return engine::ObjectTemplate("Overhead Bar", [](GameObject& bar) {
+    World& w = bar.GetWorld();
+    engine::SpriteLibrary& sprites = w.System<engine::CanvasSystem>().Sprites();
+    auto& rect = bar.AddComponent<engine::UiRect>();
+    rect.SetSize(Vec2(150.0f, 60.0f));
+    CharacterHUD& hud = bar.AddComponent<CharacterHUD>();
+    hud.name = &HudLabel(w, bar, "Name", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 18.0f), Vec2(220.0f, 28.0f)), 22.0f,
+                         engine::TextAlign::kCenter);
+    const UiPlacement strip = Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(130.0f, 14.0f));
+    engine::UiImage& track = engine::ui::CreateImage(w, bar, "HP Track", strip, kPanel);
+    track.SetSprite(sprites.RoundedRect(6));
+    track.SetType(engine::ImageType::kSliced);
+    engine::UiImage& delayed = engine::ui::CreateImage(w, bar, "HP Delayed Fill", strip, Vec4(1.0f, 0.9f, 0.6f, 0.9f));
+    delayed.SetSprite(sprites.RoundedRect(6));
+    delayed.SetFill(engine::FillMethod::kHorizontal);
+    delayed.SetFillAmount(0.0f);
+    engine::UiImage& fill = engine::ui::CreateImage(w, bar, "HP Fill", strip, Vec4(0.92f, 0.2f, 0.1f, 1.0f));
+    fill.SetSprite(sprites.RoundedRect(6));
+    fill.SetFill(engine::FillMethod::kHorizontal);
+    fill.SetFillAmount(0.0f);
+    hud.delayedHpFill = &delayed;
+    hud.hpFill = &fill;
+    hud.hpText = &HudLabel(w, bar, "HP", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(130.0f, 16.0f)), 14.0f,
+                           engine::TextAlign::kCenter);
+    hud.damageText = &HudLabel(w, bar, "Damage", Place(Vec2(0.5f), Vec2(0.5f), Vec2(60.0f, 34.0f), Vec2(80.0f, 30.0f)),
+                               26.0f, engine::TextAlign::kCenter);
+    // The margins that keep a clamped bar inside the screen.
+    hud.left = &engine::ui::CreateElement(w, bar, "Left", Place(Vec2(0.5f), Vec2(0.5f), Vec2(-80.0f, 0.0f), Vec2(1.0f)));
+    hud.top = &engine::ui::CreateElement(w, bar, "Top", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 34.0f), Vec2(1.0f)));
+    hud.down = &engine::ui::CreateElement(w, bar, "Down", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -14.0f), Vec2(1.0f)));
+  });
+}
+
+void AddMatch(World& w, const ArenaObjects& arena) {
+  const engine::Resources& resources = ContentResources(w);
+  CharacterContent& characters = w.System<CharacterContent>();
+  Catalogue catalogue = Catalogue::Load(resources);
+  catalogue.ResolveTemplates([&characters](std::string_view name) {
+    const engine::ObjectTemplate* found = characters.FindTemplate(name);
+    return found ? *found : engine::ObjectTemplate();
+  });
+
+  GUIManager& gui = BuildHud(w);
+  if (arena.mainCamera) arena.mainCamera->AddComponent<CameraManager>();
+
+  // Made switched off so that every authored field is in place before its creation handler runs.
+  GameObject& controller = w.CreateObject("Match Manager", arena.root.Get());
+  controller.SetActive(false);
+  MatchManager& match = controller.AddComponent<MatchManager>();
+  match.startingTransforms = arena.spawnPoints;
+  match.characterPrefabs = catalogue.Characters();
+  match.weaponPrefabs = catalogue.Weapons();
+  match.enemyContainer = arena.enemyContainer;
+  match.effectContainer = arena.effectContainer;
+  match.projectilePrefab = FireballTemplate(resources);
+  match.trapParticleSystem = arena.trapParticleSystem;
+  match.trapContainer = arena.trapContainer;
+  match.gameOverCharacterContainer = arena.gameOverCharacterContainer;
+  match.canvasGroup = gui.canvas ? gui.canvas->GetComponent<engine::OpacityGroup>() : nullptr;
+  auto& music = controller.AddComponent<engine::AudioSource>();
+  music.SetLoop(true);
+  if (auto* audio = w.FindSystem<engine::AudioSystem>()) music.SetClip(audio->LoadClip(kMatchMusic));
+  match.audioSource = &music;
+  controller.SetActive(true);
+}
+
+void RegisterMatchScenes(World& world) {
+  for (const auto& [scene, file] : {std::pair{SceneNames::kGameScene, kGameSceneLayout},
+                                    std::pair{SceneNames::kGameSceneNewMap, kGameSceneNewMapLayout}}) {
+    const std::string path = file;
+    world.RegisterScene(scene, [path](World& w) {
+      const engine::Resources& resources = ContentResources(w);
+      AddMatch(w, BuildArena(w, ArenaLayout::Load(resources, path), resources));
+    });
+  }
+}
+
+GameObject& CreateStartUpObject(World& world, int mapId) {
+  GameObject& startup = world.CreateObject("Startup");
+  // Made switched off: MasterManager's start-up step runs once all three are on the object.
+  startup.SetActive(false);
+  startup.AddComponent<SaveLoadManager>();
+  startup.AddComponent<LanguageManager>();
+  startup.AddComponent<MasterManager>().activeMapId = mapId;
+  startup.SetActive(true);
+  return startup;
+}
+
+}  // namespace content

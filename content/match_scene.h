@@ -1,0 +1,39 @@
+#pragma once
+// The playable arenas: each arena scene ("GameScene", map 0; "GameSceneNewMap", map 1) as the game
+// runs it. Over the built arena (content/arena_builder.h) it adds:
+//   "Match Manager"  the MatchManager with every authored field: spawn points, the catalogue with
+//                    the game's templates, containers, the fireball, the trap, the game-over model
+//                    container, the match music on its audio source, the HUD's fade group
+//   "Match HUD"      a canvas with the GUIManager: the fade group holding the ranking (top left,
+//                    one row per character), the experience bar (top centre), the fireball
+//                    cooldown ring (bottom right) and the overhead bars
+//   the CameraManager on "Main Camera".
+// Also the persistent start-up object ("Startup": SaveLoadManager, LanguageManager, MasterManager),
+// which loads the records and the language table as it is made.
+
+#include "engine/core/scene.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace content {
+
+struct ArenaObjects;
+
+// Registers both arena scenes with the match in them.
+void RegisterMatchScenes(engine::World& world);
+
+// Adds the match, its HUD and its camera controller to a built arena.
+void AddMatch(engine::World& world, const ArenaObjects& arena);
+
+// Makes the persistent start-up object; it loads the settings, the player record and the
+// language table at once. `mapId` is the arena a match will be in.
+engine::GameObject& CreateStartUpObject(engine::World& world, int mapId);
+
+// The templates of the match HUD's pieces.
+engine::ObjectTemplate RankingRowTemplate();
+engine::ObjectTemplate OverheadBarTemplate();
+
+}  // namespace content
