@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite.h"
+#include "match/camera_manager.h"
 #include "match/lava_checker.h"
 #include "match/projectile.h"
 #include "tests/match/match_fixture.h"
@@ -357,4 +362,105 @@ TEST_F(MatchSpine, BotNamesAreCutToTwelveCharactersOrPlayerNumbers) {
   }
   EXPECT_GT(players, 15);
   EXPECT_LT(players, 70);
+}
+
+TEST_F(MatchSpine, FootprintsFadeIntoThePoolAndLeaveWithTheCharacter) {
+  StartArena(0, 2);
+  Frames(2);
+  Seconds(1.1f);
+  Enemy& bot = *Bot(0);
+  bot.footstepPrefab = engine::ObjectTemplate("Print", [](engine::GameObject& o) { o.AddComponent<engine::Sprite>(); });
+  bot.rightStepPlaceholder = &bot.Object();
+  bot.leftStepPlaceholder = &bot.Object();
+  bot.RightStepEvent();
+  bot.LeftStepEvent();
+  ASSERT_EQ(bot.footSteps.size(), 2u);
+  engine::Sprite& right = *bot.footSteps[0];
+  EXPECT_FLOAT_EQ(right.color.w, 0.65f);
+  EXPECT_LT(right.Object().transform.LocalScale().x, 0.0f);  // the right print is the mirrored one
+  EXPECT_EQ(right.Object().Parent(), Match().effectContainer.Get());
+  Seconds(2.0f);  // a print lasts about 1.95 s
+  EXPECT_TRUE(bot.footSteps.empty());
+  EXPECT_EQ(bot.footstepPool.size(), 2u);
+  bot.RightStepEvent();  // reused, not made anew
+  EXPECT_EQ(bot.footstepPool.size(), 1u);
+  EXPECT_EQ(bot.footSteps[0].Get(), &right);
+
+  // The removal waits for the last print, then takes the prints and the shield along.
+  engine::Ref<engine::GameObject> body = &bot.Object();
+  engine::Ref<engine::GameObject> print = &right.Object();
+  bot.Die();
+  Seconds(1.9f);
+  EXPECT_TRUE(body);
+  Seconds(0.5f);
+  EXPECT_FALSE(body);
+  EXPECT_FALSE(print);
+  EXPECT_EQ(Match().effectContainer->ChildCount(), 0u);
+}
+
+TEST_F(MatchSpine, AStrongPlayerMeetsBotsThatStartLevelsUp) {
+  StartArena(0, 3);
+  Frames(3);
+  Seconds(1.1f);
+  PlayerManager& player = *PlayerManager::instance;
+  for (int i = 0; i < 10; ++i) player.LevelUp();
+  player.Object().transform.SetPosition({-40.0f, 0.0f, 0.0f});  // far from every spawn point
+  Enemy& bot = *Match().SpawnEnemy();
+  EXPECT_TRUE(bot.instantSpawn);
+  EXPECT_EQ(bot.level, 0);
+  Seconds(0.15f);
+  EXPECT_GE(bot.level, 1);
+  EXPECT_LE(bot.level, 4);
+  // The difficulty is bounded by 10 with a player's character present.
+  EXPECT_LE(bot.difficulty, 10.0f);
+  // Level rises that arrive after the bot's death do nothing.
+  Enemy& late = *Match().SpawnEnemy();
+  late.Die();
+  Seconds(0.15f);
+  EXPECT_EQ(late.level, 0);
+}
+
+TEST_F(MatchSpine, TheKillLayerKills) {
+  StartArena(0, 2);
+  Frames(2);
+  Seconds(1.1f);
+  Enemy& bot = *Bot(0);
+  engine::GameObject& vent = world->CreateObject("Vent");
+  vent.SetLayer(Layers::kKill);
+  vent.transform.SetPosition(bot.Object().transform.Position());
+  vent.AddComponent<engine::BoxCollider>(engine::Vec3(2.0f));
+  Seconds(0.2f);
+  EXPECT_TRUE(bot.isDead);
+}
+
+TEST_F(MatchSpine, TheCameraFollowsThePlayerAndWidensAsItGrows) {
+  StartArena(0, 2);
+  engine::GameObject& cameraObject = world->CreateObject("Main Camera");
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.fieldOfView = 22.0f;  // authored other than 20
+  CameraManager& follow = cameraObject.AddComponent<CameraManager>();
+  Frames(2);
+  Seconds(1.1f);
+  PlayerManager& player = *PlayerManager::instance;
+  EXPECT_TRUE(follow.Enabled());
+  EXPECT_EQ(follow.followedObj.Get(), &player.Object());
+  Frames(1);
+  EXPECT_EQ(cameraObject.transform.Position(), player.Object().transform.Position() + MatchCamera::Offset());
+  // Toward 20° at 0.5° per second.
+  const float before = camera.fieldOfView;
+  Seconds(2.0f);
+  EXPECT_NEAR(before - camera.fieldOfView, 1.0f, 0.02f);
+  // Fifteen levels grow the model 1.05^15 times: the view heads for about 28.6°.
+  for (int i = 0; i < 16; ++i) player.LevelUp();
+  EXPECT_NEAR(player.model->transform.LocalScale().x, std::pow(1.05f, 15.0f), 1e-4f);
+  const float grown = camera.fieldOfView;
+  Seconds(1.0f);
+  EXPECT_NEAR(camera.fieldOfView - grown, 0.5f, 0.02f);
+  // At death the camera stops where it is.
+  player.Die();
+  EXPECT_FALSE(follow.Enabled());
+  const engine::Vec3 stopped = cameraObject.transform.Position();
+  player.Object().transform.SetPosition({50.0f, 0.0f, 50.0f});
+  Frames(3);
+  EXPECT_EQ(cameraObject.transform.Position(), stopped);
 }
