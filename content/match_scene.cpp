@@ -63,6 +63,27 @@ engine::Label& HudLabel(World& w, GameObject& parent, const char* name, const Ui
   return label;
 }
 
+// A bar of three layers in one place: a dark track, the trailing fill and the leading fill (both
+// horizontal, empty at first). Returns the trailing and the leading fill.
+std::pair<engine::UiImage*, engine::UiImage*> FillBar(World& w, GameObject& parent, const char* name,
+                                                     const UiPlacement& at, int radius, const Vec4& trailing,
+                                                     const Vec4& leading) {
+  engine::SpriteLibrary& sprites = w.System<engine::CanvasSystem>().Sprites();
+  engine::UiImage& track = engine::ui::CreateImage(w, parent, std::string(name) + " Track", at, kPanel);
+  track.SetSprite(sprites.RoundedRect(radius));
+  track.SetType(engine::ImageType::kSliced);
+  engine::UiImage* fills[2] = {};
+  const std::pair<const char*, Vec4> layers[] = {{" Delayed Fill", trailing}, {" Fill", leading}};
+  for (int i = 0; i < 2; ++i) {
+    engine::UiImage& fill = engine::ui::CreateImage(w, parent, std::string(name) + layers[i].first, at, layers[i].second);
+    fill.SetSprite(sprites.RoundedRect(radius));
+    fill.SetFill(engine::FillMethod::kHorizontal);
+    fill.SetFillAmount(0.0f);
+    fills[i] = &fill;
+  }
+  return {fills[0], fills[1]};
+}
+
 // The fireball: the effect library's body and trails, with the game's Projectile on its root.
 engine::ObjectTemplate FireballTemplate(const engine::Resources& resources) {
   const engine::ObjectTemplate body = BuildEffectTemplate(EffectLibrary::Load(resources), "fireball");
@@ -96,19 +117,10 @@ GUIManager& BuildHud(World& w) {
 
   // The experience bar, top centre: a track, the trailing fill, the leading fill and the level.
   const UiPlacement bar = Place(Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -28.0f), Vec2(640.0f, 30.0f));
-  engine::UiImage& track = engine::ui::CreateImage(w, group, "XP Track", bar, kPanel);
-  track.SetSprite(sprites.RoundedRect(12));
-  track.SetType(engine::ImageType::kSliced);
-  engine::UiImage& delayed = engine::ui::CreateImage(w, group, "XP Delayed Fill", bar, Vec4(1.0f, 0.85f, 0.55f, 0.9f));
-  delayed.SetSprite(sprites.RoundedRect(12));
-  delayed.SetFill(engine::FillMethod::kHorizontal);
-  delayed.SetFillAmount(0.0f);
-  engine::UiImage& fill = engine::ui::CreateImage(w, group, "XP Fill", bar, Vec4(1.0f, 0.55f, 0.12f, 1.0f));
-  fill.SetSprite(sprites.RoundedRect(12));
-  fill.SetFill(engine::FillMethod::kHorizontal);
-  fill.SetFillAmount(0.0f);
-  gui.xpDelayedFill = &delayed;
-  gui.xpFill = &fill;
+  const auto [xpDelayed, xpFill] =
+      FillBar(w, group, "XP", bar, 12, Vec4(1.0f, 0.85f, 0.55f, 0.9f), Vec4(1.0f, 0.55f, 0.12f, 1.0f));
+  gui.xpDelayedFill = xpDelayed;
+  gui.xpFill = xpFill;
   engine::Label& level = HudLabel(w, group, "Level", Place(Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -62.0f), Vec2(300.0f, 44.0f)),
                                   34.0f, engine::TextAlign::kCenter);
   level.SetText("LVL 1");
@@ -150,26 +162,16 @@ engine::ObjectTemplate RankingRowTemplate() {
 engine::ObjectTemplate OverheadBarTemplate() {
   return engine::ObjectTemplate("Overhead Bar", [](GameObject& bar) {
     World& w = bar.GetWorld();
-    engine::SpriteLibrary& sprites = w.System<engine::CanvasSystem>().Sprites();
     auto& rect = bar.AddComponent<engine::UiRect>();
     rect.SetSize(Vec2(150.0f, 60.0f));
     CharacterHUD& hud = bar.AddComponent<CharacterHUD>();
     hud.name = &HudLabel(w, bar, "Name", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 18.0f), Vec2(220.0f, 28.0f)), 22.0f,
                          engine::TextAlign::kCenter);
     const UiPlacement strip = Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(130.0f, 14.0f));
-    engine::UiImage& track = engine::ui::CreateImage(w, bar, "HP Track", strip, kPanel);
-    track.SetSprite(sprites.RoundedRect(6));
-    track.SetType(engine::ImageType::kSliced);
-    engine::UiImage& delayed = engine::ui::CreateImage(w, bar, "HP Delayed Fill", strip, Vec4(1.0f, 0.9f, 0.6f, 0.9f));
-    delayed.SetSprite(sprites.RoundedRect(6));
-    delayed.SetFill(engine::FillMethod::kHorizontal);
-    delayed.SetFillAmount(0.0f);
-    engine::UiImage& fill = engine::ui::CreateImage(w, bar, "HP Fill", strip, Vec4(0.92f, 0.2f, 0.1f, 1.0f));
-    fill.SetSprite(sprites.RoundedRect(6));
-    fill.SetFill(engine::FillMethod::kHorizontal);
-    fill.SetFillAmount(0.0f);
-    hud.delayedHpFill = &delayed;
-    hud.hpFill = &fill;
+    const auto [hpDelayed, hpFill] =
+        FillBar(w, bar, "HP", strip, 6, Vec4(1.0f, 0.9f, 0.6f, 0.9f), Vec4(0.92f, 0.2f, 0.1f, 1.0f));
+    hud.delayedHpFill = hpDelayed;
+    hud.hpFill = hpFill;
     hud.hpText = &HudLabel(w, bar, "HP", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(130.0f, 16.0f)), 14.0f,
                            engine::TextAlign::kCenter);
     hud.damageText = &HudLabel(w, bar, "Damage", Place(Vec2(0.5f), Vec2(0.5f), Vec2(60.0f, 34.0f), Vec2(80.0f, 30.0f)),

@@ -13,14 +13,8 @@
 
 namespace {
 
-void Put16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xff));
-  out.push_back(static_cast<char>(v >> 8));
-}
-
-void Put32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
+using test::Put16;
+using test::Put32;
 
 void Chunk(std::string& out, const char* id, uint32_t claimedSize, const std::string& body) {
   out += id;

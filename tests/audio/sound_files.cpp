@@ -10,8 +10,6 @@
 
 namespace test {
 
-namespace {
-
 void Put16(std::string& out, uint16_t v) {
   out.push_back(static_cast<char>(v & 0xff));
   out.push_back(static_cast<char>(v >> 8));
@@ -20,6 +18,8 @@ void Put16(std::string& out, uint16_t v) {
 void Put32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
+
+namespace {
 
 float Tone(int frame, int sampleRate) { return 0.25f * std::sin(6.2831853f * 440.0f * frame / sampleRate); }
 
