@@ -12,6 +12,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -47,6 +49,7 @@ using engine::World;
 
 constexpr Vec2 kHudReference{1920.0f, 1080.0f};
 constexpr const char* kMatchMusic = "Sounds/match_music.wav";
+constexpr const char* kFireballImpact = "Sounds/fireball_impact.wav";
 const Vec4 kPanel{0.08f, 0.05f, 0.04f, 0.72f};
 const Vec4 kWarmText{1.0f, 0.93f, 0.8f, 1.0f};
 const Vec4 kOutline{0.2f, 0.06f, 0.02f, 1.0f};
@@ -84,12 +87,29 @@ std::pair<engine::UiImage*, engine::UiImage*> FillBar(World& w, GameObject& pare
   return {fills[0], fills[1]};
 }
 
-// The fireball: the effect library's body and trails, with the game's Projectile on its root.
-engine::ObjectTemplate FireballTemplate(const engine::Resources& resources) {
-  const engine::ObjectTemplate body = BuildEffectTemplate(EffectLibrary::Load(resources), "fireball");
-  return engine::ObjectTemplate("Fireball", [body](GameObject& root) {
+// The fireball: the effect library's body and trails, with the game's Projectile on its root and
+// its muzzle flash, hit and explosion effects and its impact sound.
+engine::ObjectTemplate FireballTemplate(World& w, const engine::Resources& resources) {
+  const std::shared_ptr<const EffectLibrary> effects = EffectLibrary::Load(resources);
+  const engine::ObjectTemplate body = BuildEffectTemplate(effects, "fireball");
+  const engine::ObjectTemplate muzzle = BuildEffectTemplate(effects, "muzzleFlash");
+  const engine::ObjectTemplate hit = BuildEffectTemplate(effects, "hit");
+  const engine::ObjectTemplate explosion = BuildEffectTemplate(effects, "explosion");
+  engine::AudioClip impact;
+  if (auto* audio = w.FindSystem<engine::AudioSystem>()) impact = audio->LoadClip(kFireballImpact);
+  return engine::ObjectTemplate("Fireball", [body, muzzle, hit, explosion, impact](GameObject& root) {
     body.BuildInto(root);
-    root.AddComponent<Projectile>();
+    Projectile& fireball = root.AddComponent<Projectile>();
+    fireball.muzzlePrefab = muzzle;
+    fireball.hitPrefab = hit;
+    fireball.explosionEffect = explosion;
+    for (const char* trail : kFireballTrails) {
+      if (GameObject* node = root.FindChild(trail)) fireball.trails.push_back(node);
+    }
+    fireball.rigidbody = root.GetComponent<engine::RigidBody>();
+    fireball.collider = root.GetComponent<engine::Collider>();
+    fireball.audioSource1 = &root.AddComponent<engine::AudioSource>();
+    fireball.explosionClip = impact;
   });
 }
 
@@ -204,7 +224,7 @@ void AddMatch(World& w, const ArenaObjects& arena) {
   match.weaponPrefabs = catalogue.Weapons();
   match.enemyContainer = arena.enemyContainer;
   match.effectContainer = arena.effectContainer;
-  match.projectilePrefab = FireballTemplate(resources);
+  match.projectilePrefab = FireballTemplate(w, resources);
   match.trapParticleSystem = arena.trapParticleSystem;
   match.trapContainer = arena.trapContainer;
   match.gameOverCharacterContainer = arena.gameOverCharacterContainer;

@@ -104,6 +104,16 @@ void CharacterManager::Shoot(const engine::Vec3& directionVector) {
   lastShootTime = Now();
   CreateProjectile(directionVector, projectileSpawner ? projectileSpawner->transform.Position()
                                                       : Object().transform.Position());
+  if (MatchEventLog* events = MatchEventLog::Of(GetWorld())) {
+    const engine::Vec3 p = Object().transform.Position();
+    MatchEventLog::Fields f;
+    f["id"] = events->IdOf(*this);
+    f["x"] = MatchEventLog::Number(p.x);
+    f["z"] = MatchEventLog::Number(p.z);
+    f["yaw"] = MatchEventLog::Number(std::fmod(std::atan2(directionVector.x, directionVector.z) * 57.29578f + 360.0f, 360.0f));
+    f["fireballs"] = GetFireballMulticast() >= 1 ? 3 : 1;
+    events->Record("cast", f);
+  }
 }
 
 void CharacterManager::CreateProjectile(const engine::Vec3& directionVector, const engine::Vec3& spawnPos) {

@@ -1,13 +1,18 @@
 #include "match/player_manager.h"
 
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/ui/ui_image.h"
 #include "front_end/save_load_manager.h"
 #include "match/camera_manager.h"
+#include "match/helper.h"
 #include "match/match_manager.h"
 #include "match_ui/character_hud.h"
 #include "match_ui/gui_manager.h"
+#include "match_ui/joystick.h"
 
 engine::Ref<PlayerManager> PlayerManager::instance;
 
@@ -27,6 +32,61 @@ void PlayerManager::OnStart() {
     if (characterHUD->anim) characterHUD->anim->SetTrigger("SetPlayer");
     characterHUD->UpdateName();
   }
+}
+
+void PlayerManager::OnPhysicsStep() {
+  if (isDead || isSpawning) return;
+  CharacterManager::OnPhysicsStep();
+  if (const Joystick* joystick = Joystick::instance.Get()) {
+    isMoving = joystick->pressed;
+    targetRotation = joystick->rotation;
+  } else {
+    isMoving = false;
+  }
+  UpdateRotation();
+  UpdatePosition();
+}
+
+void PlayerManager::UpdateRotation() {
+  if (!isMoving) {
+    if (animator) animator->SetBool("Run", false);
+    return;
+  }
+  if (animator) animator->SetBool("Run", true);
+  const float yaw = Helper::GetRotation(Object().transform.EulerAngles().y, targetRotation, kTurnSpeed);
+  Object().transform.SetEulerAngles({0.0f, yaw, 0.0f});
+}
+
+void PlayerManager::UpdatePosition() {
+  if (!isMoving) return;
+  const float yaw = Object().transform.EulerAngles().y * 0.017453292f;
+  const engine::Vec3 d(std::sin(yaw), 0.0f, std::cos(yaw));
+  const engine::Vec3 next = Object().transform.Position() + d * GetMovementSpeed() * FrameTime();
+  if (rigidbody) {
+    rigidbody->MovePosition(next);
+  } else {
+    Object().transform.SetPosition(next);
+  }
+}
+
+void PlayerManager::Shoot() {
+  if (isDead || isSpawning || !IsFireballReady()) return;
+  const float heading = Joystick::instance ? Joystick::instance->rotation : 0.0f;
+  Object().transform.SetEulerAngles({0.0f, heading, 0.0f});
+  CharacterManager::Shoot(Object().transform.Forward());
+}
+
+void PlayerManager::OnFrame() {
+  UpdateFireballCooldownVisual();
+  CharacterManager::OnFrame();
+}
+
+void PlayerManager::UpdateFireballCooldownVisual() {
+  if (IsFireballReady()) return;
+  GUIManager* gui = GUIManager::instance.Get();
+  if (!gui || !gui->fireballCooldownImage) return;
+  const float cooldown = GetFireballCooldown();
+  gui->fireballCooldownImage->SetFillAmount((lastShootTime + cooldown - Now()) / cooldown);
 }
 
 void PlayerManager::GotHit(const engine::Vec3& kbVector, float damage, CharacterManager* owner, float dot) {

@@ -1,8 +1,9 @@
 #pragma once
 // PlayerManager: the player's character. One lives at a time; the match makes a new one at start
-// and at each restart. Over the base character it adds the pending talent picks that open the
-// talent panel, the cooldown indicator, the camera hand-over and the game-over hand-over at death.
-// (Steering from the joystick and casting on the cast action join it with the input actions.)
+// and at each restart. Over the base character it adds steering and running from the joystick (in
+// the physics step, turning at most 450 degrees per second), casting in the joystick's heading, the
+// HUD's cooldown indicator, the pending talent picks that open the talent panel, and the hand-over
+// to the game-over sequence when it dies.
 
 #include <cstdint>
 
@@ -19,7 +20,19 @@ class PlayerManager : public CharacterManager {
   int32_t talentsReady = 0;     // talent picks earned and not yet made
   engine::Ref<CharacterManager> lastEnemyHit;
 
+  // The player's turn rate, degrees per second.
+  static constexpr float kTurnSpeed = 450.0f;
+
+  using CharacterManager::Shoot;
+  // Casts in the joystick's last heading, turning the character there at once.
+  void Shoot();
+  void UpdateFireballCooldownVisual();
+  void UpdateRotation();
+  void UpdatePosition();
+
   void OnCreate() override;
+  void OnPhysicsStep() override;
+  void OnFrame() override;
   void OnStart() override;
   void GotHit(const engine::Vec3& kbVector, float damage, CharacterManager* owner, float dot) override;
   void Die() override;

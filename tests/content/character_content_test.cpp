@@ -24,7 +24,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
+#include "match/enemy.h"
 #include "match/match_vocabulary.h"
+#include "match/player_manager.h"
 
 using content::CharacterContent;
 using engine::GameObject;
@@ -129,6 +131,18 @@ TEST_F(CharacterContentTest, MatchCharactersCarryEveryNodeLayerAndComponentTheGa
       SCOPED_TRACE(look.name + (bot ? ".Bot" : ".Player"));
       GameObject& c = Make(bot ? t.bot : t.player);
       for (const char* node : kMatchNodes) EXPECT_NE(c.FindInHierarchy(node), nullptr) << node;
+      // The game's character, its authored fields filled from those nodes.
+      const CharacterManager* character = c.GetComponent<CharacterManager>();
+      ASSERT_NE(character, nullptr);
+      EXPECT_EQ(dynamic_cast<const Enemy*>(character) != nullptr, bot);
+      EXPECT_EQ(character->model.Get(), c.FindChild(CharacterNodes::kModel));
+      EXPECT_EQ(character->rightHandSlot.Get(), c.FindInHierarchy(CharacterNodes::kRightHandSlot));
+      EXPECT_TRUE(character->shield && character->shieldStopEffect && character->avatarAura && character->spawnAnimator);
+      EXPECT_TRUE(character->lavaChecker && character->hudPositionReference && character->projectileSpawner);
+      EXPECT_FALSE(character->burnEffectArray.empty());
+      EXPECT_FALSE(character->deathEffectArray.empty());
+      EXPECT_TRUE(character->footstepPrefab);
+      EXPECT_TRUE(character->audioSource1 && character->audioSource5);
       // Nodes the game moves or scales directly sit right under the root.
       for (const char* node :
            {CharacterNodes::kModel, CharacterNodes::kShadow, CharacterNodes::kHudPivot,
@@ -236,7 +250,7 @@ TEST_F(CharacterContentTest, AnimatedNodesLieBelowModelAndExistOnEveryTemplate) 
 }
 
 TEST_F(CharacterContentTest, ClipsRaiseTheirEventsAndLeaveModelAndRootAlone) {
-  GameObject& c = Make(content->FindCharacter(3)->player);
+  GameObject& c = Make(content->FindCharacter(3)->lookPlayer);
   auto& recorder = c.AddComponent<EventRecorder>();
   auto& animator = *c.GetComponent<engine::Animator>();
   GameObject& model = *c.FindChild(CharacterNodes::kModel);

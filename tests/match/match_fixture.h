@@ -40,7 +40,7 @@ engine::ObjectTemplate CharacterTemplate(const char* name) {
     engine::RigidBodyDefinition body;
     body.useGravity = false;
     root.AddComponent<engine::RigidBody>(body);
-    root.AddComponent<engine::SphereCollider>(0.5f);
+    root.AddComponent<engine::SphereCollider>(0.5f).SetCenter({0.0f, 1.0f, 0.0f});
     engine::GameObject& model = world.CreateObject(CharacterNodes::kModel, &root);
     engine::GameObject& hand = world.CreateObject(CharacterNodes::kRightHandSlot, &model);
     engine::GameObject& spawner = world.CreateObject(CharacterNodes::kProjectileSpawner, &root);

@@ -275,7 +275,7 @@ TEST_F(MatchSpine, CastingMakesFireballsWithTheStatistics) {
   EXPECT_NEAR(main.Object().transform.Yaw(), 90.0f, 1e-3f);
   const Projectile& side = *Match().projectileList[1];
   EXPECT_FLOAT_EQ(side.damage, 7.0f);
-  EXPECT_EQ(side.masterProjectile.Get(), &main);
+  EXPECT_EQ(side.chasedCharacter.Get(), main.chasedCharacter.Get());  // the main fireball's target
   // On cooldown: nothing.
   bot.Shoot({1.0f, 0.0f, 0.0f});
   EXPECT_EQ(Match().projectileList.size(), 3u);
