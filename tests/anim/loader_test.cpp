@@ -132,7 +132,7 @@ std::vector<BadFile> BadFiles() {
       R"({"name": "A", "clip": {"length": 1, "curves": [{"property": "localPosition", "keys": [[0, 1]]}]}})");
   return {
       {"NotJson", "{\"layers\": [", "Animations/bad.json: not valid JSON"},
-      {"NoLayers", "{}", "Animations/bad.json: \"layers\" is missing"},
+      {"NoLayers", "{}", "Animations/bad.json: missing \"layers\""},
       {"TransitionToUnknownState", transitionToUnknown.c_str(),
        "Animations/bad.json: layers[0].states[0] \"A\".transitions[0].to: unknown state \"C\""},
       {"UnknownParameter", unknownParameter.c_str(), "transitions[0].when[0]: unknown parameter \"Jump\""},
