@@ -12,7 +12,7 @@
 
 namespace {
 
-using engine::AnimationLoadError;
+using engine::AuthoringError;
 
 class LoaderTest : public test::AnimFixture {};
 
@@ -95,7 +95,7 @@ TEST_P(BadFileTest, FailsLoudlyNamingFileAndEntry) {
   try {
     library.Controller("Animations/bad.json");
     FAIL() << "loaded a bad file";
-  } catch (const AnimationLoadError& e) {
+  } catch (const AuthoringError& e) {
     const std::string text = e.what();
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
     EXPECT_EQ(catcher.CountContaining(c.message), 1) << "the fault is also in the log";
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Controllers, BadFileTest, ::testing::ValuesIn(BadFiles(
 
 TEST_F(LoaderTest, MissingControllerFileFails) {
   test::LogCatcher catcher;
-  EXPECT_THROW(Library().Controller("Animations/nowhere.json"), AnimationLoadError);
+  EXPECT_THROW(Library().Controller("Animations/nowhere.json"), AuthoringError);
   EXPECT_EQ(catcher.CountContaining("Animations/nowhere.json: no such controller file"), 1);
 }
 
