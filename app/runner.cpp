@@ -11,6 +11,7 @@
 #include "app/showcase_scene.h"
 #include "content/arena_builder.h"
 #include "content/match_scene.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/world.h"
@@ -75,11 +76,8 @@ bool TakeScreenshot(const engine::Window& window, const std::string& path) {
   return engine::WritePng(path, pixels, width, height);
 }
 
-// Authored-content readers throw std::runtime_error or error types of their own derived from it
-// (CatalogueError, EffectError, ActionSetError, ...), each message naming the file and the entry.
-// A fault can surface at any scene load, so the whole run is caught here, in one place.
-using AuthoringError = std::runtime_error;
-
+// A fault in the authored content can surface at any scene load, so the whole run is caught here,
+// in one place.
 // Everything after the platform is up: the window, the first scene and the frames. Returns the
 // exit status; authored-content faults leave it as exceptions.
 int RunWorld(engine::World& world, const Options& options);
@@ -116,7 +114,7 @@ int Run(const Options& options) {
   int status = 1;
   try {
     status = RunWorld(world, options);
-  } catch (const AuthoringError& e) {
+  } catch (const engine::AuthoringError& e) {
     engine::log::Error(std::string("authored content: ") + e.what());
   }
   engine::log::CloseFile();

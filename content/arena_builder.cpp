@@ -9,6 +9,7 @@
 #include "content/effect_templates.h"
 #include "content/lava_preview.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/random.h"
@@ -347,9 +348,12 @@ void AddDodgeBlocks(World& world, GameObject& root, const ArenaLayout& layout) {
 std::map<std::string, engine::ParticleSystemDefinition> LoadEffect(const engine::Resources& resources,
                                                                    const std::string& path) {
   const auto text = resources.LoadText(path);
-  if (!text) throw std::runtime_error(path + ": (file): cannot be read from " + resources.AssetsDir());
+  if (!text) throw engine::AuthoringError(path, "", "cannot be read from " + resources.AssetsDir());
   auto parsed = engine::ParseParticleSystemDefinitions(*text, path);
-  if (!parsed.Ok()) throw std::runtime_error(parsed.error);
+  if (!parsed.Ok()) {
+    const bool named = parsed.error.starts_with(path + ": ");
+    throw engine::AuthoringError(path, "", named ? parsed.error.substr(path.size() + 2) : parsed.error);
+  }
   return std::move(parsed.definitions);
 }
 
@@ -406,7 +410,7 @@ void AddTrap(World& world, GameObject& root, Mesh& decoration, const ArenaLayout
   effectObject.transform.SetLocalScale(Vec3(layout.trap.radius / 1.5f));  // the effect is made for radius 1.5
   out.trapParticleSystem = effectObject.GetComponent<engine::ParticleSystem>();
   if (!out.trapParticleSystem)
-    throw std::runtime_error(layout.file + ": trap.effect: '" + layout.trap.effect + "' has no particle system on its root");
+    throw engine::AuthoringError(layout.file, "trap.effect", "'" + layout.trap.effect + "' has no particle system on its root");
 
   GameObject& container = world.CreateObject(ArenaNodes::kTrapContainer, &trap);
   out.trapContainer = &container;
@@ -597,7 +601,7 @@ constexpr auto kMatrixLayerNames = [] {
 void ApplyCollisionMatrix(World& world, const engine::Resources& resources) {
   const auto text = resources.LoadText(kCollisionMatrixFile);
   if (!text)
-    throw std::runtime_error(std::string(kCollisionMatrixFile) + ": (file): cannot be read from " + resources.AssetsDir());
+    throw engine::AuthoringError(kCollisionMatrixFile, "", "cannot be read from " + resources.AssetsDir());
   world.System<engine::PhysicsWorld>().SetCollisionMatrix(
       engine::CollisionMatrix::FromJsonText(*text, kCollisionMatrixFile, kMatrixLayerNames));
 }
@@ -661,7 +665,7 @@ ArenaObjects BuildArena(World& world, const ArenaLayout& layout, const engine::R
   AddDodgeBlocks(world, root, layout);
 
   if (!world.System<engine::Navigation>().BuildNavMesh(NavSource(layout)))
-    throw std::runtime_error(layout.file + ": safeFloor: no navigation mesh could be built from it");
+    throw engine::AuthoringError(layout.file, "safeFloor", "no navigation mesh could be built from it");
   engine::log::Info("arena " + layout.scene + ": " + engine::IntToText(static_cast<int64_t>(out.lavaTiles.size())) +
                     " lava tiles, " + engine::IntToText(out.staticTriangles) + " static triangles");
   return out;

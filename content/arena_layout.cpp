@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <optional>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/number_text.h"
 #include "engine/platform/resources.h"
 
@@ -24,56 +25,39 @@ class Reader {
   explicit Reader(std::string_view file) : file_(file) {}
 
   [[noreturn]] void Fail(const std::string& entry, const std::string& problem) const {
-    throw std::runtime_error(file_ + ": " + entry + ": " + problem);
+    throw engine::AuthoringError(file_, entry, problem);
   }
 
+  engine::JsonReader At(const json& value, const std::string& entry) const {
+    return engine::JsonReader(value, file_, entry);
+  }
   const json& Member(const json& object, const std::string& entry, const char* name) const {
-    if (!object.is_object()) Fail(entry, "must be an object");
-    auto it = object.find(name);
-    if (it == object.end()) Fail(Join(entry, name), "is missing");
-    return *it;
+    return At(object, entry).Member(name).Value();
   }
   const json* Optional(const json& object, const std::string& entry, const char* name) const {
-    if (!object.is_object()) Fail(entry, "must be an object");
-    auto it = object.find(name);
-    return it == object.end() ? nullptr : &*it;
+    const std::optional<engine::JsonReader> found = At(object, entry).Find(name);
+    return found ? &found->Value() : nullptr;
   }
 
-  float Number(const json& value, const std::string& entry) const {
-    if (!value.is_number()) Fail(entry, "must be a number");
-    const double v = value.get<double>();
-    if (!std::isfinite(v) || std::abs(v) > 1e6) Fail(entry, "must be a finite number");
-    return static_cast<float>(v);
-  }
+  // Every coordinate and setting of an arena lies well within a million units.
+  float Number(const json& value, const std::string& entry) const { return At(value, entry).Float(-1e6f, 1e6f); }
   float NumberIn(const json& value, const std::string& entry, float low, float high) const {
-    const float v = Number(value, entry);
-    if (v < low || v > high) Fail(entry, FloatText(v) + " is outside " + FloatText(low) + ".." + FloatText(high));
-    return v;
+    return At(value, entry).Float(low, high);
   }
   int Whole(const json& value, const std::string& entry, int low, int high) const {
-    if (!value.is_number_integer()) Fail(entry, "must be a whole number");
-    const int64_t v = value.get<int64_t>();
-    if (v < low || v > high)
-      Fail(entry, engine::IntToText(v) + " is outside " + engine::IntToText(low) + ".." + engine::IntToText(high));
-    return static_cast<int>(v);
+    return At(value, entry).Int(low, high);
   }
-  std::string Text(const json& value, const std::string& entry) const {
-    if (!value.is_string() || value.get<std::string>().empty()) Fail(entry, "must be a non-empty text");
-    return value.get<std::string>();
-  }
-  const json& Array(const json& value, const std::string& entry) const {
-    if (!value.is_array()) Fail(entry, "must be an array");
-    return value;
-  }
+  std::string Text(const json& value, const std::string& entry) const { return At(value, entry).NonEmptyString(); }
+  const json& Array(const json& value, const std::string& entry) const { return At(value, entry).Array().Value(); }
   template <int N>
   glm::vec<N, float> Vector(const json& value, const std::string& entry) const {
-    if (!value.is_array() || value.size() != N) Fail(entry, "must be " + engine::IntToText(N) + " numbers");
+    At(value, entry).Array(N, N);
     glm::vec<N, float> v(0.0f);
     for (int i = 0; i < N; ++i) v[i] = Number(value[static_cast<size_t>(i)], Index(entry, i));
     return v;
   }
   Vec4 Color(const json& value, const std::string& entry) const {
-    if (!value.is_array() || (value.size() != 3 && value.size() != 4)) Fail(entry, "must be 3 or 4 numbers (rgb[a])");
+    At(value, entry).Array(3, 4);
     Vec4 c(1.0f);
     for (size_t i = 0; i < value.size(); ++i) c[static_cast<int>(i)] = NumberIn(value[i], Index(entry, static_cast<int>(i)), 0.0f, 1.0f);
     return c;
@@ -160,13 +144,8 @@ float ArenaLayout::SafeFloorExtent() const {
 
 ArenaLayout ArenaLayout::FromJsonText(std::string_view text, std::string_view file) {
   const Reader r(file);
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::exception& e) {  // also a number too large for a double (out_of_range)
-    r.Fail("(file)", std::string("not valid JSON: ") + e.what());
-  }
-  if (!root.is_object()) r.Fail("(file)", "must hold one object");
+  const json root = engine::ParseAuthoredJson(text, std::string(file));
+  if (!root.is_object()) r.Fail("", "must hold one object");
 
   ArenaLayout layout;
   layout.file = std::string(file);
@@ -294,7 +273,7 @@ ArenaLayout ArenaLayout::FromJsonText(std::string_view text, std::string_view fi
 
 ArenaLayout ArenaLayout::Load(const engine::Resources& resources, std::string_view path) {
   const auto text = resources.LoadText(path);
-  if (!text) throw std::runtime_error(std::string(path) + ": (file): cannot be read from " + resources.AssetsDir());
+  if (!text) throw engine::AuthoringError(std::string(path), "", "cannot be read from " + resources.AssetsDir());
   return FromJsonText(*text, path);
 }
 

@@ -21,7 +21,7 @@
 //   }
 //
 // Decoration kinds: "boulder", "crystal", "brazier", "bones". Obstacle kinds: "pillar", "rock".
-// Faults are authoring errors: FromJsonText throws std::runtime_error naming the file and the entry
+// Faults are authoring errors: FromJsonText throws engine::AuthoringError naming the file and the entry
 // (for example "Arenas/game_scene.json: spawnPoints[3]: (15, 0) is not on the safe floor").
 
 #include <cstdint>
@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/math.h"
 
 namespace engine {

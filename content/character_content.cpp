@@ -13,6 +13,7 @@
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
@@ -59,7 +60,7 @@ std::string LoadOrThrow(const engine::Resources& resources, const char* path) {
   auto text = resources.LoadText(path);
   if (!text) {
     engine::log::Error(std::string("content: cannot read ") + path);
-    throw std::runtime_error(std::string(path) + ": cannot be read");
+    throw engine::AuthoringError(path, "", "cannot be read");
   }
   return *text;
 }
@@ -183,7 +184,7 @@ void CharacterContent::Load(const engine::Resources& resources) {
     characters_ = ParseCharacterLooks(LoadOrThrow(resources, kLooksFile), kLooksFile);
     rig_ = ParseCharacterRig(LoadOrThrow(resources, kRigFile), kRigFile);
     weapons_ = ParseWeaponLooks(LoadOrThrow(resources, kWeaponLooksFile), kWeaponLooksFile);
-  } catch (const std::runtime_error& e) {
+  } catch (const engine::AuthoringError& e) {
     engine::log::Error(std::string("content: ") + e.what());
     throw;
   }
@@ -191,11 +192,11 @@ void CharacterContent::Load(const engine::Resources& resources) {
     bool found = false;
     for (const WeaponLook& weapon : weapons_) found = found || weapon.id == look.defaultWeapon;
     if (!found) {
-      const std::string message = std::string(kLooksFile) + ": character \"" + look.name +
-                                  "\": defaultWeapon " + std::to_string(look.defaultWeapon) + " is not in " +
-                                  kWeaponLooksFile;
-      engine::log::Error("content: " + message);
-      throw std::runtime_error(message);
+      const engine::AuthoringError error(kLooksFile, "character \"" + look.name + "\"",
+                                         "defaultWeapon " + std::to_string(look.defaultWeapon) + " is not in " +
+                                             kWeaponLooksFile);
+      engine::log::Error(std::string("content: ") + error.what());
+      throw error;
     }
   }
 
@@ -216,7 +217,7 @@ void CharacterContent::Load(const engine::Resources& resources) {
   std::shared_ptr<const EffectLibrary> effects;
   try {
     effects = EffectLibrary::Load(resources);
-  } catch (const std::runtime_error& e) {
+  } catch (const engine::AuthoringError& e) {
     engine::log::Error(std::string("content: ") + e.what());
     throw;
   }

@@ -2,7 +2,7 @@
 // CharacterContent: every catalogue character and weapon as object templates, built from the
 // looks and rig in assets/Characters/ and assets/Weapons/ and the animation controllers in
 // assets/Animations/. Made once per World (world.System<content::CharacterContent>()); loading
-// fails loudly (std::runtime_error naming the file and the entry) on any authoring fault.
+// fails loudly (engine::AuthoringError naming the file and the entry) on any authoring fault.
 //
 // Templates, named as the catalogue names them:
 //   "<name>.Bot", "<name>.Player"  a character in the match. The root carries a RigidBody (no

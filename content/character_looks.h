@@ -3,7 +3,7 @@
 // and the rig every character shares (where the named nodes sit, the collision sphere, the bots'
 // navigation set-up). Both are tuned in assets/Characters/ (looks.json, rig.json).
 //
-// Faults in the files are authoring errors: the parsers throw std::runtime_error naming the file
+// Faults in the files are authoring errors: the parsers throw engine::AuthoringError naming the file
 // and the entry, e.g. "Characters/looks.json: characters[2] \"CinderMonk\": headwear: unknown ...".
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/effect_templates.h"
+#include "engine/core/json_reader.h"
 #include "engine/platform/resources.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particle_definition_json.h"
@@ -24,12 +25,14 @@ class Reader {
   explicit Reader(const std::string& file) : file_(file) {}
 
   [[noreturn]] void Fail(const std::string& where, const std::string& message) const {
-    throw EffectError(file_ + (where.empty() ? "" : ": " + where) + ": " + message);
+    throw engine::AuthoringError(file_, where, message);
   }
+
+  engine::JsonReader At(const Json& j, const std::string& where) const { return engine::JsonReader(j, file_, where); }
 
   void OnlyMembers(const Json& j, const std::string& where,
                    std::initializer_list<const char*> allowed) const {
-    if (!j.is_object()) Fail(where, "must be an object");
+    At(j, where).Object();
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool known = false;
       for (const char* a : allowed) known = known || it.key() == a;
@@ -38,27 +41,17 @@ class Reader {
   }
 
   float Number(const Json& j, const std::string& where, float min, float max) const {
-    if (!j.is_number()) Fail(where, "must be a number");
-    const double v = j.get<double>();
-    if (!std::isfinite(v) || v < min || v > max)
-      Fail(where, "must lie in [" + Text(min) + ", " + Text(max) + "]");
-    return static_cast<float>(v);
+    return At(j, where).Float(min, max);
   }
   template <int N>
   glm::vec<N, float> Vector(const Json& j, const std::string& where, float min, float max) const {
-    if (!j.is_array() || j.size() != N) Fail(where, "must be an array of " + std::to_string(N) + " numbers");
+    At(j, where).Array(N, N);
     glm::vec<N, float> v;
     for (int i = 0; i < N; ++i) v[i] = Number(j[static_cast<size_t>(i)], where, min, max);
     return v;
   }
-  bool Boolean(const Json& j, const std::string& where) const {
-    if (!j.is_boolean()) Fail(where, "must be true or false");
-    return j.get<bool>();
-  }
-  std::string String(const Json& j, const std::string& where) const {
-    if (!j.is_string() || j.get<std::string>().empty()) Fail(where, "must be a non-empty text");
-    return j.get<std::string>();
-  }
+  bool Boolean(const Json& j, const std::string& where) const { return At(j, where).Bool(); }
+  std::string String(const Json& j, const std::string& where) const { return At(j, where).NonEmptyString(); }
 
   template <class F>
   void Optional(const Json& j, const char* key, F&& read) const {
@@ -91,8 +84,13 @@ class Reader {
       // removals by them.
       if (!one.contains("duration")) Fail(sub("particles"), "needs a \"duration\"");
       if (!one.contains("startLifetime")) Fail(sub("particles"), "needs a \"startLifetime\"");
-      auto parsed = engine::ParseParticleSystemDefinitions(one.dump(), file_ + ": " + sub("particles"));
-      if (!parsed.Ok()) throw EffectError(parsed.error);
+      const std::string label = file_ + ": " + sub("particles");
+      auto parsed = engine::ParseParticleSystemDefinitions(one.dump(), label);
+      if (!parsed.Ok()) {
+        // The definition reader names `label` as its file; the fault belongs to this file's entry.
+        const bool labelled = parsed.error.starts_with(label + ": ");
+        Fail(sub("particles"), labelled ? parsed.error.substr(label.size() + 2) : parsed.error);
+      }
       auto found = parsed.definitions.find("");
       if (parsed.definitions.size() != 1 || found == parsed.definitions.end())
         Fail(sub("particles"), "must be one definition");
@@ -253,8 +251,7 @@ class Reader {
 
 EffectSpec EffectLibrary::Parse(std::string_view name, std::string_view text, const std::string& fileName) {
   const Reader reader(fileName);
-  const Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) reader.Fail("", "is not valid JSON");
+  const Json j = engine::ParseAuthoredJson(text, fileName);
   reader.OnlyMembers(j, "", {"root", "body", "nodes"});
   EffectSpec spec;
   spec.name = std::string(name);
@@ -280,7 +277,7 @@ std::shared_ptr<const EffectLibrary> EffectLibrary::Load(const engine::Resources
   for (const std::string& name : EffectNames()) {
     const std::string file = "Effects/" + name + ".json";
     const auto text = resources.LoadText(file);
-    if (!text) throw EffectError(file + ": is missing from " + resources.AssetsDir());
+    if (!text) throw engine::AuthoringError(file, "", "is missing from " + resources.AssetsDir());
     library->effects_.emplace(name, Parse(name, *text, file));
   }
   return library;

@@ -26,17 +26,17 @@
 //   }
 //
 // Sizes are world units at scale 1, times seconds, angles degrees. A fault in a file (bad JSON,
-// an unknown member, a value out of range, a missing file) throws EffectError naming the file and
-// the entry, e.g. "Effects/hit.json: nodes[1] (sparks): particles: startLifetime: must be above 0".
+// an unknown member, a value out of range, a missing file) throws engine::AuthoringError naming the file
+// and the entry, e.g. "Effects/hit.json: nodes[1] (sparks): particles: startLifetime: value -1 is outside ...".
 
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "content/mesh_pulse.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
@@ -48,10 +48,6 @@ class Resources;
 }  // namespace engine
 
 namespace content {
-
-struct EffectError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // One object of an effect's tree, as read from its file. Meshes and materials are made once at
 // load and shared by every instance.
@@ -91,7 +87,8 @@ struct EffectSpec {
 
 class EffectLibrary {
  public:
-  // Reads every effect of EffectNames() from the resources' "Effects/" folder. Throws EffectError.
+  // Reads every effect of EffectNames() from the resources' "Effects/" folder. Throws
+  // engine::AuthoringError.
   static std::shared_ptr<const EffectLibrary> Load(const engine::Resources& resources);
   // Reads one effect's file text; `name` gives the root's name and, with `fileName`, the messages.
   static EffectSpec Parse(std::string_view name, std::string_view text, const std::string& fileName);

@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
       }
     }
     Clear(world);
-  } catch (const content::EffectError& e) {
+  } catch (const engine::AuthoringError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }

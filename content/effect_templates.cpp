@@ -63,7 +63,7 @@ const std::vector<std::string>& EffectNames() {
 engine::ObjectTemplate BuildEffectTemplate(std::shared_ptr<const EffectLibrary> library,
                                            std::string_view name) {
   const EffectSpec* spec = library ? library->Find(name) : nullptr;
-  if (!spec) throw EffectError("effects: no effect named \"" + std::string(name) + "\"");
+  if (!spec) throw engine::AuthoringError("effects", "", "no effect named \"" + std::string(name) + "\"");
   return engine::ObjectTemplate(spec->name, [library, spec](engine::GameObject& root) {
     engine::World& world = root.GetWorld();
     AddComponents(root, spec->root);

@@ -53,7 +53,7 @@ inline constexpr const char* kFireballTrails[] = {"flameTrail", "emberTrail"};
 // Every effect name, in gallery order.
 const std::vector<std::string>& EffectNames();
 
-// The template of one effect. Throws EffectError for a name the library does not hold.
+// The template of one effect. Throws engine::AuthoringError for a name the library does not hold.
 engine::ObjectTemplate BuildEffectTemplate(std::shared_ptr<const EffectLibrary> library,
                                            std::string_view name);
 

@@ -1,7 +1,6 @@
 #include "content/json_read.h"
 
-#include <cmath>
-#include <stdexcept>
+#include "engine/core/json_reader.h"
 
 namespace content::json_read {
 
@@ -11,84 +10,60 @@ Place Place::At(std::string_view member) const {
 
 Place Place::Index(size_t index) const { return Place{file, where + "[" + std::to_string(index) + "]"}; }
 
-void Fail(const Place& place, std::string_view message) {
-  throw std::runtime_error(place.file + ": " + (place.where.empty() ? "" : place.where + ": ") +
-                           std::string(message));
-}
+namespace {
 
-Json ParseText(std::string_view text, const std::string& file) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw std::runtime_error(file + ": not valid JSON: " + e.what());
-  }
-}
+engine::JsonReader Reader(const Place& place, const Json& value) { return engine::JsonReader(value, place.file, place.where); }
+
+}  // namespace
+
+void Fail(const Place& place, std::string_view message) { throw engine::AuthoringError(place.file, place.where, std::string(message)); }
+
+Json ParseText(std::string_view text, const std::string& file) { return engine::ParseAuthoredJson(text, file); }
 
 void CheckMembers(const Place& place, const Json& object, std::initializer_list<const char*> known) {
-  if (!object.is_object()) Fail(place, "expected an object");
+  const engine::JsonReader reader = Reader(place, object).Object();
   for (auto it = object.begin(); it != object.end(); ++it) {
     bool found = false;
     for (const char* name : known) found = found || it.key() == name;
-    if (!found) Fail(place, "unknown member \"" + it.key() + "\"");
+    if (!found) reader.Fail("unknown member \"" + it.key() + "\"");
   }
 }
 
 const Json& Required(const Place& place, const Json& object, const char* member) {
-  auto it = object.find(member);
-  if (it == object.end()) Fail(place, std::string("missing \"") + member + "\"");
-  return *it;
+  return Reader(place, object).Member(member).Value();
 }
 
 namespace {
 
 float CheckedNumber(const Place& place, const Json& value, float min, float max) {
-  if (!value.is_number()) Fail(place, "expected a number");
-  const float v = value.get<float>();
-  if (!std::isfinite(v) || v < min || v > max) {
-    Fail(place, "value " + value.dump() + " is outside " + std::to_string(min) + ".." + std::to_string(max));
-  }
-  return v;
+  return Reader(place, value).Float(min, max);
 }
 
 }  // namespace
 
 float Number(const Place& place, const Json& object, const char* member, float min, float max) {
-  return CheckedNumber(place.At(member), Required(place, object, member), min, max);
+  return Reader(place, object).Float(member, min, max);
 }
 
 float Number(const Place& place, const Json& object, const char* member, float min, float max,
              float fallback) {
-  auto it = object.find(member);
-  return it == object.end() ? fallback : CheckedNumber(place.At(member), *it, min, max);
+  return Reader(place, object).Float(member, min, max, fallback);
 }
 
 int Integer(const Place& place, const Json& object, const char* member, int min, int max) {
-  const Json& value = Required(place, object, member);
-  if (!value.is_number_integer()) Fail(place.At(member), "expected a whole number");
-  const auto v = value.get<int64_t>();
-  if (v < min || v > max) {
-    Fail(place.At(member),
-         "value " + value.dump() + " is outside " + std::to_string(min) + ".." + std::to_string(max));
-  }
-  return static_cast<int>(v);
+  return Reader(place, object).Int(member, min, max);
 }
 
 int Integer(const Place& place, const Json& object, const char* member, int min, int max, int fallback) {
-  return object.contains(member) ? Integer(place, object, member, min, max) : fallback;
+  return Reader(place, object).Int(member, min, max, fallback);
 }
 
 bool Boolean(const Place& place, const Json& object, const char* member, bool fallback) {
-  auto it = object.find(member);
-  if (it == object.end()) return fallback;
-  if (!it->is_boolean()) Fail(place.At(member), "expected true or false");
-  return it->get<bool>();
+  return Reader(place, object).Bool(member, fallback);
 }
 
 std::string Text(const Place& place, const Json& object, const char* member) {
-  const Json& value = Required(place, object, member);
-  if (!value.is_string() || value.get<std::string>().empty())
-    Fail(place.At(member), "expected a non-empty text");
-  return value.get<std::string>();
+  return Reader(place, object).NonEmptyString(member);
 }
 
 engine::Vec4 Color(const Place& place, const Json& object, const char* member) {

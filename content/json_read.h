@@ -1,7 +1,8 @@
 #pragma once
 // Internal to content: reading authored JSON with messages that name the file and the entry at
 // fault ("Characters/looks.json: characters[3] \"HornedWarlock\": robe: expected 3 or 4 numbers").
-// Every reader throws std::runtime_error; a look file with a fault must never load half-way.
+// A thin layer over engine::JsonReader for the look readers: every fault throws
+// engine::AuthoringError; a look file with a fault must never load half-way.
 
 #include <initializer_list>
 #include <nlohmann/json.hpp>

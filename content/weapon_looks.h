@@ -3,7 +3,7 @@
 // assets/Weapons/looks.json. A weapon model is authored with its grip at the origin and its top
 // along local +z, so that mounted at a hand with local Euler (−90, 0, 0) it points up.
 //
-// Faults are authoring errors: the parser throws std::runtime_error naming the file and the entry.
+// Faults are authoring errors: the parser throws engine::AuthoringError naming the file and the entry.
 
 #include <cstdint>
 #include <string>

@@ -13,6 +13,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/number_text.h"
 #include "engine/platform/resources.h"
 
@@ -20,18 +21,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-// A value as it may be quoted in a message: its JSON text, at most 40 bytes of it.
-std::string QuotedValue(const Json& value) {
-  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > 40) {
-    size_t cut = 37;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // keep whole characters
-    text = text.substr(0, cut) + "...";
-  }
-  return text;
-}
+using engine::AuthoringError;
+using engine::QuoteJson;
+using engine::QuoteText;
 
-std::string QuotedText(std::string_view text) { return QuotedValue(Json(std::string(text))); }
+std::string QuotedValue(const Json& value) { return QuoteJson(value); }
+std::string QuotedText(std::string_view text) { return QuoteText(text); }
 
 // --- parsing ------------------------------------------------------------------------------------
 
@@ -102,25 +97,20 @@ Json ParseList(std::string_view text, const std::string& file, const char* listK
       return finder.OnEvent(event, parsed);
     });
   } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number beyond a double
-    // what() starts with "[json.exception.parse_error.101] "; the rest says where and why.
-    std::string detail = e.what();
-    if (const size_t bracket = detail.find("] "); detail.starts_with("[") && bracket != std::string::npos) {
-      detail = detail.substr(bracket + 2);
-    }
-    throw CatalogueError(file, "", "not valid JSON: " + detail);
+    throw AuthoringError(file, "", engine::JsonParseProblem(e));
   }
   if (finder.Found()) {
-    throw CatalogueError(file, finder.Path(), "the key " + QuotedText(finder.Key()) + " is given twice");
+    throw AuthoringError(file, finder.Path(), "the key " + QuotedText(finder.Key()) + " is given twice");
   }
   const std::string shape = std::string("the file must hold one object {\"") + listKey + "\": [...]}";
-  if (!root.is_object()) throw CatalogueError(file, "", shape + ", not " + QuotedValue(root));
+  if (!root.is_object()) throw AuthoringError(file, "", shape + ", not " + QuotedValue(root));
   for (const auto& [key, value] : root.items()) {
-    if (key != listKey) throw CatalogueError(file, "", "unknown key " + QuotedText(key) + "; " + shape);
+    if (key != listKey) throw AuthoringError(file, "", "unknown key " + QuotedText(key) + "; " + shape);
   }
   const auto list = root.find(listKey);
-  if (list == root.end()) throw CatalogueError(file, "", shape + "; " + QuotedText(listKey) + " is missing");
+  if (list == root.end()) throw AuthoringError(file, "", shape + "; " + QuotedText(listKey) + " is missing");
   if (!list->is_array()) {
-    throw CatalogueError(file, "", QuotedText(listKey) + " must be an array, not " + QuotedValue(*list));
+    throw AuthoringError(file, "", QuotedText(listKey) + " must be an array, not " + QuotedValue(*list));
   }
   return std::move(*list);
 }
@@ -131,54 +121,27 @@ Json ParseList(std::string_view text, const std::string& file, const char* listK
 class EntryReader {
  public:
   EntryReader(const Json& value, const std::string& file, std::string entry)
-      : object_(value), file_(file), entry_(std::move(entry)) {
-    if (!value.is_object()) Fail("an entry must be an object, not " + QuotedValue(value));
-  }
+      : entry_(engine::JsonReader(value, file, std::move(entry)).Object()) {}
 
   // Refuses a key outside `knownKeys` (a misspelt field would otherwise be reported as missing).
-  void CheckKeys(std::initializer_list<const char*> knownKeys) const {
-    // Not a structured binding: clang 14 cannot capture one in the lambda.
-    for (const auto& item : object_.items()) {
-      const std::string& key = item.key();
-      const bool known =
-          std::any_of(knownKeys.begin(), knownKeys.end(), [&key](const char* k) { return key == k; });
-      if (!known) Fail("unknown key " + QuotedText(key));
-    }
-  }
+  void CheckKeys(std::initializer_list<std::string_view> knownKeys) const { entry_.CheckMembers(knownKeys); }
 
   // Once the id is known, messages name it too.
-  void NameId(int32_t id) { entry_ += " (id " + engine::IntToText(id) + ")"; }
-  const std::string& Entry() const { return entry_; }
+  void NameId(int32_t id) { entry_ = entry_.Labelled(" (id " + engine::IntToText(id) + ")"); }
+  const std::string& Entry() const { return entry_.Entry(); }
 
   // A whole number that fits 32 bits and is not negative.
   int32_t Count(const char* key) const {
-    const Json& value = Field(key);
-    if (!value.is_number_integer())
-      Fail(QuotedText(key) + " must be a whole number, not " + QuotedValue(value));
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    const bool tooBig = value.is_number_unsigned() ? value.get<uint64_t>() > static_cast<uint64_t>(kMax)
-                                                   : value.get<int64_t>() > kMax;
-    const bool tooSmall =
-        !value.is_number_unsigned() && value.get<int64_t>() < std::numeric_limits<int32_t>::min();
-    if (tooBig || tooSmall) {
-      Fail(QuotedText(key) + " is " + QuotedValue(value) + ", beyond the 32-bit range");
-    }
-    const auto number = static_cast<int32_t>(value.get<int64_t>());
+    const engine::JsonReader field = entry_.Member(key);
+    const int32_t number = field.Int();
     if (number < 0) {
-      Fail(QuotedText(key) + " is " + QuotedValue(value) +
-           "; ids, prices, levels and percentages can't be negative");
+      field.Fail("value " + QuotedValue(field.Value()) + ": ids, prices, levels and percentages can't be negative");
     }
     return number;
   }
 
   // A text that is not empty.
-  std::string Text(const char* key) const {
-    const Json& value = Field(key);
-    if (!value.is_string()) Fail(QuotedText(key) + " must be a text, not " + QuotedValue(value));
-    std::string text = value.get<std::string>();
-    if (text.empty()) Fail(QuotedText(key) + " is empty");
-    return text;
-  }
+  std::string Text(const char* key) const { return entry_.NonEmptyString(key); }
 
   // A talent a weapon can grant: a counted one or NONE.
   Talent WeaponTalent(const char* key) const {
@@ -205,14 +168,10 @@ class EntryReader {
     return *talent;
   }
 
-  [[noreturn]] void Fail(const std::string& problem) const { throw CatalogueError(file_, entry_, problem); }
+  [[noreturn]] void Fail(const std::string& problem) const { entry_.Fail(problem); }
 
  private:
-  const Json& Field(const char* key) const {
-    const auto it = object_.find(key);
-    if (it == object_.end()) Fail(QuotedText(key) + " is missing");
-    return *it;
-  }
+  const Json& Field(const char* key) const { return entry_.Member(key).Value(); }
 
   static std::optional<Talent> CaseInsensitiveMatch(std::string_view name) {
     for (int32_t value = 0; value <= static_cast<int32_t>(Talent::NONE); ++value) {
@@ -227,9 +186,7 @@ class EntryReader {
     return std::nullopt;
   }
 
-  const Json& object_;
-  const std::string& file_;
-  std::string entry_;
+  engine::JsonReader entry_;
 };
 
 // --- the lists ----------------------------------------------------------------------------------
@@ -238,7 +195,7 @@ class EntryReader {
 // id used twice.
 template <class Record, class ReadEntry>
 std::vector<Record> ReadList(const Json& list, const std::string& file, const char* listKey,
-                             std::initializer_list<const char*> knownKeys, ReadEntry readEntry) {
+                             std::initializer_list<std::string_view> knownKeys, ReadEntry readEntry) {
   std::vector<Record> records;
   records.reserve(list.size());
   std::unordered_map<int32_t, size_t> firstIndex;
@@ -271,13 +228,13 @@ void CheckStarters(const std::vector<Record>& records, const std::array<int32_t,
     const auto it =
         std::find_if(records.begin(), records.end(), [id](const Record& r) { return r.id == id; });
     if (it == records.end()) {
-      throw CatalogueError(file, "",
+      throw AuthoringError(file, "",
                            std::string("the free starter ") + kind + " with id " + engine::IntToText(id) +
                                " is missing; every new player owns it");
     }
     if (it->goldPrice != 0 || it->gemPrice != 0 || it->requiredLevel != 0) {
       const auto index = static_cast<int64_t>(it - records.begin());
-      throw CatalogueError(
+      throw AuthoringError(
           file,
           std::string(listKey) + "[" + engine::IntToText(index) + "] (id " + engine::IntToText(id) + ")",
           std::string("a free starter ") + kind +
@@ -300,11 +257,6 @@ std::string Entry(const char* listKey, size_t index, int32_t id) {
 }
 
 }  // namespace
-
-CatalogueError::CatalogueError(std::string file, std::string entry, const std::string& problem)
-    : std::runtime_error(file + ": " + (entry.empty() ? "" : entry + ": ") + problem),
-      file_(std::move(file)),
-      entry_(std::move(entry)) {}
 
 Catalogue::Catalogue(std::vector<CharacterData> characters, std::vector<WeaponData> weapons)
     : characters_(std::move(characters)), weapons_(std::move(weapons)) {}
@@ -346,7 +298,7 @@ Catalogue Catalogue::Load(const engine::Resources& resources) {
   auto read = [&resources](const char* file) {
     std::optional<std::string> text = resources.LoadText(file);
     if (!text)
-      throw CatalogueError(file, "", "missing from the assets folder " + QuotedText(resources.AssetsDir()));
+      throw AuthoringError(file, "", "missing from the assets folder " + QuotedText(resources.AssetsDir()));
     return std::move(*text);
   };
   std::vector<CharacterData> characters = ReadCharacters(read(kCharactersFile), kCharactersFile);
@@ -359,7 +311,7 @@ void Catalogue::ResolveTemplates(const TemplateLookup& lookup) {
                            const char* field) {
     engine::ObjectTemplate found = lookup(name);
     if (!found) {
-      throw CatalogueError(file, entry,
+      throw AuthoringError(file, entry,
                            QuotedText(field) + " names the template " + QuotedText(name) +
                                ", which the content does not build");
     }

@@ -5,7 +5,7 @@
 //   assets/Catalogue/weapons.json      {"weapons": [ {weapon}, ... ]}
 //
 // in display order (assets/README.md lists the fields). The files are authored content, so every
-// fault is fatal: reading throws CatalogueError, whose message names the file and the entry
+// fault is fatal: reading throws engine::AuthoringError, whose message names the file and the entry
 // ("Catalogue/weapons.json: weapons[3] (id 7): ..."). Faults found: text that is not JSON, a key
 // given twice in one object, an unknown key, a missing or wrongly typed field, a whole number
 // outside 32 bits, an empty name, a negative id, price, level or percentage, an id used twice, an
@@ -15,11 +15,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/scene.h"
 #include "front_end/character_data.h"
 #include "front_end/weapon_data.h"
@@ -27,20 +27,6 @@
 namespace engine {
 class Resources;
 }
-
-// An authoring fault in a catalogue file. what() is the whole one-line message.
-class CatalogueError : public std::runtime_error {
- public:
-  // `entry` is empty for a fault of the whole file (not JSON, no list, a missing starter).
-  CatalogueError(std::string file, std::string entry, const std::string& problem);
-
-  const std::string& File() const { return file_; }
-  const std::string& Entry() const { return entry_; }
-
- private:
-  std::string file_;   // resource path, such as "Catalogue/weapons.json"
-  std::string entry_;  // such as "weapons[3] (id 7)"
-};
 
 class Catalogue {
  public:
@@ -58,14 +44,14 @@ class Catalogue {
   // operations are the checked way in.
   Catalogue(std::vector<CharacterData> characters, std::vector<WeaponData> weapons);
 
-  // Reads both files from the packaged resources. Throws CatalogueError for a missing file or any
+  // Reads both files from the packaged resources. Throws engine::AuthoringError for a missing file or any
   // fault listed above.
   static Catalogue Load(const engine::Resources& resources);
-  // Read one file's text; `file` is the name the messages use. Throw CatalogueError.
+  // Read one file's text; `file` is the name the messages use. Throw engine::AuthoringError.
   static std::vector<CharacterData> ReadCharacters(std::string_view text, std::string_view file);
   static std::vector<WeaponData> ReadWeapons(std::string_view text, std::string_view file);
 
-  // Fills every record's templates through `lookup`. Throws CatalogueError naming the entry and the
+  // Fills every record's templates through `lookup`. Throws engine::AuthoringError naming the entry and the
   // template name when `lookup` gives an empty template; records before it stay filled.
   void ResolveTemplates(const TemplateLookup& lookup);
 

@@ -1,4 +1,4 @@
-// Fuzzes the input action set reader. A read either throws ActionSetError naming the origin, or
+// Fuzzes the input action set reader. A read either throws engine::AuthoringError naming the origin, or
 // gives a set whose every action is found by its "Map/Action" path and that runs: enabled, with
 // every control pushed all the way and then let go, nothing stays in progress and no value is
 // other than a finite number.
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<engine::ActionSet> set;
   try {
     set = engine::ActionSet::FromJson(text, kOrigin);
-  } catch (const engine::ActionSetError& e) {
+  } catch (const engine::AuthoringError& e) {
     fuzz::CheckNamesFile(e.what(), kOrigin);
     return 0;
   }

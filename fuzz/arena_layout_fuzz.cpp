@@ -1,4 +1,4 @@
-// Fuzzes the arena layout reader. A read either throws std::runtime_error naming the file, or gives
+// Fuzzes the arena layout reader. A read either throws engine::AuthoringError naming the file, or gives
 // a layout the arena builder can rely on: the promised counts and ranges, every spawn point, the
 // trap and the pick-up on the safe floor, and lava all round it.
 
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   content::ArenaLayout layout;
   try {
     layout = content::ArenaLayout::FromJsonText(text, kFile);
-  } catch (const std::runtime_error& e) {
+  } catch (const engine::AuthoringError& e) {
     fuzz::CheckNamesFile(e.what(), kFile);
     return 0;
   }

@@ -1,5 +1,5 @@
 // Fuzzes the catalogue reader: any text as the characters file and as the weapons file. A read
-// either throws CatalogueError naming the file, or gives records that keep every promise of the
+// either throws engine::AuthoringError naming the file, or gives records that keep every promise of the
 // file format; those records written back as JSON read to the very same records.
 
 #include <cstdint>
@@ -39,7 +39,7 @@ void CheckCharacters(std::string_view text) {
   std::vector<CharacterData> read;
   try {
     read = Catalogue::ReadCharacters(text, Catalogue::kCharactersFile);
-  } catch (const CatalogueError& e) {
+  } catch (const engine::AuthoringError& e) {
     fuzz::CheckNamesFile(e.what(), Catalogue::kCharactersFile);
     return;
   }
@@ -74,7 +74,7 @@ void CheckWeapons(std::string_view text) {
   std::vector<WeaponData> read;
   try {
     read = Catalogue::ReadWeapons(text, Catalogue::kWeaponsFile);
-  } catch (const CatalogueError& e) {
+  } catch (const engine::AuthoringError& e) {
     fuzz::CheckNamesFile(e.what(), Catalogue::kWeaponsFile);
     return;
   }

@@ -1,4 +1,4 @@
-// Fuzzes the collision matrix reader. A read either throws std::runtime_error naming the source,
+// Fuzzes the collision matrix reader. A read either throws engine::AuthoringError naming the source,
 // or gives a symmetric matrix whose masks agree with its pairs; set pair by pair into a fresh
 // matrix, the same pairs give the same matrix.
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::CollisionMatrix matrix;
   try {
     matrix = engine::CollisionMatrix::FromJsonText(text, kSource, kNames);
-  } catch (const std::runtime_error& e) {
+  } catch (const engine::AuthoringError& e) {
     fuzz::CheckNamesFile(e.what(), kSource);
     return 0;
   }

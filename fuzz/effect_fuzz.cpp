@@ -1,4 +1,4 @@
-// Fuzzes the effect file reader. A read either throws EffectError naming the file, or gives a tree
+// Fuzzes the effect file reader. A read either throws engine::AuthoringError naming the file, or gives a tree
 // whose meshes are whole (every index names a vertex, every position is a finite number), whose
 // particle systems keep their limits and whose body sits on a real layer.
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   content::EffectSpec spec;
   try {
     spec = content::EffectLibrary::Parse("fuzz", text, file);
-  } catch (const content::EffectError& e) {
+  } catch (const engine::AuthoringError& e) {
     fuzz::CheckNamesFile(e.what(), file);
     return 0;
   }

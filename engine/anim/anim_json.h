@@ -1,12 +1,14 @@
 #pragma once
 // Internal to engine/anim: small helpers for reading the clip and controller files with messages
-// that name the file and the entry at fault. Not part of the public surface.
+// that name the file and the entry at fault, over engine::JsonReader. They throw AuthoringError,
+// which the public entry points turn into an error text. Not part of the public surface.
 
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "engine/core/json_reader.h"
 
 namespace engine {
 
@@ -15,11 +17,6 @@ class AnimationClip;
 namespace anim_json {
 
 using Json = nlohmann::json;
-
-// Thrown inside the parsers only; the public entry points turn it into an error text.
-struct Fault : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // Where in the file a value sits, e.g. "layers[0].states[2] \"Run\"".
 std::string Join(const std::string& where, std::string_view member);

@@ -68,52 +68,36 @@ std::string Index(const std::string& where, size_t index) {
 }
 
 void Fail(const std::string& file, const std::string& where, std::string_view message) {
-  std::string text = file;
-  if (!where.empty()) text += ": " + where;
-  text += ": ";
-  text += message;
-  throw Fault(text);
+  throw AuthoringError(file, where, std::string(message));
 }
 
 float Number(const std::string& file, const Json& object, const std::string& where, const char* member,
              float fallback) {
-  auto it = object.find(member);
-  if (it == object.end()) return fallback;
-  if (!it->is_number()) Fail(file, Join(where, member), "must be a number");
-  const double value = it->get<double>();
-  if (!std::isfinite(value) || std::fabs(value) > 1e9) Fail(file, Join(where, member), "is out of range");
-  return static_cast<float>(value);
+  return JsonReader(object, file, where).Float(member, -1e9f, 1e9f, fallback);
 }
 
 bool Boolean(const std::string& file, const Json& object, const std::string& where, const char* member,
              bool fallback) {
-  auto it = object.find(member);
-  if (it == object.end()) return fallback;
-  if (!it->is_boolean()) Fail(file, Join(where, member), "must be true or false");
-  return it->get<bool>();
+  return JsonReader(object, file, where).Bool(member, fallback);
 }
 
 std::string Text(const std::string& file, const Json& object, const std::string& where, const char* member,
                  const std::string& fallback) {
-  auto it = object.find(member);
-  if (it == object.end()) return fallback;
-  if (!it->is_string()) Fail(file, Join(where, member), "must be a string");
-  return it->get<std::string>();
+  return JsonReader(object, file, where).String(member, fallback);
 }
 
 const Json& Required(const std::string& file, const Json& object, const std::string& where,
                      const char* member) {
-  auto it = object.find(member);
-  if (it == object.end()) Fail(file, where, std::string("\"") + member + "\" is missing");
-  return *it;
+  return JsonReader(object, file, where).Member(member).Value();
 }
 
 void CheckMembers(const std::string& file, const Json& object, const std::string& where,
                   std::initializer_list<const char*> known) {
+  const JsonReader reader = JsonReader(object, file, where).Object();
   for (auto it = object.begin(); it != object.end(); ++it) {
     bool ok = false;
     for (const char* k : known) ok = ok || it.key() == k;
-    if (!ok) Fail(file, where, "unknown member \"" + it.key() + "\"");
+    if (!ok) reader.Fail("unknown member \"" + it.key() + "\"");
   }
 }
 
@@ -152,10 +136,7 @@ CurveInterpolation ReadInterpolation(const std::string& file, const Json& curve,
 }
 
 float KeyNumber(const std::string& file, const Json& value, const std::string& where) {
-  if (!value.is_number()) Fail(file, where, "must be a number");
-  const double v = value.get<double>();
-  if (!std::isfinite(v) || std::fabs(v) > 1e9) Fail(file, where, "is out of range");
-  return static_cast<float>(v);
+  return JsonReader(value, file, where).Float(-1e9f, 1e9f);
 }
 
 void ReadCurves(const std::string& file, const Json& entry, const std::string& where, AnimationClip& clip) {
@@ -266,14 +247,10 @@ std::shared_ptr<const AnimationClip> ParseClip(const std::string& file, const Js
 
 ClipParseResult ParseAnimationClip(std::string_view text, const std::string& fileName) {
   ClipParseResult result;
-  auto json = anim_json::Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) {
-    result.error = fileName + ": not valid JSON";
-    return result;
-  }
   try {
+    const anim_json::Json json = ParseAuthoredJson(text, fileName);
     result.clip = anim_json::ParseClip(fileName, json, "", fileName);
-  } catch (const anim_json::Fault& fault) {
+  } catch (const AuthoringError& fault) {
     result.error = fault.what();
   }
   return result;

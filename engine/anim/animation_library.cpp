@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 
@@ -15,9 +16,11 @@ AnimationLibrary::AnimationLibrary(World& world, Resources resources)
 
 namespace {
 
-[[noreturn]] void Raise(const std::string& message) {
+// `message` is a parser's whole error text, which starts with the file it names.
+[[noreturn]] void Raise(const std::string& file, const std::string& message) {
   log::Error("animation: " + message);
-  throw AnimationLoadError(message);
+  const bool named = message.starts_with(file + ": ");
+  throw AuthoringError(file, "", named ? message.substr(file.size() + 2) : message);
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ std::shared_ptr<const AnimationClip> AnimationLibrary::TryClip(const std::string
 std::shared_ptr<const AnimationClip> AnimationLibrary::Clip(std::string_view path) {
   std::string error;
   auto clip = TryClip(std::string(path), error);
-  if (!clip) Raise(error);
+  if (!clip) Raise(std::string(path), error);
   return clip;
 }
 
@@ -49,11 +52,11 @@ std::shared_ptr<const AnimatorController> AnimationLibrary::Controller(std::stri
   if (auto it = controllers_.find(path); it != controllers_.end()) return it->second;
   const std::string key(path);
   const std::optional<std::string> text = resources_.LoadText(key);
-  if (!text) Raise(key + ": no such controller file");
+  if (!text) Raise(key, key + ": no such controller file");
   ControllerParseResult parsed = AnimatorController::Parse(
       *text, key,
       [this](const std::string& clipPath, std::string& error) { return TryClip(clipPath, error); });
-  if (!parsed.controller) Raise(parsed.error);
+  if (!parsed.controller) Raise(key, parsed.error);
   controllers_.emplace(key, parsed.controller);
   return parsed.controller;
 }

@@ -4,25 +4,21 @@
 // states name their clip files the same way.
 //
 // A missing or malformed file is an authoring fault: the library logs the message (which names the
-// file and the entry at fault) and throws AnimationLoadError, so that the content that asked for it
+// file and the entry at fault) and throws AuthoringError, so that the content that asked for it
 // fails at load rather than playing without its animation.
 
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/world.h"
 #include "engine/platform/resources.h"
 
 namespace engine {
-
-struct AnimationLoadError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 class AnimationLibrary : public WorldSystem {
  public:

@@ -245,12 +245,8 @@ void ReadLayer(const Context& c, const Json& j, const std::string& baseWhere, An
 ControllerParseResult AnimatorController::Parse(std::string_view text, const std::string& fileName,
                                                 const ClipResolver& resolveClip) {
   ControllerParseResult result;
-  Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    result.error = fileName + ": not valid JSON";
-    return result;
-  }
   try {
+    const Json root = ParseAuthoredJson(text, fileName);
     if (!root.is_object()) Fail(fileName, "", "the file must hold one object");
     CheckMembers(fileName, root, "", {"speed", "parameters", "layers"});
     auto controller = std::make_shared<AnimatorController>();
@@ -269,7 +265,7 @@ ControllerParseResult AnimatorController::Parse(std::string_view text, const std
     }
     controller->BindCurves();
     result.controller = std::move(controller);
-  } catch (const anim_json::Fault& fault) {
+  } catch (const AuthoringError& fault) {
     result.error = fault.what();
   }
   return result;

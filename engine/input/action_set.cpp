@@ -47,37 +47,31 @@ class Reader {
   explicit Reader(std::string origin) : origin_(std::move(origin)) {}
 
   [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
-    throw ActionSetError(origin_ + ": " + (where.empty() ? "" : where + ": ") + what);
+    throw AuthoringError(origin_, where, what);
   }
 
   // A text field; missing reads as empty unless required.
   std::string Text(const Json& object, const char* key, const std::string& where,
                    bool required = false) const {
     if (!object.contains(key)) {
-      if (required) Fail(where, "has no " + Quoted(key));
+      if (required) Fail(where, "missing " + Quoted(key));
       return {};
     }
-    const Json& value = object[key];
-    if (!value.is_string()) Fail(where, Quoted(key) + " is not text");
-    return value.get<std::string>();
+    return JsonReader(object, origin_, where).String(key);
   }
 
   bool Flag(const Json& object, const char* key, const std::string& where) const {
     if (!object.contains(key)) return false;
-    const Json& value = object[key];
-    if (!value.is_boolean()) Fail(where, Quoted(key) + " is not true or false");
-    return value.get<bool>();
+    return JsonReader(object, origin_, where).Bool(key);
   }
 
   const Json& List(const Json& object, const char* key, const std::string& where, bool required) const {
     static const Json kEmpty = Json::array();
     if (!object.contains(key)) {
-      if (required) Fail(where, "has no " + Quoted(key) + " list");
+      if (required) Fail(where, "missing " + Quoted(key));
       return kEmpty;
     }
-    const Json& value = object[key];
-    if (!value.is_array()) Fail(where, Quoted(key) + " is not a list");
-    return value;
+    return JsonReader(object, origin_, where).Member(key).Array().Value();
   }
 
   // "Name(a=1,b=false),Other" -> processors that must fit a value of the given kind.
@@ -216,12 +210,7 @@ float Magnitude(Vec2 value, bool vector2) { return vector2 ? glm::length(value) 
 
 std::unique_ptr<ActionSet> ActionSet::FromJson(std::string_view json, std::string_view origin) {
   const Reader reader{std::string(origin)};
-  Json root;
-  try {
-    root = Json::parse(json.begin(), json.end());
-  } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number beyond a double
-    reader.Fail("", std::string("not valid JSON (") + e.what() + ")");
-  }
+  const Json root = ParseAuthoredJson(json, std::string(origin));
   if (!root.is_object()) reader.Fail("", "is not a JSON object");
 
   std::unique_ptr<ActionSet> set(new ActionSet());
@@ -360,7 +349,7 @@ ActionMap* ActionSet::TryFindMap(std::string_view name) const {
 
 ActionMap& ActionSet::FindMap(std::string_view name) const {
   if (ActionMap* map = TryFindMap(name)) return *map;
-  throw ActionSetError(origin_ + ": action set " + Quoted(name_) + " has no map " + Quoted(name));
+  throw AuthoringError(origin_, "", "action set " + Quoted(name_) + " has no map " + Quoted(name));
 }
 
 InputAction* ActionSet::TryFindAction(std::string_view nameOrPath) const {
@@ -376,7 +365,7 @@ InputAction* ActionSet::TryFindAction(std::string_view nameOrPath) const {
 
 InputAction& ActionSet::FindAction(std::string_view nameOrPath) const {
   if (InputAction* action = TryFindAction(nameOrPath)) return *action;
-  throw ActionSetError(origin_ + ": action set " + Quoted(name_) + " has no action " + Quoted(nameOrPath));
+  throw AuthoringError(origin_, "", "action set " + Quoted(name_) + " has no action " + Quoted(nameOrPath));
 }
 
 InputAction* ActionMap::TryFindAction(std::string_view name) const {
@@ -388,7 +377,7 @@ InputAction* ActionMap::TryFindAction(std::string_view name) const {
 
 InputAction& ActionMap::FindAction(std::string_view name) const {
   if (InputAction* action = TryFindAction(name)) return *action;
-  throw ActionSetError(set_->origin_ + ": map " + Quoted(name_) + " has no action " + Quoted(name));
+  throw AuthoringError(set_->origin_, "", "map " + Quoted(name_) + " has no action " + Quoted(name));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,7 +20,7 @@
 // processors apply first, then its action's. Processor names compare without regard to case.
 // Interactions and composite bindings are not supported. Any fault in a description (bad JSON, a
 // missing or mistyped field, an unknown type, path, processor or action name, a control that
-// does not fit its action) throws ActionSetError naming the origin (the file) and the entry.
+// does not fit its action) throws AuthoringError naming the origin (the file) and the entry.
 //
 // Events. Each enabled map is evaluated once per update (once per frame, in step 1, by the
 // InputActionSystem). An action's value is that of the binding actuated furthest (the first on a
@@ -40,7 +40,7 @@
 // asked in, with its object or alone) the handler is never called again and is dropped at the next
 // update. An owner switched off or disabled keeps its handlers. Handlers added without an owner
 // live until RemoveHandler or the end of the set; their captures must outlive them.
-// Lookups of unknown map or action names throw ActionSetError; the TryFind forms return nullptr.
+// Lookups of unknown map or action names throw AuthoringError; the TryFind forms return nullptr.
 
 #include <cstdint>
 #include <deque>
@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/ref.h"
 #include "engine/input/control_path.h"
 
@@ -61,12 +62,6 @@ class ActionMap;
 class ActionSet;
 class Component;
 class InputAction;
-
-// A fault in an action set description, or a lookup of a name the set does not have.
-class ActionSetError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 enum class ActionType : uint8_t { kButton, kValue };
 
@@ -212,7 +207,7 @@ class ActionMap {
 
   size_t ActionCount() const { return actions_.size(); }
   InputAction& Action(size_t index) const { return *actions_[index]; }
-  // The action of that name (exact spelling); throws ActionSetError if the map has none.
+  // The action of that name (exact spelling); throws AuthoringError if the map has none.
   InputAction& FindAction(std::string_view name) const;
   InputAction* TryFindAction(std::string_view name) const;
   const std::vector<std::unique_ptr<InputBinding>>& Bindings() const { return bindings_; }
@@ -246,10 +241,10 @@ class ActionSet : public Referable {
 
   size_t MapCount() const { return maps_.size(); }
   ActionMap& Map(size_t index) const { return *maps_[index]; }
-  // The map of that name (exact spelling); throws ActionSetError if the set has none.
+  // The map of that name (exact spelling); throws AuthoringError if the set has none.
   ActionMap& FindMap(std::string_view name) const;
   ActionMap* TryFindMap(std::string_view name) const;
-  // "Map/Action", or an action name looked for in every map in order; throws ActionSetError.
+  // "Map/Action", or an action name looked for in every map in order; throws AuthoringError.
   InputAction& FindAction(std::string_view nameOrPath) const;
   InputAction* TryFindAction(std::string_view nameOrPath) const;
   bool Contains(const InputAction& action) const { return &action.Map().Set() == this; }

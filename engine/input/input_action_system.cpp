@@ -41,7 +41,7 @@ InputActionSystem::~InputActionSystem() {
 
 std::unique_ptr<ActionSet> InputActionSystem::Load(std::string_view resourcePath) {
   const std::optional<std::string> text = world_.System<Platform>().GetResources().LoadText(resourcePath);
-  if (!text) throw ActionSetError(std::string(resourcePath) + ": no such resource");
+  if (!text) throw AuthoringError(std::string(resourcePath), "", "no such resource");
   std::unique_ptr<ActionSet> set = ActionSet::FromJson(*text, resourcePath);
   Connect(*set);
   return set;

@@ -40,7 +40,7 @@ class InputActionSystem : public WorldSystem, public ControlReader {
   int Order() const override { return kInputActionsOrder; }
 
   // Builds an action set from a JSON resource (e.g. "Input/PlayerControls.json") and connects it.
-  // A missing resource or a fault in it throws ActionSetError naming the file and the entry.
+  // A missing resource or a fault in it throws AuthoringError naming the file and the entry.
   std::unique_ptr<ActionSet> Load(std::string_view resourcePath);
   // The set is evaluated every frame from now on, until it is disconnected or destroyed.
   void Connect(ActionSet& set);

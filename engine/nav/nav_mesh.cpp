@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -116,9 +117,9 @@ struct Point3 {
 };
 
 [[noreturn]] void Fail(const NavMeshSource& source, const std::string& entry, const std::string& what) {
-  std::string message = source.name + ": navmesh: " + entry + ": " + what;
-  log::Error(message);
-  throw std::runtime_error(message);
+  AuthoringError error(source.name, "navmesh." + entry, what);
+  log::Error(error.what());
+  throw error;
 }
 
 }  // namespace

@@ -3,18 +3,23 @@
 #include <cmath>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 
 namespace engine {
 
 namespace {
 
+// Entries are named under "navmesh", the member of an arena file that holds the source.
 [[noreturn]] void Fail(std::string_view source, const std::string& entry, const std::string& what) {
-  std::string message = std::string(source) + ": navmesh: " + entry + ": " + what;
-  log::Error(message);
-  throw std::runtime_error(message);
+  AuthoringError error(std::string(source), entry.empty() ? "navmesh" : "navmesh." + entry, what);
+  log::Error(error.what());
+  throw error;
+}
+
+JsonReader At(const nlohmann::json& value, std::string_view source, const std::string& entry) {
+  return JsonReader(value, std::string(source), entry.empty() ? "navmesh" : "navmesh." + entry);
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -24,13 +29,17 @@ void CheckKeys(const nlohmann::json& object, std::initializer_list<const char*> 
   for (auto it = object.begin(); it != object.end(); ++it) {
     bool found = false;
     for (const char* k : known) found = found || it.key() == k;
-    if (!found) Fail(source, entry + "." + it.key(), "unknown entry");
+    if (!found) Fail(source, entry, "unknown member \"" + it.key() + "\"");
   }
 }
 
 float Number(const nlohmann::json& value, std::string_view source, const std::string& entry) {
-  if (!value.is_number()) Fail(source, entry, "expected a number");
-  return value.get<float>();
+  try {
+    return At(value, source, entry).FiniteFloat();
+  } catch (const AuthoringError& e) {
+    log::Error(e.what());
+    throw;
+  }
 }
 
 Vec3 Vector(const nlohmann::json& value, std::string_view source, const std::string& entry) {
@@ -188,8 +197,8 @@ void NavMeshSource::Validate() const {
 }
 
 NavMeshSource NavMeshSource::FromJson(const nlohmann::json& data, std::string_view source) {
-  if (!data.is_object()) Fail(source, "top level", "expected an object");
-  CheckKeys(data, {"walkable", "obstacles", "settings"}, source, "top level");
+  if (!data.is_object()) Fail(source, "", "expected an object");
+  CheckKeys(data, {"walkable", "obstacles", "settings"}, source, "");
   NavMeshSource out;
   out.name = std::string(source);
   for (const char* list : {"walkable", "obstacles"}) {
@@ -223,7 +232,7 @@ NavMeshSource NavMeshSource::FromJson(const nlohmann::json& data, std::string_vi
       for (const auto& [key, ptr] : fields) {
         if (f.key() == key) field = ptr;
       }
-      if (!field) Fail(source, "settings." + f.key(), "unknown entry");
+      if (!field) Fail(source, "settings", "unknown member \"" + f.key() + "\"");
       *field = Number(f.value(), source, "settings." + f.key());
     }
   }
@@ -232,8 +241,13 @@ NavMeshSource NavMeshSource::FromJson(const nlohmann::json& data, std::string_vi
 }
 
 NavMeshSource NavMeshSource::FromJsonText(std::string_view text, std::string_view source) {
-  nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
-  if (data.is_discarded()) Fail(source, "text", "not valid JSON");
+  nlohmann::json data;
+  try {
+    data = ParseAuthoredJson(text, std::string(source));
+  } catch (const AuthoringError& e) {
+    log::Error(e.what());
+    throw;
+  }
   return FromJson(data, source);
 }
 

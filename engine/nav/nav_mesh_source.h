@@ -20,14 +20,15 @@
 //
 // A box or disc walks on its top face (centre y + half its height); a mesh's triangles are walkable
 // where their slope allows, and are given in world space with counter-clockwise winding seen from
-// above. Faults are authoring errors: FromJson and Validate throw std::runtime_error naming the
-// source and the entry (for example "arena.json: navmesh: obstacles[2]: radius must be above 0").
+// above. Faults are authoring errors: FromJson and Validate throw engine::AuthoringError naming the
+// source and the entry (for example "arena.json: navmesh.obstacles[2]: radius must be above 0").
 
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/math.h"
 
 namespace engine {

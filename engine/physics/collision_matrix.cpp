@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -12,9 +13,20 @@ namespace engine {
 namespace {
 
 [[noreturn]] void Fail(std::string_view source, const std::string& entry, const std::string& what) {
-  std::string message = std::string(source) + ": collision matrix: " + entry + ": " + what;
-  log::Error(message);
-  throw std::runtime_error(message);
+  AuthoringError error(std::string(source), entry, what);
+  log::Error(error.what());
+  throw error;
+}
+
+// Reads one value with the shared reader, logging a fault the way Fail does.
+template <class Read>
+auto Logged(Read read) {
+  try {
+    return read();
+  } catch (const AuthoringError& e) {
+    log::Error(e.what());
+    throw;
+  }
 }
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < CollisionMatrix::kLayerCount; }
@@ -58,24 +70,17 @@ CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& data, std::strin
       throw std::invalid_argument("collision matrix: layer name \"" + std::string(n.name) + "\" given twice");
   }
 
-  if (!data.is_object()) Fail(source, "top level", "expected an object");
-  for (auto it = data.begin(); it != data.end(); ++it) {
-    const std::string& key = it.key();
-    if (key != "default" && key != "collide" && key != "ignore") Fail(source, key, "unknown entry");
-  }
+  const JsonReader root(data, std::string(source));
+  Logged([&] { return root.CheckMembers({"default", "collide", "ignore"}); });
 
   CollisionMatrix matrix;
   if (auto it = data.find("default"); it != data.end()) {
-    if (!it->is_boolean()) Fail(source, "default", "expected true or false");
-    matrix.SetAll(it->get<bool>());
+    matrix.SetAll(Logged([&] { return root.Bool("default"); }));
   }
 
   auto layerOf = [&](const nlohmann::json& value, const std::string& entry) -> int {
     if (value.is_number_integer()) {
-      const int64_t layer = value.get<int64_t>();
-      if (layer < 0 || layer >= kLayerCount)
-        Fail(source, entry, "layer " + std::to_string(layer) + " is outside 0..31");
-      return static_cast<int>(layer);
+      return Logged([&] { return JsonReader(value, std::string(source), entry).Int(0, kLayerCount - 1); });
     }
     if (value.is_string()) {
       auto found = names.find(value.get_ref<const std::string&>());
@@ -103,8 +108,7 @@ CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& data, std::strin
 
 CollisionMatrix CollisionMatrix::FromJsonText(std::string_view text, std::string_view source,
                                               std::span<const NamedLayer> layerNames) {
-  nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
-  if (data.is_discarded()) Fail(source, "text", "not valid JSON");
+  const nlohmann::json data = Logged([&] { return ParseAuthoredJson(text, std::string(source)); });
   return FromJson(data, source, layerNames);
 }
 

@@ -14,8 +14,8 @@
 // A layer is its number or a name from the table the caller passes: the layers' names belong to
 // the game, so the data never defines them.
 //
-// Faults in the data are authoring errors: FromJson throws std::runtime_error naming the source
-// and the entry (for example "arena.json: collision matrix: ignore[1]: layer 40 is outside 0..31").
+// Faults in the data are authoring errors: FromJson throws engine::AuthoringError naming the source
+// and the entry (for example "Physics/collision_matrix.json: ignore[1]: value 40 is outside 0..31").
 // A table with a layer outside 0..31 or a name given twice is the caller's fault: std::invalid_argument.
 
 #include <array>
@@ -23,6 +23,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string_view>
+
+#include "engine/core/json_reader.h"
 
 namespace engine {
 

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <utility>
+
+#include "engine/core/json_reader.h"
 
 namespace engine {
 
@@ -12,28 +13,21 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct Fault : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 class Reader {
  public:
   explicit Reader(const std::string& file) : file_(file) {}
 
   [[noreturn]] void Fail(const std::string& where, const std::string& message) const {
-    throw Fault(file_ + (where.empty() ? "" : ": " + where) + ": " + message);
+    throw AuthoringError(file_, where, message);
   }
 
-  float Number(const Json& j, const std::string& where) const {
-    if (!j.is_number()) Fail(where, "must be a number");
-    const double v = j.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > 1e9) Fail(where, "is out of range");
-    return static_cast<float>(v);
-  }
+  JsonReader At(const Json& j, const std::string& where) const { return JsonReader(j, file_, where); }
+
+  float Number(const Json& j, const std::string& where) const { return At(j, where).Float(-1e9f, 1e9f); }
 
   template <size_t N>
   glm::vec<N, float> Vector(const Json& j, const std::string& where) const {
-    if (!j.is_array() || j.size() != N) Fail(where, "must be an array of " + std::to_string(N) + " numbers");
+    At(j, where).Array(N, N);
     glm::vec<N, float> v(0.0f);
     for (size_t i = 0; i < N; ++i)
       v[static_cast<int>(i)] = Number(j[i], where + "[" + std::to_string(i) + "]");
@@ -53,7 +47,7 @@ class Reader {
   }
 
   void Definition(const Json& j, const std::string& where, ParticleSystemDefinition& d) const {
-    if (!j.is_object()) Fail(where, "must be an object");
+    At(j, where).Object();
     static const std::initializer_list<const char*> kKnown = {"duration",
                                                               "looping",
                                                               "playOnStart",
@@ -90,8 +84,7 @@ class Reader {
     };
     auto boolean = [&](const char* member, bool& out) {
       if (auto it = j.find(member); it != j.end()) {
-        if (!it->is_boolean()) Fail(at(member), "must be true or false");
-        out = it->get<bool>();
+        out = At(*it, at(member)).Bool();
       }
     };
     auto range = [&](const char* member, float& min, float& max) {
@@ -131,19 +124,12 @@ class Reader {
         Burst burst;
         burst.time = Number(b["time"], w + ".time");
         if (burst.time < 0.0f || burst.time >= d.duration) Fail(w + ".time", "must lie in [0, duration)");
-        if (!b["count"].is_number_integer() || b["count"].get<int64_t>() < 0 ||
-            b["count"].get<int64_t>() > 10000) {
-          Fail(w + ".count", "must be a whole number from 0 to 10000");
-        }
-        burst.count = static_cast<int>(b["count"].get<int64_t>());
+        burst.count = At(b["count"], w + ".count").Int(0, 10000);
         d.bursts.push_back(burst);
       }
     }
     if (auto it = j.find("maxParticles"); it != j.end()) {
-      if (!it->is_number_integer() || it->get<int64_t>() < 1 || it->get<int64_t>() > 100000) {
-        Fail(at("maxParticles"), "must be a whole number from 1 to 100000");
-      }
-      d.maxParticles = static_cast<int>(it->get<int64_t>());
+      d.maxParticles = At(*it, at("maxParticles")).Int(1, 100000);
     }
     if (auto it = j.find("shape"); it != j.end()) {
       const std::string s = it->is_string() ? it->get<std::string>() : "";
@@ -242,13 +228,9 @@ bool LooksLikeDefinition(const Json& j) {
 ParticleDefinitionsParseResult ParseParticleSystemDefinitions(std::string_view text,
                                                               const std::string& fileName) {
   ParticleDefinitionsParseResult result;
-  const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    result.error = fileName + ": not valid JSON";
-    return result;
-  }
   Reader reader(fileName);
   try {
+    const Json root = ParseAuthoredJson(text, fileName);
     if (!root.is_object()) reader.Fail("", "the file must hold one object");
     if (LooksLikeDefinition(root)) {
       reader.Definition(root, "", result.definitions[""]);
@@ -257,7 +239,7 @@ ParticleDefinitionsParseResult ParseParticleSystemDefinitions(std::string_view t
         reader.Definition(*it, "\"" + it.key() + "\"", result.definitions[it.key()]);
       }
     }
-  } catch (const Fault& fault) {
+  } catch (const AuthoringError& fault) {
     result.definitions.clear();
     result.error = fault.what();
   }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using engine::AnimationLoadError;
+using engine::AuthoringError;
 
 class LoaderTest : public test::AnimFixture {};
 
@@ -95,7 +95,7 @@ TEST_P(BadFileTest, FailsLoudlyNamingFileAndEntry) {
   try {
     library.Controller("Animations/bad.json");
     FAIL() << "loaded a bad file";
-  } catch (const AnimationLoadError& e) {
+  } catch (const AuthoringError& e) {
     const std::string text = e.what();
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
     EXPECT_EQ(catcher.CountContaining(c.message), 1) << "the fault is also in the log";
@@ -132,7 +132,7 @@ std::vector<BadFile> BadFiles() {
       R"({"name": "A", "clip": {"length": 1, "curves": [{"property": "localPosition", "keys": [[0, 1]]}]}})");
   return {
       {"NotJson", "{\"layers\": [", "Animations/bad.json: not valid JSON"},
-      {"NoLayers", "{}", "Animations/bad.json: \"layers\" is missing"},
+      {"NoLayers", "{}", "Animations/bad.json: missing \"layers\""},
       {"TransitionToUnknownState", transitionToUnknown.c_str(),
        "Animations/bad.json: layers[0].states[0] \"A\".transitions[0].to: unknown state \"C\""},
       {"UnknownParameter", unknownParameter.c_str(), "transitions[0].when[0]: unknown parameter \"Jump\""},
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Controllers, BadFileTest, ::testing::ValuesIn(BadFiles(
 
 TEST_F(LoaderTest, MissingControllerFileFails) {
   test::LogCatcher catcher;
-  EXPECT_THROW(Library().Controller("Animations/nowhere.json"), AnimationLoadError);
+  EXPECT_THROW(Library().Controller("Animations/nowhere.json"), AuthoringError);
   EXPECT_EQ(catcher.CountContaining("Animations/nowhere.json: no such controller file"), 1);
 }
 

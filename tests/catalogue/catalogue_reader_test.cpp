@@ -161,32 +161,32 @@ const FaultCase kFaults[] = {
     {"unknown top-level key", false, [](Json& f) { f["version"] = 2; }, "", "",
      "unknown key \"version\"; the file must hold one object {\"characters\": [...]}"},
     {"entry not an object", false, [](Json& f) { f["characters"][1] = 3; }, "", "characters[1]",
-     "an entry must be an object, not 3"},
+     "expected an object, not 3"},
     {"missing id", false, [](Json& f) { f["characters"][2].erase("id"); }, "", "characters[2]",
-     "\"id\" is missing"},
+     "missing \"id\""},
     {"missing price", false, [](Json& f) { f["characters"][2].erase("goldPrice"); }, "",
-     "characters[2] (id 5)", "\"goldPrice\" is missing"},
+     "characters[2] (id 5)", "missing \"goldPrice\""},
     {"missing template", true, [](Json& f) { f["weapons"][1].erase("prefab"); }, "", "weapons[1] (id 4)",
-     "\"prefab\" is missing"},
+     "missing \"prefab\""},
     {"price as text", false, [](Json& f) { Set(f, "characters", 2, "goldPrice", "900"); }, "",
-     "characters[2] (id 5)", "\"goldPrice\" must be a whole number, not \"900\""},
+     "characters[2] (id 5).goldPrice", "expected a whole number, not \"900\""},
     {"level with a fraction", true, [](Json& f) { Set(f, "weapons", 2, "requiredLevel", 1.5); }, "",
-     "weapons[2] (id 9)", "\"requiredLevel\" must be a whole number, not 1.5"},
-    {"id as a boolean", false, [](Json& f) { Set(f, "characters", 0, "id", true); }, "", "characters[0]",
-     "\"id\" must be a whole number, not true"},
+     "weapons[2] (id 9).requiredLevel", "expected a whole number, not 1.5"},
+    {"id as a boolean", false, [](Json& f) { Set(f, "characters", 0, "id", true); }, "", "characters[0].id",
+     "expected a whole number, not true"},
     {"price beyond 32 bits", false, [](Json& f) { Set(f, "characters", 2, "gemPrice", 3000000000u); }, "",
-     "characters[2] (id 5)", "\"gemPrice\" is 3000000000, beyond the 32-bit range"},
+     "characters[2] (id 5).gemPrice", "value 3000000000 is beyond the 32-bit range"},
     {"negative beyond 32 bits", true, [](Json& f) { Set(f, "weapons", 1, "goldPrice", -3000000000LL); }, "",
-     "weapons[1] (id 4)", "\"goldPrice\" is -3000000000, beyond the 32-bit range"},
+     "weapons[1] (id 4).goldPrice", "value -3000000000 is beyond the 32-bit range"},
     {"negative price", false, [](Json& f) { Set(f, "characters", 2, "gemPrice", -1); }, "",
-     "characters[2] (id 5)", "\"gemPrice\" is -1; ids, prices, levels and percentages can't be negative"},
+     "characters[2] (id 5).gemPrice", "value -1: ids, prices, levels and percentages can't be negative"},
     {"negative level", true, [](Json& f) { Set(f, "weapons", 2, "requiredLevel", -2); }, "",
-     "weapons[2] (id 9)", "\"requiredLevel\" is -2; ids, prices, levels and percentages can't be negative"},
+     "weapons[2] (id 9).requiredLevel", "value -2: ids, prices, levels and percentages can't be negative"},
     {"negative percentage", true, [](Json& f) { Set(f, "weapons", 1, "maxHpPercentage", -50); }, "",
-     "weapons[1] (id 4)",
-     "\"maxHpPercentage\" is -50; ids, prices, levels and percentages can't be negative"},
-    {"negative id", false, [](Json& f) { Set(f, "characters", 2, "id", -5); }, "", "characters[2]",
-     "\"id\" is -5; ids, prices, levels and percentages can't be negative"},
+     "weapons[1] (id 4).maxHpPercentage",
+     "value -50: ids, prices, levels and percentages can't be negative"},
+    {"negative id", false, [](Json& f) { Set(f, "characters", 2, "id", -5); }, "", "characters[2].id",
+     "value -5: ids, prices, levels and percentages can't be negative"},
     {"duplicate id", false, [](Json& f) { Set(f, "characters", 2, "id", 1); }, "", "characters[2] (id 1)",
      "the id is used before, by characters[1]"},
     {"duplicate weapon id", true, [](Json& f) { Set(f, "weapons", 2, "id", 4); }, "", "weapons[2] (id 4)",
@@ -196,7 +196,7 @@ const FaultCase kFaults[] = {
        f["characters"][2].erase("goldPrice");
        Set(f, "characters", 2, "goldprice", 900);
      },
-     "", "characters[2] (id 5)", "unknown key \"goldprice\""},
+     "", "characters[2] (id 5)", "unknown member \"goldprice\""},
     {"key given twice",
      false,
      {},
@@ -209,11 +209,11 @@ const FaultCase kFaults[] = {
      R"({"weapons": [], "weapons": []})",
      "",
      "the key \"weapons\" is given twice"},
-    {"empty name", false, [](Json& f) { Set(f, "characters", 1, "name", ""); }, "", "characters[1] (id 1)",
-     "\"name\" is empty"},
+    {"empty name", false, [](Json& f) { Set(f, "characters", 1, "name", ""); }, "", "characters[1] (id 1).name",
+     "expected a non-empty text"},
     {"template name not a text", false,
-     [](Json& f) { Set(f, "characters", 2, "modelPrefab", Json::array()); }, "", "characters[2] (id 5)",
-     "\"modelPrefab\" must be a text, not []"},
+     [](Json& f) { Set(f, "characters", 2, "modelPrefab", Json::array()); }, "", "characters[2] (id 5).modelPrefab",
+     "expected a text, not []"},
     {"unknown talent", true, [](Json& f) { Set(f, "weapons", 2, "talent1", "FIREBALL_SPEEED"); }, "",
      "weapons[2] (id 9)", "\"talent1\" is \"FIREBALL_SPEEED\", not a talent name"},
     {"talent in the wrong case", true, [](Json& f) { Set(f, "weapons", 2, "talent2", "fireball_range"); }, "",
@@ -258,7 +258,7 @@ TEST(CatalogueReaderTest, EachFaultStopsTheLoadNamingFileAndEntry) {
         Catalogue::ReadCharacters(text, file);
       }
       ADD_FAILURE() << "read without an error";
-    } catch (const CatalogueError& e) {
+    } catch (const engine::AuthoringError& e) {
       EXPECT_EQ(e.File(), file);
       EXPECT_EQ(e.Entry(), fault.entry);
       const std::string expected =
@@ -283,7 +283,7 @@ TEST(CatalogueReaderTest, LoadReadsBothFilesAndNamesAMissingOne) {
   try {
     Catalogue::Load(resources);
     ADD_FAILURE() << "loaded without a weapons file";
-  } catch (const CatalogueError& e) {
+  } catch (const engine::AuthoringError& e) {
     EXPECT_EQ(e.File(), kWeapons);
     EXPECT_EQ(e.what(), std::string(kWeapons) + ": missing from the assets folder \"" + assets.Path() + "\"");
   }
@@ -299,12 +299,12 @@ TEST(CatalogueReaderTest, LoadReadsBothFilesAndNamesAMissingOne) {
       {
         try {
           Catalogue::Load(resources);
-        } catch (const CatalogueError& e) {
+        } catch (const engine::AuthoringError& e) {
           EXPECT_EQ(e.File(), kCharacters);
           throw;
         }
       },
-      CatalogueError);
+      engine::AuthoringError);
 }
 
 TEST(CatalogueReaderTest, TemplatesResolveIntoTheirOwnFieldsOrNameTheMissingOne) {
@@ -328,7 +328,7 @@ TEST(CatalogueReaderTest, TemplatesResolveIntoTheirOwnFieldsOrNameTheMissingOne)
   try {
     catalogue.ResolveTemplates(lookup);
     ADD_FAILURE() << "resolved a template nobody builds";
-  } catch (const CatalogueError& e) {
+  } catch (const engine::AuthoringError& e) {
     EXPECT_EQ(e.what(), std::string(kWeapons) +
                             ": weapons[1] (id 4): \"prefab\" names the template \"Weapon.Tome\", which the "
                             "content does not build");

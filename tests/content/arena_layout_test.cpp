@@ -36,7 +36,7 @@ json ValidLayout() {
 std::string ErrorOf(const std::string& text) {
   try {
     ArenaLayout::FromJsonText(text, "Arenas/test.json");
-  } catch (const std::runtime_error& e) {
+  } catch (const engine::AuthoringError& e) {
     return e.what();
   }
   return "";
@@ -62,15 +62,15 @@ TEST(ArenaLayout, MalformedFilesNameTheFileAndTheEntry) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"missing scene", [](json& j) { j.erase("scene"); }, "Arenas/test.json: scene: is missing"},
-      {"map id", [](json& j) { j["mapId"] = 2; }, "Arenas/test.json: mapId: 2 is outside 0..1"},
+      {"missing scene", [](json& j) { j.erase("scene"); }, "Arenas/test.json: missing \"scene\""},
+      {"map id", [](json& j) { j["mapId"] = 2; }, "Arenas/test.json: mapId: value 2 is outside 0..1"},
       {"spawn count", [](json& j) { j["maxCharacters"] = 3; }, "Arenas/test.json: spawnPoints: has 2 points"},
       {"spawn in lava", [](json& j) { j["spawnPoints"][1] = {16, 0}; },
        "Arenas/test.json: spawnPoints[1]: (16.00, 0.00) is not on the safe floor"},
-      {"spawn not a pair", [](json& j) { j["spawnPoints"][0] = {1, 2, 3}; }, "spawnPoints[0]: must be 2 numbers"},
+      {"spawn not a pair", [](json& j) { j["spawnPoints"][0] = {1, 2, 3}; }, "spawnPoints[0]: expected 2 items, not 3"},
       {"no islands", [](json& j) { j["safeFloor"]["islands"] = json::array(); }, "safeFloor.islands: needs at least one"},
       {"negative radius", [](json& j) { j["safeFloor"]["islands"][0]["radius"] = -3; },
-       "safeFloor.islands[0].radius: -3.00 is outside"},
+       "safeFloor.islands[0].radius: value -3 is outside"},
       {"short bridge", [](json& j) { j["safeFloor"]["bridges"][0]["to"] = {0, 9.1}; },
        "safeFloor.bridges[0]: from and to are less than 0.5 units apart"},
       {"rim inside floor", [](json& j) { j["rimRadius"] = 12; }, "rimRadius: 12.00 does not leave lava"},
@@ -79,9 +79,9 @@ TEST(ArenaLayout, MalformedFilesNameTheFileAndTheEntry) {
       {"obstacle on a spawn", [](json& j) { j["obstacles"][0]["position"] = {0, 5.5}; },
        "obstacles[0]: stands on spawnPoints[0]"},
       {"trap in lava", [](json& j) { j["trap"]["position"] = {15, 0}; }, "trap.position: is not on the safe floor"},
-      {"trap vents", [](json& j) { j["trap"]["vents"] = 0; }, "trap.vents: 0 is outside 1..16"},
-      {"pickup cooldown", [](json& j) { j["pickup"]["cooldown"] = "soon"; }, "pickup.cooldown: must be a number"},
-      {"colour out of range", [](json& j) { j["lava"]["startColor"][1] = 1.5; }, "lava.startColor[1]: 1.50 is outside 0.00..1.00"},
+      {"trap vents", [](json& j) { j["trap"]["vents"] = 0; }, "trap.vents: value 0 is outside 1..16"},
+      {"pickup cooldown", [](json& j) { j["pickup"]["cooldown"] = "soon"; }, "pickup.cooldown: expected a number, not \"soon\""},
+      {"colour out of range", [](json& j) { j["lava"]["startColor"][1] = 1.5; }, "lava.startColor[1]: value 1.5 is outside 0..1"},
       {"decoration kind", [](json& j) { j["decoration"] = {{{"kind", "statue"}, {"position", {0, 1}}}}; },
        "decoration[0].kind: unknown decoration kind 'statue'"},
       {"viewport off screen", [](json& j) { j["gameOver"] = {{"viewport", {0.8, 0.1, 0.5, 0.5}}}; },
@@ -94,10 +94,10 @@ TEST(ArenaLayout, MalformedFilesNameTheFileAndTheEntry) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": got \"" << error << "\"";
     EXPECT_EQ(error.rfind("Arenas/test.json: ", 0), 0u) << c.what;
   }
-  EXPECT_NE(ErrorOf("{\"scene\": ").find("Arenas/test.json: (file): not valid JSON"), std::string::npos);
-  EXPECT_NE(ErrorOf(R"({"scene": "GameScene", "mapId": 1e999})").find("Arenas/test.json: (file): not valid JSON"),
+  EXPECT_NE(ErrorOf("{\"scene\": ").find("Arenas/test.json: not valid JSON"), std::string::npos);
+  EXPECT_NE(ErrorOf(R"({"scene": "GameScene", "mapId": 1e999})").find("Arenas/test.json: not valid JSON"),
             std::string::npos);
-  EXPECT_NE(ErrorOf("[1, 2]").find("Arenas/test.json: (file): must hold one object"), std::string::npos);
+  EXPECT_NE(ErrorOf("[1, 2]").find("Arenas/test.json: must hold one object"), std::string::npos);
 }
 
 TEST(ArenaLayout, AMissingFileIsNamed) {
@@ -105,8 +105,8 @@ TEST(ArenaLayout, AMissingFileIsNamed) {
   try {
     ArenaLayout::Load(resources, "Arenas/no_such_arena.json");
     FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Arenas/no_such_arena.json: (file): cannot be read", 0), 0u) << e.what();
+  } catch (const engine::AuthoringError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Arenas/no_such_arena.json: cannot be read", 0), 0u) << e.what();
   }
 }
 

@@ -25,7 +25,7 @@ TEST_P(MalformedEffectFile, IsRefusedNamingFileAndEntry) {
   try {
     content::EffectLibrary::Parse("hit", c.text, "Effects/hit.json");
     FAIL() << c.what << " was accepted";
-  } catch (const content::EffectError& e) {
+  } catch (const engine::AuthoringError& e) {
     const std::string message = e.what();
     EXPECT_EQ(message.rfind("Effects/hit.json: ", 0), 0u) << message;
     EXPECT_NE(message.find(c.expected), std::string::npos) << message;
@@ -37,7 +37,7 @@ const char kSystem[] = R"("particles": {"duration": 1, "startLifetime": 0.5})";
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedEffectFile,
     ::testing::Values(
-        BadFile{"broken JSON", "{\"nodes\": [", "is not valid JSON"},
+        BadFile{"broken JSON", "{\"nodes\": [", "Effects/hit.json: not valid JSON"},
         BadFile{"unknown top member", R"({"nodez": []})", "unknown member \"nodez\""},
         BadFile{"node without a name", R"({"nodes": [{"position": [0, 0, 0]}]})",
                 "nodes[0]: needs a \"name\""},
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "nodes[0] (core): mesh.shape"},
         BadFile{"colour out of range",
                 R"({"nodes": [{"name": "core", "mesh": {"shape": "box", "color": [2, 0, 0, 1]}}]})",
-                "nodes[0] (core): mesh.color: must lie in [0, 1]"},
+                "nodes[0] (core): mesh.color: value 2 is outside 0..1"},
         BadFile{"bad sprite blend", R"({"root": {"sprite": {"blend": "glow"}}})", "root: sprite.blend"},
         BadFile{"layer out of range", R"({"body": {"radius": 0.3, "layer": 40}})", "body.layer"},
         BadFile{"nested fault",
@@ -91,7 +91,7 @@ TEST(EffectLibrary, MissingFileIsNamed) {
   try {
     content::EffectLibrary::Load(engine::Resources(dir.string()));
     FAIL() << "an empty assets folder was accepted";
-  } catch (const content::EffectError& e) {
+  } catch (const engine::AuthoringError& e) {
     EXPECT_NE(std::string(e.what()).find("Effects/" + content::EffectNames().front() + ".json"),
               std::string::npos)
         << e.what();
@@ -99,7 +99,7 @@ TEST(EffectLibrary, MissingFileIsNamed) {
 }
 
 TEST(EffectLibrary, UnknownEffectNameIsRefused) {
-  EXPECT_THROW(content::BuildEffectTemplate(nullptr, "fireball"), content::EffectError);
+  EXPECT_THROW(content::BuildEffectTemplate(nullptr, "fireball"), engine::AuthoringError);
 }
 
 }  // namespace

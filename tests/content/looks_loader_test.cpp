@@ -9,6 +9,7 @@
 
 #include "content/character_looks.h"
 #include "content/weapon_looks.h"
+#include "engine/core/json_reader.h"
 #include "engine/platform/resources.h"
 
 namespace {
@@ -19,7 +20,7 @@ engine::Resources Assets() { return engine::Resources(engine::Resources::FindAss
 std::string Fault(const std::function<void()>& parse) {
   try {
     parse();
-  } catch (const std::runtime_error& e) {
+  } catch (const engine::AuthoringError& e) {
     return e.what();
   }
   return "";
@@ -88,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CharacterLooksFaults,
     ::testing::Values(
         BadLooks{"NotJson", "{\"characters\": [", "not valid JSON"},
+        BadLooks{"NumberBeyondADouble", "{\"characters\": [{\"id\": 1e999}]}", "not valid JSON: number overflow"},
         BadLooks{"NoList", "{\"characters\": {}}", "characters: expected a non-empty list"},
         BadLooks{"DuplicateId", kDuplicateId.c_str(), "characters[1] \"Second\".id: duplicate id 0"},
         BadLooks{"UnknownHeadwear", kUnknownHeadwear.c_str(),

@@ -13,7 +13,7 @@
 using engine::ActionContext;
 using engine::ActionPhase;
 using engine::ActionSet;
-using engine::ActionSetError;
+using engine::AuthoringError;
 using engine::ControlDevice;
 using engine::ControlPath;
 using engine::GamepadControl;
@@ -104,11 +104,11 @@ TEST(ActionSetDescription, FaultsFailWithTheFileAndTheEntry) {
       {R"({"maps": [{"name": "Play/Menu", "actions": []}]})", {"map \"Play/Menu\"", "has a '/' in its name"}},
       {R"({"maps": [{"name": "Play", "actions": [{"name": "Fire/Alt", "type": "Button"}]}]})",
        {"action \"Fire/Alt\"", "has a '/' in its name"}},
-      {R"({"name": "Test"})", {"has no \"maps\" list"}},
+      {R"({"name": "Test"})", {"missing \"maps\""}},
       {Description(ActionJson("Fire", "Toggle"), ""), {"action \"Fire\"", "unknown action type \"Toggle\""}},
       {Description(ActionJson("Fire", "Button", "Quaternion"), ""), {"unknown expected control type"}},
       {Description(fire + "," + fire, ""), {"action \"Fire\"", "appears twice"}},
-      {R"({"maps": [{"name": "Play", "actions": [{"name": 3}]}]})", {"map \"Play\"", "\"name\" is not text"}},
+      {R"({"maps": [{"name": "Play", "actions": [{"name": 3}]}]})", {"map \"Play\"", "name: expected a text, not 3"}},
       {Description(fire, BindingJson("<Gamepad>/buttonMiddle", "Fire")),
        {"binding 1 (\"<Gamepad>/buttonMiddle\")", "unknown control path"}},
       {Description(fire, BindingJson("<Gamepad>/buttonSouth", "Jump")), {"names the action \"Jump\""}},
@@ -134,7 +134,7 @@ TEST(ActionSetDescription, FaultsFailWithTheFileAndTheEntry) {
     try {
       ActionSet::FromJson(c.json, "test.json");
       ADD_FAILURE() << "built without complaint";
-    } catch (const ActionSetError& e) {
+    } catch (const AuthoringError& e) {
       const std::string message = e.what();
       EXPECT_EQ(message.rfind("test.json: ", 0), 0u) << message;
       for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << message;
@@ -164,7 +164,7 @@ TEST(ActionSetDescription, UnknownMapOrActionNamesFailWithAClearError) {
     try {
       l.find();
       ADD_FAILURE() << "found: " << l.message;
-    } catch (const ActionSetError& e) {
+    } catch (const AuthoringError& e) {
       EXPECT_EQ(std::string(e.what()), l.message);
     }
   }

@@ -261,7 +261,7 @@ TEST(InputActionSystemLoad, MissingOrBrokenDescriptionsFailNamingTheFile) {
   try {
     actions.Load("Input/NoSuchControls.json");
     ADD_FAILURE();
-  } catch (const engine::ActionSetError& e) {
+  } catch (const engine::AuthoringError& e) {
     EXPECT_EQ(std::string(e.what()), "Input/NoSuchControls.json: no such resource");
   }
 }

@@ -116,7 +116,7 @@ TEST(NavMeshBuild, FaultsNameTheFileAndTheEntry) {
     const char* message;
   };
   const Case cases[] = {
-      {R"({"obstacles": []})", "arena.json: navmesh: walkable: no walkable shapes"},
+      {R"({"obstacles": []})", "arena.json: navmesh.walkable: no walkable shapes"},
       {R"({"walkable": [{"disc": {"center": [0, 0, 0], "radius": -1}}]})",
        "walkable[0]: radius must be above 0"},
       {R"({"walkable": [{"box": {"size": [1, 1]}}]})", "walkable[0].box.size: expected [x, y, z]"},
@@ -128,7 +128,7 @@ TEST(NavMeshBuild, FaultsNameTheFileAndTheEntry) {
       {R"({"walkable": [{"box": {"size": [5, 1, 5]}}], "settings": {"cellSize": 0}})",
        "settings.cellSize: must be from"},
       {R"({"walkable": [{"box": {"size": [5, 1, 5], "colour": 1}}]})",
-       "walkable[0].box.colour: unknown entry"},
+       "walkable[0].box: unknown member \"colour\""},
       {R"({"walkable": [{"box": {"size": [900, 1, 5]}}]})", "settings.cellSize: the walkable shapes span"},
   };
   for (const Case& c : cases) {
@@ -137,7 +137,7 @@ TEST(NavMeshBuild, FaultsNameTheFileAndTheEntry) {
       const auto source = NavMeshSource::FromJsonText(c.text, "arena.json");
       NavMesh::Build(source);
       ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
+    } catch (const engine::AuthoringError& e) {
       EXPECT_THAT(e.what(), HasSubstr(c.message));
     }
   }

@@ -61,8 +61,8 @@ TEST(ParticleDefinitionJson, FaultsNameTheFileAndTheEntry) {
       {R"({"a": {"colourOverLifetime": []}})", "fx.json: \"a\": unknown member \"colourOverLifetime\""},
       {R"({"sizeOverLifetime": [[0.5, 1], [0.2, 0]]})",
        "fx.json: sizeOverLifetime[1]: ages must not go back"},
-      {R"({"gravity": [0, -9.8]})", "fx.json: gravity: must be an array of 3 numbers"},
-      {R"({"maxParticles": 0})", "fx.json: maxParticles: must be a whole number from 1 to 100000"},
+      {R"({"gravity": [0, -9.8]})", "fx.json: gravity: expected 3 items, not 2"},
+      {R"({"maxParticles": 0})", "fx.json: maxParticles: value 0 is outside 1..100000"},
       {R"({"drag": 2})", "fx.json: drag: must lie in [0, 1]"},
   };
   for (const auto& c : cases) {

@@ -148,24 +148,24 @@ TEST(CollisionMatrix, FaultsInTheDataNameTheFileAndTheEntry) {
     const char* message;
   };
   const Case cases[] = {
-      {R"({"ignore": [[8, 40]]})", "arena.json: collision matrix: ignore[0]: layer 40 is outside 0..31"},
+      {R"({"ignore": [[8, 40]]})", "arena.json: ignore[0]: value 40 is outside 0..31"},
       {R"({"collide": [[8, 11], ["Ghost", 1]]})", "collide[1]: unknown layer name \"Ghost\""},
       {R"({"collide": [["character", 11]]})", "collide[0]: unknown layer name \"character\""},
       {R"({"collide": [[8]]})", "collide[0]: expected a pair of layers"},
       {R"({"collide": [[8, true]]})", "collide[0]: expected a layer number or name"},
       // The data cannot name layers itself any more.
       {R"({"names": {"Lava": 9}, "collide": [["Lava", 8]]})",
-       "arena.json: collision matrix: names: unknown entry"},
-      {R"({"default": "yes"})", "default: expected true or false"},
-      {R"({"colide": []})", "colide: unknown entry"},
-      {R"({"ignore": [)", "arena.json: collision matrix: text: not valid JSON"},
+       "arena.json: unknown member \"names\""},
+      {R"({"default": "yes"})", "arena.json: default: expected true or false, not \"yes\""},
+      {R"({"colide": []})", "arena.json: unknown member \"colide\""},
+      {R"({"ignore": [)", "arena.json: not valid JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     try {
       engine::CollisionMatrix::FromJsonText(c.text, "arena.json", kNames);
       ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
+    } catch (const engine::AuthoringError& e) {
       EXPECT_THAT(e.what(), HasSubstr(c.message));
     }
   }
@@ -174,7 +174,7 @@ TEST(CollisionMatrix, FaultsInTheDataNameTheFileAndTheEntry) {
 // Without a table only numbers are layers; a table that cannot be right is the caller's fault.
 TEST(CollisionMatrix, TheNameTableIsCheckedAsGiven) {
   EXPECT_THROW(engine::CollisionMatrix::FromJsonText(R"({"collide": [["Character", 8]]})", "arena.json", {}),
-               std::runtime_error);
+               engine::AuthoringError);
   EXPECT_TRUE(
       engine::CollisionMatrix::FromJsonText(R"({"default": false, "collide": [[8, 8]]})", "arena.json", {})
           .Collides(8, 8));

@@ -41,9 +41,9 @@ struct BadList {
 TEST(SoundManifest, BrokenListsAreRefusedNamingTheEntry) {
   const BadList cases[] = {
       {"not JSON", "{\"sounds\": [", "list.json: not valid JSON"},
-      {"no array", "{\"sound\": []}", "list.json: expected an object"},
+      {"no array", "{\"sound\": []}", "list.json: missing \"sounds\""},
       {"empty", "{\"sounds\": []}", "list.json: the \"sounds\" array is empty"},
-      {"not an object", "{\"sounds\": [3]}", "list.json: entry 0: not an object"},
+      {"not an object", "{\"sounds\": [3]}", "list.json: entry 0: expected an object, not 3"},
       {"bad name", R"({"sounds": [{"name": "Fire ball", "file": "Sounds/a.wav", "kind": "effect"}]})",
        "list.json: entry 0 (\"Fire ball\"): \"name\" must be"},
       {"duplicate name",
@@ -66,7 +66,7 @@ TEST(SoundManifest, BrokenListsAreRefusedNamingTheEntry) {
        "entry 0 (\"a\"): \"volume\" must lie in (0, 1]"},
       {"volume text",
        R"({"sounds": [{"name": "a", "file": "Sounds/a.wav", "kind": "effect", "volume": "loud"}]})",
-       "\"volume\" must be a number"},
+       "entry 0 (\"a\").volume: expected a number, not \"loud\""},
   };
   for (const BadList& c : cases) {
     std::string error;

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/json_reader.h"
+
 namespace synth {
 namespace {
 
@@ -28,10 +30,14 @@ bool IsSoundFile(const std::string& s) {
   return true;
 }
 
-std::string EntryLabel(const std::string& file, size_t index, const std::string& name) {
-  std::string label = file + ": entry " + std::to_string(index);
+std::string EntryName(size_t index, const std::string& name) {
+  std::string label = "entry " + std::to_string(index);
   if (!name.empty()) label += " (\"" + name + "\")";
   return label;
+}
+
+std::string EntryLabel(const std::string& file, size_t index, const std::string& name) {
+  return file + ": " + EntryName(index, name);
 }
 
 }  // namespace
@@ -43,58 +49,54 @@ const SoundEntry* SoundManifest::Find(std::string_view name) const {
   return nullptr;
 }
 
-std::optional<SoundManifest> ParseSoundManifest(std::string_view text, const std::string& fileLabel,
-                                                std::string* error) {
-  const nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    *error = fileLabel + ": not valid JSON";
-    return std::nullopt;
-  }
-  if (!root.is_object() || !root.contains("sounds") || !root["sounds"].is_array()) {
-    *error = fileLabel + ": expected an object with a \"sounds\" array";
-    return std::nullopt;
-  }
+namespace {
+
+// Throws engine::AuthoringError at the first fault.
+SoundManifest ReadSoundManifest(std::string_view text, const std::string& fileLabel) {
+  const nlohmann::json root = engine::ParseAuthoredJson(text, fileLabel);
+  const engine::JsonReader list = engine::JsonReader(root, fileLabel).Member("sounds").Array();
   SoundManifest manifest;
   std::set<std::string> names, files;
-  const nlohmann::json& list = root["sounds"];
-  for (size_t i = 0; i < list.size(); ++i) {
-    const nlohmann::json& item = list[i];
+  for (size_t i = 0; i < list.Size(); ++i) {
+    const nlohmann::json& item = list.Value()[i];
     std::string name;
     if (item.is_object() && item.contains("name") && item["name"].is_string())
       name = item["name"].get<std::string>();
-    auto fail = [&](const std::string& what) {
-      *error = EntryLabel(fileLabel, i, name) + ": " + what;
-      return std::nullopt;
-    };
-    if (!item.is_object()) return fail("not an object");
-    if (!IsLogicalName(name))
-      return fail("\"name\" must be letters and digits starting with a lower-case letter");
-    if (!names.insert(name).second) return fail("duplicate name");
+    const engine::JsonReader reader = engine::JsonReader(item, fileLabel, EntryName(i, name)).Object();
+    if (!IsLogicalName(name)) reader.Fail("\"name\" must be letters and digits starting with a lower-case letter");
+    if (!names.insert(name).second) reader.Fail("duplicate name");
     SoundEntry entry;
     entry.name = name;
-    if (!item.contains("file") || !item["file"].is_string()) return fail("missing \"file\"");
+    if (!item.contains("file") || !item["file"].is_string()) reader.Fail("missing \"file\"");
     entry.file = item["file"].get<std::string>();
-    if (!IsSoundFile(entry.file)) return fail("\"file\" must look like \"Sounds/lower_snake.wav\"");
-    if (!files.insert(entry.file).second) return fail("file \"" + entry.file + "\" is already used");
-    if (!item.contains("kind") || !item["kind"].is_string()) return fail("missing \"kind\"");
+    if (!IsSoundFile(entry.file)) reader.Fail("\"file\" must look like \"Sounds/lower_snake.wav\"");
+    if (!files.insert(entry.file).second) reader.Fail("file \"" + entry.file + "\" is already used");
+    if (!item.contains("kind") || !item["kind"].is_string()) reader.Fail("missing \"kind\"");
     const std::optional<SoundKind> kind = ParseKind(item["kind"].get<std::string>());
-    if (!kind) return fail("\"kind\" must be \"effect\", \"loop\" or \"music\"");
+    if (!kind) reader.Fail("\"kind\" must be \"effect\", \"loop\" or \"music\"");
     entry.kind = *kind;
-    if (item.contains("volume")) {
-      if (!item["volume"].is_number()) return fail("\"volume\" must be a number");
-      const double volume = item["volume"].get<double>();
-      if (!(volume > 0.0 && volume <= 1.0)) return fail("\"volume\" must lie in (0, 1]");
-      entry.volume = static_cast<float>(volume);
+    if (const std::optional<engine::JsonReader> volume = reader.Find("volume")) {
+      entry.volume = volume->Float(0.0f, 1.0f);
+      if (!(entry.volume > 0.0f)) reader.Fail("\"volume\" must lie in (0, 1]");
     }
     if (item.contains("usedBy") && item["usedBy"].is_string())
       entry.usedBy = item["usedBy"].get<std::string>();
     manifest.sounds.push_back(std::move(entry));
   }
-  if (manifest.sounds.empty()) {
-    *error = fileLabel + ": the \"sounds\" array is empty";
+  if (manifest.sounds.empty()) throw engine::AuthoringError(fileLabel, "", "the \"sounds\" array is empty");
+  return manifest;
+}
+
+}  // namespace
+
+std::optional<SoundManifest> ParseSoundManifest(std::string_view text, const std::string& fileLabel,
+                                                std::string* error) {
+  try {
+    return ReadSoundManifest(text, fileLabel);
+  } catch (const engine::AuthoringError& e) {
+    *error = e.what();
     return std::nullopt;
   }
-  return manifest;
 }
 
 std::optional<SoundManifest> LoadSoundManifest(const std::string& path, std::string* error) {
