@@ -204,3 +204,16 @@ TEST_F(Fireballs, MulticastSideFireballsLeaveAtAboutThirtyFourDegrees) {
   EXPECT_EQ(Match().projectileList[1]->chasedCharacter.Get(), bots[0]);
   EXPECT_FLOAT_EQ(Match().projectileList[1]->damage, 7.0f);
 }
+
+// A fireball can outlive its caster: the hit still lands, but nobody gains its experience.
+TEST_F(Fireballs, AFireballWhoseCasterIsGoneStillHits) {
+  Place(*bots[0], {1, 0, 0});
+  Projectile& p = Cast(*bots[1], {0, 1, 0}, 90.0f, 15.0f, 0, 1);
+  world->Remove(bots[1]->Object());
+  Frames(1);
+  ASSERT_EQ(p.owner.Get(), nullptr);
+  p.OnContact(Touching(*bots[0]));
+  EXPECT_FLOAT_EQ(bots[0]->currentHp, 70.0f);
+  EXPECT_TRUE(bots[0]->isBurning);
+  EXPECT_EQ(bots[0]->lastHitter.Get(), nullptr);  // its death will credit nobody
+}
