@@ -334,3 +334,54 @@ TEST_F(JoystickArena, TheHudJoystickSteersFromItsCentreOnTheCanvas) {
   EXPECT_LT(HeadingError(built->rotation, 0.0f), 1e-3f);
   EXPECT_NEAR(built->knob->transform.LocalPosition().y, 27.0f, 1e-3f) << "local units, whatever the scale";
 }
+
+namespace {
+
+// Every call a receiver gets, as "Action:phase".
+class Receiver : public PlayerControls::IDefaultActions {
+ public:
+  std::vector<std::string> calls;
+  void Note(const char* slot, const engine::ActionContext& c) {
+    calls.push_back(std::string(slot) + ":" + std::to_string(static_cast<int>(c.phase)));
+  }
+  void OnFireball(const engine::ActionContext& c) override { Note("Fireball", c); }
+  void OnMove(const engine::ActionContext& c) override { Note("Move", c); }
+  void OnTalent1(const engine::ActionContext& c) override { Note("Talent1", c); }
+  void OnTalent2(const engine::ActionContext& c) override { Note("Talent2", c); }
+  void OnTalent3(const engine::ActionContext& c) override { Note("Talent3", c); }
+};
+
+}  // namespace
+
+TEST(PlayerControlsWrapper, SetCallbacksSwapsTheReceiverOnAllThreeEventsOfEachAction) {
+  engine::World world;
+  PlayerControls controls(world);
+  const PlayerControls::DefaultActions actions = controls.Default();
+  EXPECT_EQ(&actions.Get(), controls.m_Default);
+  EXPECT_EQ(controls.GetEnumerator().size(), 5u);
+  EXPECT_TRUE(controls.Contains(actions.Talent3()));
+  EXPECT_TRUE(controls.controlSchemes().empty());
+  EXPECT_EQ(controls.m_DefaultActionsCallbackInterface, nullptr);
+
+  Receiver first;
+  Receiver second;
+  actions.SetCallbacks(&first);
+  for (engine::InputAction* a : controls.GetEnumerator()) EXPECT_EQ(a->HandlerCount(), 3u) << a->Name();
+  actions.SetCallbacks(&second);
+  EXPECT_EQ(controls.m_DefaultActionsCallbackInterface, &second);
+  for (engine::InputAction* a : controls.GetEnumerator()) EXPECT_EQ(a->HandlerCount(), 3u) << a->Name();
+  controls.Enable();
+  world.RunFrame(1.0f / 60.0f);
+  world.System<engine::InputActionSystem>().VirtualGamepad().SetButton(engine::GamepadControl::kButtonEast, true);
+  world.RunFrame(1.0f / 60.0f);
+  EXPECT_TRUE(first.calls.empty());
+  EXPECT_EQ(second.calls, (std::vector<std::string>{"Talent3:2", "Talent3:3"})) << "started, then performed";
+  actions.SetCallbacks(nullptr);
+  for (engine::InputAction* a : controls.GetEnumerator()) EXPECT_EQ(a->HandlerCount(), 0u) << a->Name();
+
+  engine::Ref<engine::ActionSet> set = controls.asset.get();
+  controls.Dispose();
+  EXPECT_FALSE(set);
+  EXPECT_EQ(controls.m_Default, nullptr);
+  EXPECT_TRUE(controls.GetEnumerator().empty());
+}
