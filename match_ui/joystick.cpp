@@ -51,8 +51,10 @@ void Joystick::OnCreate() {
   actions.Talent1().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent1(); });
   actions.Talent2().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent2(); });
   actions.Talent3().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent3(); });
-  actions.Move().OnPerformed(*this, [this](const engine::ActionContext& c) { movementVector = c.ReadVector2(); });
-  actions.Move().OnCancelled(*this, [this](const engine::ActionContext&) { movementVector = engine::Vec2(0.0f); });
+  actions.Move().OnPerformed(*this,
+                             [this](const engine::ActionContext& c) { movementVector = c.ReadVector2(); });
+  actions.Move().OnCancelled(*this,
+                             [this](const engine::ActionContext&) { movementVector = engine::Vec2(0.0f); });
 }
 
 void Joystick::OnEnable() {

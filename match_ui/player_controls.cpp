@@ -39,8 +39,10 @@ void PlayerControls::DefaultActions::SetCallbacks(IDefaultActions* instance) con
   if (!instance) return;
   using Slot = void (IDefaultActions::*)(const engine::ActionContext&);
   const std::pair<engine::InputAction*, Slot> slots[] = {
-      {w.m_Default_Fireball, &IDefaultActions::OnFireball}, {w.m_Default_Move, &IDefaultActions::OnMove},
-      {w.m_Default_Talent1, &IDefaultActions::OnTalent1},   {w.m_Default_Talent2, &IDefaultActions::OnTalent2},
+      {w.m_Default_Fireball, &IDefaultActions::OnFireball},
+      {w.m_Default_Move, &IDefaultActions::OnMove},
+      {w.m_Default_Talent1, &IDefaultActions::OnTalent1},
+      {w.m_Default_Talent2, &IDefaultActions::OnTalent2},
       {w.m_Default_Talent3, &IDefaultActions::OnTalent3},
   };
   for (const auto& [action, slot] : slots) {

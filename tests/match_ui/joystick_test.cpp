@@ -32,7 +32,9 @@ class SetWatcher : public engine::Component {
 };
 
 template <class Player>
-constexpr bool kPlayerCasts = requires(Player& p) { p.Shoot(); };
+constexpr bool kPlayerCasts = requires(Player& p) {
+  p.Shoot();
+};
 
 class JoystickArena : public test::MatchArena {
  protected:
@@ -175,11 +177,16 @@ TEST_F(JoystickArena, KeysAndTheLeftStickSteerAsATouchWouldAndATouchWins) {
     float rotation;
   };
   const Case cases[] = {
-      {"W", {Key::kW}, true, 0.0f},          {"D", {Key::kD}, true, 90.0f},
-      {"S", {Key::kS}, true, 180.0f},        {"A", {Key::kA}, true, 270.0f},
-      {"up arrow", {Key::kUp}, true, 0.0f},  {"right arrow", {Key::kRight}, true, 90.0f},
-      {"down arrow", {Key::kDown}, true, 180.0f}, {"left arrow", {Key::kLeft}, true, 270.0f},
-      {"W and D", {Key::kW, Key::kD}, true, 45.0f}, {"W and S cancel", {Key::kW, Key::kS}, false, 0.0f},
+      {"W", {Key::kW}, true, 0.0f},
+      {"D", {Key::kD}, true, 90.0f},
+      {"S", {Key::kS}, true, 180.0f},
+      {"A", {Key::kA}, true, 270.0f},
+      {"up arrow", {Key::kUp}, true, 0.0f},
+      {"right arrow", {Key::kRight}, true, 90.0f},
+      {"down arrow", {Key::kDown}, true, 180.0f},
+      {"left arrow", {Key::kLeft}, true, 270.0f},
+      {"W and D", {Key::kW, Key::kD}, true, 45.0f},
+      {"W and S cancel", {Key::kW, Key::kS}, false, 0.0f},
   };
   for (const Case& c : cases) {
     joystick->rotation = 200.0f;
@@ -229,11 +236,13 @@ TEST_F(JoystickArena, GamepadButtonsReachTheFireballAndTheThreeTalentChoices) {
   const PlayerControls::DefaultActions actions = joystick->playerControls->Default();
   ASSERT_TRUE(actions.enabled());
   // The joystick's own handler on each performed event.
-  for (engine::InputAction* a : {&actions.Fireball(), &actions.Talent1(), &actions.Talent2(), &actions.Talent3()})
+  for (engine::InputAction* a :
+       {&actions.Fireball(), &actions.Talent1(), &actions.Talent2(), &actions.Talent3()})
     EXPECT_EQ(a->HandlerCount(), 1u) << a->Name();
 
   std::vector<std::string> performed;
-  for (engine::InputAction* a : {&actions.Fireball(), &actions.Talent1(), &actions.Talent2(), &actions.Talent3()})
+  for (engine::InputAction* a :
+       {&actions.Fireball(), &actions.Talent1(), &actions.Talent2(), &actions.Talent3()})
     a->OnPerformed([&performed](const engine::ActionContext& c) { performed.push_back(c.action.Name()); });
   struct Case {
     engine::GamepadControl button;
@@ -372,7 +381,8 @@ TEST(PlayerControlsWrapper, SetCallbacksSwapsTheReceiverOnAllThreeEventsOfEachAc
   for (engine::InputAction* a : controls.GetEnumerator()) EXPECT_EQ(a->HandlerCount(), 3u) << a->Name();
   controls.Enable();
   world.RunFrame(1.0f / 60.0f);
-  world.System<engine::InputActionSystem>().VirtualGamepad().SetButton(engine::GamepadControl::kButtonEast, true);
+  world.System<engine::InputActionSystem>().VirtualGamepad().SetButton(engine::GamepadControl::kButtonEast,
+                                                                       true);
   world.RunFrame(1.0f / 60.0f);
   EXPECT_TRUE(first.calls.empty());
   EXPECT_EQ(second.calls, (std::vector<std::string>{"Talent3:2", "Talent3:3"})) << "started, then performed";
