@@ -8,6 +8,7 @@
 #include "content/character_content.h"
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
+#include "content/joystick_hud.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/label.h"
@@ -35,6 +37,7 @@
 #include "match/projectile.h"
 #include "match_ui/character_hud.h"
 #include "match_ui/gui_manager.h"
+#include "match_ui/joystick.h"
 #include "match_ui/ranking_item.h"
 
 namespace content {
@@ -146,15 +149,20 @@ GUIManager& BuildHud(World& w) {
   level.SetText("LVL 1");
   gui.levelText = &level;
 
-  // The fireball's cooldown ring, bottom right, where the cast control sits.
+  // The cast button, bottom right, with the fireball's cooldown over it; the joystick, bottom left.
   const UiPlacement ring = Place(Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(-60.0f, 60.0f), Vec2(180.0f, 180.0f));
-  engine::UiImage& face = engine::ui::CreateImage(w, group, "Fireball Button", ring, Vec4(0.95f, 0.45f, 0.1f, 0.85f));
-  face.SetSprite(sprites.Circle(180));
-  engine::UiImage& cooldown = engine::ui::CreateImage(w, group, "Fireball Cooldown", ring, Vec4(0.05f, 0.03f, 0.02f, 0.7f));
+  engine::Button& cast = engine::ui::CreateButton(w, group, "Fireball Button", ring, "", Vec4(0.95f, 0.45f, 0.1f, 0.85f));
+  if (auto* face = cast.Object().GetComponent<engine::UiImage>()) face->SetSprite(sprites.Circle(180));
+  engine::UiImage& cooldown = engine::ui::CreateImage(w, cast.Object(), "Fireball Cooldown",
+                                                      Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(180.0f, 180.0f)),
+                                                      Vec4(0.05f, 0.03f, 0.02f, 0.7f));
   cooldown.SetSprite(sprites.Circle(180));
   cooldown.SetFill(engine::FillMethod::kRadial360);
   cooldown.SetFillAmount(0.0f);
+  cooldown.SetBlocksInput(false);  // presses go through to the button
   gui.fireballCooldownImage = &cooldown;
+  Joystick* joystick = BuildJoystick(w, group).GetComponent<Joystick>();
+  if (joystick) cast.Bind(*joystick, &Joystick::FireballPressed);
 
   group.SetActive(false);
   return gui;

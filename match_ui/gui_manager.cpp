@@ -41,6 +41,11 @@ RankingItem* GUIManager::RegisterRankingItem(CharacterManager* character) {
   return row;
 }
 
+void GUIManager::TalentPicked(int32_t /*index*/) {
+  // The talent panel's entry point: the panel with its three offers is not built yet, so a choice
+  // made now has nothing to take.
+}
+
 void GUIManager::UpdateXpBarLevel(int32_t level) {
   if (xpFill) xpFill->SetFillAmount(1.0f);
   targetLevel = level;

@@ -58,6 +58,9 @@ class GUIManager : public engine::Component {
   void OpenTalentUI(int32_t level);
   void UpdateTalentCount();
   void UpdateTopTalent(Talent talent);
+  // The talent panel's entry for a choice made off the panel (a gamepad's West, South or East, or
+  // the keys 1 to 3): `index` 0 to 2 is the offered talent taken.
+  void TalentPicked(int32_t index);
   void UnMuteMusic();
   // The values of the life that ended, from before it ended, and its gains.
   void OnGameOver(int32_t accountLevel, int32_t accountXp, int32_t gold, int32_t rating, int32_t xpEarned,

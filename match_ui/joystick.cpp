@@ -1,17 +1,134 @@
 #include "match_ui/joystick.h"
 
-class PlayerControls {};
+#include <cmath>
+#include <cstdint>
 
-// Placeholder until the joystick's own code lands.
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/ui_rect.h"
+#include "match/player_manager.h"
+#include "match_ui/gui_manager.h"
+#include "match_ui/player_controls.h"
+
 engine::Ref<Joystick> Joystick::instance;
+
+namespace {
+
+// Keys held for one screen direction; opposite keys cancel out.
+engine::Vec2 KeySteering(const engine::InputSystem& input) {
+  const auto held = [&](engine::Key a, engine::Key b) { return input.KeyHeld(a) || input.KeyHeld(b); };
+  engine::Vec2 s(0.0f);
+  if (held(engine::Key::kW, engine::Key::kUp)) s.y += 1.0f;
+  if (held(engine::Key::kS, engine::Key::kDown)) s.y -= 1.0f;
+  if (held(engine::Key::kD, engine::Key::kRight)) s.x += 1.0f;
+  if (held(engine::Key::kA, engine::Key::kLeft)) s.x -= 1.0f;
+  return s;
+}
+
+}  // namespace
+
 Joystick::Joystick() = default;
-Joystick::~Joystick() = default;
-void Joystick::FireballPressed() {}
-void Joystick::OnCreate() { instance = this; }
-void Joystick::OnEnable() {}
-void Joystick::OnDisable() {}
-void Joystick::OnFrame() {}
-void Joystick::OnRemove() {}
-void Joystick::PickTalent1() {}
-void Joystick::PickTalent2() {}
-void Joystick::PickTalent3() {}
+
+Joystick::~Joystick() {
+  if (playerControls) playerControls->Dispose();
+}
+
+void Joystick::OnCreate() {
+  instance = this;
+  playerControls = std::make_unique<PlayerControls>(GetWorld());
+  // Owned by this component, so a removed joystick is never called, whoever still holds the set.
+  const PlayerControls::DefaultActions actions = playerControls->Default();
+  actions.Fireball().OnPerformed(*this, [this](const engine::ActionContext&) { FireballPressed(); });
+  actions.Talent1().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent1(); });
+  actions.Talent2().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent2(); });
+  actions.Talent3().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent3(); });
+  actions.Move().OnPerformed(*this,
+                             [this](const engine::ActionContext& c) { movementVector = c.ReadVector2(); });
+  actions.Move().OnCancelled(*this,
+                             [this](const engine::ActionContext&) { movementVector = engine::Vec2(0.0f); });
+}
+
+void Joystick::OnEnable() {
+  if (playerControls && playerControls->asset) playerControls->Default().Enable();
+}
+
+void Joystick::OnDisable() {
+  if (playerControls && playerControls->asset) playerControls->Default().Disable();
+}
+
+void Joystick::OnRemove() {
+  if (instance.Get() == this) instance = nullptr;
+  // Each arena load makes a new joystick; the old one's set goes with it, not with its memory.
+  if (playerControls) {
+    playerControls->Dispose();
+    playerControls.reset();
+  }
+}
+
+void Joystick::FireballPressed() {
+  if (PlayerManager* player = PlayerManager::instance.Get()) player->Shoot();
+}
+
+void Joystick::PickTalent1() {
+  if (GUIManager* gui = GUIManager::instance.Get()) gui->TalentPicked(0);
+}
+void Joystick::PickTalent2() {
+  if (GUIManager* gui = GUIManager::instance.Get()) gui->TalentPicked(1);
+}
+void Joystick::PickTalent3() {
+  if (GUIManager* gui = GUIManager::instance.Get()) gui->TalentPicked(2);
+}
+
+void Joystick::OnFrame() {
+  const engine::InputSystem& input = GetWorld().System<engine::InputSystem>();
+  if (input.KeyDown(engine::Key::kSpace)) FireballPressed();
+  if (input.KeyDown(engine::Key::k1)) PickTalent1();
+  if (input.KeyDown(engine::Key::k2)) PickTalent2();
+  if (input.KeyDown(engine::Key::k3)) PickTalent3();
+
+  if (!PlayerManager::instance) return;
+  pressed = false;
+  const int32_t halfWidth = static_cast<int32_t>(GetWorld().System<engine::Screen>().Size().x) / 2;
+  const engine::Touch* controlling = nullptr;
+  for (const engine::Touch& touch : input.Touches()) {
+    if (touch.position.x < static_cast<float>(halfWidth)) {
+      controlling = &touch;
+      break;
+    }
+  }
+
+  // d points from the touch to the centre; keys and the stick stand in for a touch in their
+  // direction (the inverted stick already points that way).
+  engine::Vec2 d(0.0f);
+  if (controlling) {
+    d = ScreenCentre() - controlling->position;
+    pressed = true;
+  } else if (const engine::Vec2 keys = KeySteering(input); keys != engine::Vec2(0.0f)) {
+    d = -keys;
+    pressed = true;
+  } else if (movementVector != engine::Vec2(0.0f)) {
+    d = movementVector;
+    pressed = true;
+  }
+
+  if (!pressed) {
+    if (knob) knob->transform.SetLocalPosition(engine::Vec3(0.0f));
+    return;
+  }
+  rotation = std::fmod(270.0f + std::atan2(d.y, d.x) * -57.29578f, 360.0f);
+  const float length = std::sqrt(d.x * d.x + d.y * d.y);
+  const engine::Vec2 n = length > 0.0f ? d / length : engine::Vec2(0.0f);
+  if (knob) knob->transform.SetLocalPosition(engine::Vec3(-kKnobTravel * n.x, -kKnobTravel * n.y, 0.0f));
+}
+
+engine::Vec2 Joystick::ScreenCentre() const {
+  if (const engine::UiRect* rect = Object().GetComponent<engine::UiRect>()) {
+    engine::Vec2 corners[4];
+    rect->ScreenCorners(corners);
+    return (corners[0] + corners[2]) * 0.5f;
+  }
+  const engine::Vec3 p = Object().transform.Position();
+  return engine::Vec2(p.x, p.y);
+}

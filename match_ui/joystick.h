@@ -35,6 +35,8 @@ class Joystick : public engine::Component {
 
   // Casts through the player's character, if there is one.
   void FireballPressed();
+  // The joystick's centre in screen pixels: its rectangle's as drawn, or its position if it has none.
+  engine::Vec2 ScreenCentre() const;
 
   void OnCreate() override;
   void OnEnable() override;

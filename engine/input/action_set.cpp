@@ -381,6 +381,47 @@ InputAction& ActionMap::FindAction(std::string_view name) const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Limits
+
+namespace {
+
+std::vector<std::string_view> Groups(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find(';', start), text.size());
+    const std::string_view group = Trim(text.substr(start, end - start));
+    if (!group.empty()) out.push_back(group);
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+void ActionSet::SetBindingMask(std::optional<InputBinding> mask) {
+  if (mask && !mask->path.empty()) {
+    const std::optional<ControlPath> control = ParseControlPath(mask->path);
+    if (!control) throw AuthoringError(origin_, "binding mask", "unknown control path " + Quoted(mask->path));
+    mask->control = *control;
+  }
+  bindingMask_ = std::move(mask);
+}
+
+bool ActionSet::MaskAdmits(const InputBinding& binding) const {
+  if (!bindingMask_) return true;
+  if (!bindingMask_->path.empty() && !(bindingMask_->control == binding.control)) return false;
+  const std::vector<std::string_view> wanted = Groups(bindingMask_->groups);
+  if (wanted.empty()) return true;
+  for (const std::string_view group : Groups(binding.groups)) {
+    for (const std::string_view w : wanted) {
+      if (SameText(group, w)) return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Enabling and evaluating
 
 void ActionSet::Enable() {
@@ -433,8 +474,11 @@ void InputAction::Evaluate(const ControlReader& controls, double time) {
   // The binding actuated furthest drives the action.
   Vec2 value(0.0f);
   float best = 0.0f;
+  const ActionSet& set = map_->Set();
+  const std::optional<std::vector<InputDevice>>& devices = set.Devices();
   for (const InputBinding* binding : bindings_) {
-    Vec2 v = controls.ReadControl(binding->control);
+    if (!set.MaskAdmits(*binding)) continue;
+    Vec2 v = devices ? controls.ReadControlOn(binding->control, *devices) : controls.ReadControl(binding->control);
     if (!binding->control.IsVector2()) v.y = 0.0f;
     for (const ActionProcessor& p : binding->processors) v = p.Apply(v);
     const float m = Magnitude(v, binding->control.IsVector2());

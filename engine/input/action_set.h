@@ -41,11 +41,17 @@
 // update. An owner switched off or disabled keeps its handlers. Handlers added without an owner
 // live until RemoveHandler or the end of the set; their captures must outlive them.
 // Lookups of unknown map or action names throw AuthoringError; the TryFind forms return nullptr.
+//
+// Limits. A set's binding mask, when it has one, leaves out every binding it does not match: a
+// mask's path, if not empty, must name the binding's control, and its groups, if not empty, must
+// share one group with the binding's (groups are lists parted by ';'). A set's device list, when
+// it has one, has its bindings read on those devices only. Both take effect at the next update.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -260,6 +266,15 @@ class ActionSet : public Referable {
   void Enable();
   void Disable();
 
+  // --- limits (see "Limits" above); none at first ---
+  const std::optional<InputBinding>& BindingMask() const { return bindingMask_; }
+  // A mask whose path names no known control throws AuthoringError.
+  void SetBindingMask(std::optional<InputBinding> mask);
+  // Whether a binding is read under the current mask.
+  bool MaskAdmits(const InputBinding& binding) const;
+  const std::optional<std::vector<InputDevice>>& Devices() const { return devices_; }
+  void SetDevices(std::optional<std::vector<InputDevice>> devices) { devices_ = std::move(devices); }
+
   // Drops the handlers of removed owners, then evaluates every enabled map once against the
   // controls and delivers the events; `time` is handed to the handlers. The InputActionSystem calls
   // this once per frame; tests may call it with a reader of their own. A call from inside a handler
@@ -274,6 +289,8 @@ class ActionSet : public Referable {
   std::string origin_;
   std::vector<std::string> controlSchemes_;
   std::vector<std::unique_ptr<ActionMap>> maps_;
+  std::optional<InputBinding> bindingMask_;
+  std::optional<std::vector<InputDevice>> devices_;
   double lastTime_ = 0.0;
   bool updating_ = false;
 };

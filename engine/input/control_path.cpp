@@ -175,4 +175,11 @@ Vec2 GamepadState::ApplyStickDeadZone(Vec2 raw) {
   return raw * (scaled / length);
 }
 
+Vec2 ControlReader::ReadControlOn(const ControlPath& control, const std::vector<InputDevice>& devices) const {
+  for (const InputDevice& device : devices) {
+    if (device.kind == control.device) return ReadControl(control);
+  }
+  return Vec2(0.0f);
+}
+
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/input/input_system.h"
@@ -71,6 +72,15 @@ struct ControlPath {
 // The control a path names, or none for a path this engine does not know.
 std::optional<ControlPath> ParseControlPath(std::string_view path);
 
+// One device an action set may be limited to: the keyboard, or one gamepad by its id (the
+// InputActionSystem gives SDL's instance ids to real gamepads and kVirtualGamepadId to its own).
+struct InputDevice {
+  static constexpr int32_t kVirtualGamepadId = -1;
+  ControlDevice kind = ControlDevice::kGamepad;
+  int32_t id = 0;  // 0 for the keyboard
+  friend bool operator==(const InputDevice&, const InputDevice&) = default;
+};
+
 // Where action bindings read their controls: the InputActionSystem over the real gamepads and
 // keys, or anything a test sets values on.
 class ControlReader {
@@ -78,6 +88,9 @@ class ControlReader {
   virtual ~ControlReader() = default;
   // The control's value now: one-number controls in x (y is 0), 2D controls in x and y.
   virtual Vec2 ReadControl(const ControlPath& control) const = 0;
+  // The same, read on the listed devices only. A reader that cannot tell its gamepads apart reads
+  // the control as usual when any device of its kind is listed, and as zero otherwise.
+  virtual Vec2 ReadControlOn(const ControlPath& control, const std::vector<InputDevice>& devices) const;
 };
 
 }  // namespace engine

@@ -72,6 +72,30 @@ Vec2 InputActionSystem::ReadControl(const ControlPath& control) const {
   return best;
 }
 
+std::vector<InputDevice> InputActionSystem::Devices() const {
+  std::vector<InputDevice> out{{ControlDevice::kKeyboard, 0}, {ControlDevice::kGamepad, InputDevice::kVirtualGamepadId}};
+  for (const Pad& pad : pads_) out.push_back({ControlDevice::kGamepad, pad.instanceId});
+  return out;
+}
+
+Vec2 InputActionSystem::ReadControlOn(const ControlPath& control, const std::vector<InputDevice>& devices) const {
+  const auto listed = [&](ControlDevice kind, int32_t id) {
+    return std::find(devices.begin(), devices.end(), InputDevice{kind, id}) != devices.end();
+  };
+  if (control.device == ControlDevice::kKeyboard) {
+    return listed(ControlDevice::kKeyboard, 0) ? ReadControl(control) : Vec2(0.0f);
+  }
+  const bool vector2 = control.IsVector2();
+  Vec2 best(0.0f);
+  if (listed(ControlDevice::kGamepad, InputDevice::kVirtualGamepadId)) best = virtual_.Read(control.gamepad);
+  for (const Pad& pad : pads_) {
+    if (!listed(ControlDevice::kGamepad, pad.instanceId)) continue;
+    const Vec2 v = pad.state.Read(control.gamepad);
+    if (Actuation(v, vector2) > Actuation(best, vector2)) best = v;
+  }
+  return best;
+}
+
 void InputActionSystem::OnInput() {
   if (!controllersStarted_ && SDL_WasInit(SDL_INIT_VIDEO)) StartControllers();
   if (controllersStarted_) ReadPads();

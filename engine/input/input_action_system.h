@@ -52,7 +52,12 @@ class InputActionSystem : public WorldSystem, public ControlReader {
   // Real gamepads connected now.
   int GamepadCount() const { return static_cast<int>(pads_.size()); }
 
+  // The keyboard, the virtual gamepad and every real gamepad connected now, for an action set's
+  // device list.
+  std::vector<InputDevice> Devices() const;
+
   Vec2 ReadControl(const ControlPath& control) const override;
+  Vec2 ReadControlOn(const ControlPath& control, const std::vector<InputDevice>& devices) const override;
   void OnInput() override;
 
  private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -377,3 +378,68 @@ TEST(ControlPaths, NamesReadTheControlsTheySay) {
 }
 
 }  // namespace
+
+TEST_F(ActionSetTest, ABindingMaskLeavesOutTheBindingsItDoesNotMatch) {
+  const std::string grouped =
+      R"({"name": "", "id": "b", "path": "<Keyboard>/space", "interactions": "", "processors": "",
+          "groups": "Keys; Desk", "action": "Jump", "isComposite": false, "isPartOfComposite": false})";
+  Build(Description(ActionJson("Jump", "Button"), BindingJson("<Gamepad>/buttonSouth", "Jump") + "," + grouped));
+  struct Case {
+    const char* label;
+    std::optional<engine::InputBinding> mask;
+    bool padJumps;
+    bool keyJumps;
+  };
+  const auto Mask = [](const char* path, const char* groups) {
+    engine::InputBinding mask;
+    mask.path = path;
+    mask.groups = groups;
+    return std::optional<engine::InputBinding>(mask);
+  };
+  const Case cases[] = {
+      {"no mask", std::nullopt, true, true},
+      {"path of the pad", Mask("<gamepad>/BUTTONSOUTH", ""), true, false},
+      {"group of the key", Mask("", "desk"), false, true},
+      {"path and a group it lacks", Mask("<Keyboard>/space", "Pad"), false, false},
+      {"empty mask", Mask("", ""), true, true},
+  };
+  InputAction& jump = set->FindAction("Jump");
+  for (const Case& c : cases) {
+    set->SetBindingMask(c.mask);
+    EXPECT_EQ(set->BindingMask().has_value(), c.mask.has_value()) << c.label;
+    for (const bool pad : {true, false}) {
+      controls.pad.SetButton(GamepadControl::kButtonSouth, pad);
+      if (pad) controls.keys.clear(); else controls.keys.insert(Key::kSpace);
+      Update();
+      EXPECT_EQ(jump.IsInProgress(), pad ? c.padJumps : c.keyJumps) << c.label << (pad ? ", pad" : ", key");
+      controls.pad.Clear();
+      controls.keys.clear();
+      Update();
+    }
+  }
+  engine::InputBinding bad;
+  bad.path = "<Gamepad>/noSuchButton";
+  EXPECT_THROW(set->SetBindingMask(bad), engine::AuthoringError);
+}
+
+TEST_F(ActionSetTest, ADeviceListReadsTheBindingsOnThoseDevicesOnly) {
+  Build(Description(ActionJson("Jump", "Button"),
+                    BindingJson("<Gamepad>/buttonSouth", "Jump") + "," + BindingJson("<Keyboard>/space", "Jump")));
+  EXPECT_FALSE(set->Devices().has_value());
+  const engine::InputDevice keyboard{ControlDevice::kKeyboard, 0};
+  set->SetDevices(std::vector<engine::InputDevice>{keyboard});
+  InputAction& jump = set->FindAction("Jump");
+  controls.pad.SetButton(GamepadControl::kButtonSouth, true);
+  Update();
+  EXPECT_FALSE(jump.IsInProgress()) << "the pad is not in the list";
+  controls.keys.insert(Key::kSpace);
+  Update();
+  EXPECT_TRUE(jump.IsInProgress());
+  controls.keys.clear();
+  set->SetDevices(std::vector<engine::InputDevice>{});
+  Update();
+  EXPECT_FALSE(jump.IsInProgress()) << "an empty list reads nothing";
+  set->SetDevices(std::nullopt);
+  Update();
+  EXPECT_TRUE(jump.IsInProgress()) << "no list reads every device";
+}

@@ -154,6 +154,27 @@ TEST_F(PlayerControlsTest, VirtualGamepadDrivesTheActionsFrameByFrame) {
   EXPECT_EQ(receiver.fireballs, 1);
 }
 
+TEST_F(PlayerControlsTest, ADeviceListLimitsTheSetToTheGamepadsAndKeyboardItNames) {
+  receiver.Connect(*controls);
+  const std::vector<engine::InputDevice> devices = actions.Devices();
+  ASSERT_EQ(devices.size(), 2u) << "no real pad here: the keyboard and the virtual gamepad";
+  EXPECT_EQ(devices[0], (engine::InputDevice{engine::ControlDevice::kKeyboard, 0}));
+  EXPECT_EQ(devices[1],
+            (engine::InputDevice{engine::ControlDevice::kGamepad, engine::InputDevice::kVirtualGamepadId}));
+  Frame();
+
+  controls->SetDevices(std::vector<engine::InputDevice>{devices[0]});
+  actions.VirtualGamepad().rightTrigger = 1.0f;
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 0) << "the virtual gamepad is not in the list";
+  actions.VirtualGamepad().Clear();
+  Frame();
+  controls->SetDevices(devices);
+  actions.VirtualGamepad().rightTrigger = 1.0f;
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 1);
+}
+
 TEST_F(PlayerControlsTest, KeyboardBindingsReadTheInputSystemsKeysAndATapWithinOneFrameCounts) {
   auto keys = ActionSet::FromJson(R"({"name": "Desk", "maps": [{"name": "Keys",
       "actions": [{"name": "Cast", "type": "Button"}],
