@@ -60,8 +60,7 @@ bool StartMatch(engine::World& world, const Options& options) {
     world.AddSystem(std::move(events));
   }
   MatchManager::SetCapOverride(options.maxCharacters);
-  content::CreateStartUpObject(world, *options.mapId);
-  world.LoadScene(*options.mapId == 1 ? SceneNames::kGameSceneNewMap : SceneNames::kGameScene);
+  content::LoadMatch(world, *options.mapId);
   return true;
 }
 

@@ -30,8 +30,7 @@ void BM_MatchFrameWithFireballs(benchmark::State& state) {
   config.dataDir = data.Path();
   world.AddSystem(std::make_unique<engine::Platform>(world, config));
   content::RegisterMatchScenes(world);
-  content::CreateStartUpObject(world, 1);
-  world.LoadScene(SceneNames::kGameSceneNewMap);
+  content::LoadMatch(world, 1);
   for (int i = 0; i < 240; ++i) world.RunFrame(1.0f / 60.0f);  // the start-up sequence and the top-up
 
   engine::Random& random = world.EffectsRandom();

@@ -255,6 +255,11 @@ void RegisterMatchScenes(World& world) {
   }
 }
 
+void LoadMatch(World& world, int mapId) {
+  CreateStartUpObject(world, mapId);
+  world.LoadScene(mapId == 1 ? SceneNames::kGameSceneNewMap : SceneNames::kGameScene);
+}
+
 GameObject& CreateStartUpObject(World& world, int mapId) {
   GameObject& startup = world.CreateObject("Startup");
   // Made switched off: MasterManager's start-up step runs once all three are on the object.

@@ -32,6 +32,10 @@ void AddMatch(engine::World& world, const ArenaObjects& arena);
 // language table at once. `mapId` is the arena a match will be in.
 engine::GameObject& CreateStartUpObject(engine::World& world, int mapId);
 
+// Starts a match: the start-up object (see CreateStartUpObject), then the arena scene of `mapId`,
+// which loads at the end of the frame. The match scenes must be registered.
+void LoadMatch(engine::World& world, int mapId);
+
 // The templates of the match HUD's pieces.
 engine::ObjectTemplate RankingRowTemplate();
 engine::ObjectTemplate OverheadBarTemplate();

@@ -28,8 +28,7 @@ TEST(MatchInput, KeysSteerAndCastAFireballThatHitsABot) {
   config.dataDir = data.Path();
   world.AddSystem(std::make_unique<engine::Platform>(world, config));
   content::RegisterMatchScenes(world);
-  content::CreateStartUpObject(world, 0);
-  world.LoadScene(SceneNames::kGameScene);
+  content::LoadMatch(world, 0);
   const auto run = [&world](float seconds) {
     for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) world.RunFrame(1.0f / 60.0f);
   };
