@@ -37,6 +37,7 @@ const Flag kFlags[] = {
     {"--map", "ID", "start a match in arena 0 (GameScene) or 1 (GameSceneNewMap)"},
     {"--events", "FILE", "write every match event to FILE, one JSON object per line"},
     {"--max-characters", "N", "characters an arena holds, 2 to 200, in place of its own 8 or 12"},
+    {"--autoplay", nullptr, "the game plays itself through the player's controls (needs --map)"},
 };
 
 // "1280x720" to its two numbers, each 64..16384.
@@ -160,6 +161,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
     } else if (name == "--events") {
       if (value.empty()) return bad("a file name");
       o.eventsPath = value;
+    } else if (name == "--autoplay") {
+      o.autoplay = true;
     } else if (name == "--max-characters") {
       const auto v = engine::ParseInt(value);
       if (!v || *v < 2 || *v > 200) return bad("a number of characters from 2 to 200");
@@ -174,8 +177,9 @@ ParseResult Parse(const std::vector<std::string>& args) {
     result.error = "--screenshot and the gallery do not go together; --gallery-shot DIR writes its pictures";
   else if (o.gallery && o.mapId)
     result.error = "--map and the gallery do not go together";
-  else if (!o.mapId && (!o.eventsPath.empty() || o.maxCharacters))
-    result.error = std::string(!o.eventsPath.empty() ? "--events" : "--max-characters") + " needs a match: add --map 0 or 1";
+  else if (!o.mapId && (!o.eventsPath.empty() || o.maxCharacters || o.autoplay))
+    result.error = std::string(!o.eventsPath.empty() ? "--events" : o.autoplay ? "--autoplay" : "--max-characters") +
+                   " needs a match: add --map 0 or 1";
   return result;
 }
 

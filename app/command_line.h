@@ -30,6 +30,7 @@ struct Options {
   std::optional<int> mapId;    // start a match in this arena (0 or 1)
   std::string eventsPath;      // non-empty: the match's event journal goes there
   int maxCharacters = 0;       // 0: the arena's own cap
+  bool autoplay = false;       // the game plays itself through the player's controls
 };
 
 struct ParseResult {

@@ -22,6 +22,7 @@
 #include "engine/render/window.h"
 #include "match/match_event_log.h"
 #include "match/match_manager.h"
+#include "match_ui/auto_player.h"
 #include "match/match_vocabulary.h"
 
 namespace app {
@@ -60,6 +61,7 @@ bool StartMatch(engine::World& world, const Options& options) {
     world.AddSystem(std::move(events));
   }
   MatchManager::SetCapOverride(options.maxCharacters);
+  if (options.autoplay) world.AddSystem(std::make_unique<AutoPlayer>(world));
   content::LoadMatch(world, *options.mapId);
   return true;
 }

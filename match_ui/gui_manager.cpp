@@ -8,7 +8,9 @@
 #include "engine/core/world.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
+#include "front_end/save_load_manager.h"
 #include "match/character_manager.h"
+#include "match/match_manager.h"
 #include "match/player_manager.h"
 #include "match_ui/character_hud.h"
 #include "match_ui/ranking_item.h"
@@ -107,5 +109,33 @@ void GUIManager::UpdateTopTalent(Talent talent) {
 }
 
 void GUIManager::UnMuteMusic() {}
+
+void GUIManager::MuteSound() {
+  if (!MatchManager::instance) return;
+  for (const auto& ref : MatchManager::instance->characterList) {
+    if (CharacterManager* c = ref.Get()) c->MuteSound();
+  }
+}
+
+void GUIManager::UnMuteSound() {
+  if (!MatchManager::instance) return;
+  for (const auto& ref : MatchManager::instance->characterList) {
+    if (CharacterManager* c = ref.Get()) c->UnMuteSound();
+  }
+}
+
+void GUIManager::ResetTopTalents() {
+  for (const auto& ref : topTalentTexts) {
+    if (engine::Label* label = ref.Get(); label && label->Object().Parent()) label->Object().Parent()->SetActive(false);
+  }
+}
+
+void GUIManager::RestartGame() {
+  const SaveLoadManager* save = SaveLoadManager::instance.Get();
+  if (save && save->settingsSaveData.musicOn) UnMuteMusic();
+  if (save && save->settingsSaveData.soundOn) UnMuteSound();
+  ResetTopTalents();
+  if (MatchManager::instance) MatchManager::instance->RestartGame();
+}
 
 void GUIManager::OnGameOver(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}

@@ -62,6 +62,14 @@ class GUIManager : public engine::Component {
   // the keys 1 to 3): `index` 0 to 2 is the offered talent taken.
   void TalentPicked(int32_t index);
   void UnMuteMusic();
+  // Mute or unmute every character's sounds, in the match's list order.
+  void MuteSound();
+  void UnMuteSound();
+  // Hides every slot of the top-talent strip.
+  void ResetTopTalents();
+  // Play again from the game-over screen: sounds back on as the switches say, the strip cleared, and
+  // a new player's character in the running arena.
+  void RestartGame();
   // The values of the life that ended, from before it ended, and its gains.
   void OnGameOver(int32_t accountLevel, int32_t accountXp, int32_t gold, int32_t rating, int32_t xpEarned,
                   int32_t goldEarned, int32_t ratingChange);

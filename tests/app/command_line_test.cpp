@@ -18,8 +18,9 @@ TEST(CommandLine, FlagsAndValuesInBothForms) {
   EXPECT_EQ(r.options.dataDir, "/tmp/x");
   EXPECT_EQ(r.options.assetsDir, "/a");
 
-  const auto match = Parse({"--map", "1", "--events", "e.jsonl", "--max-characters=40", "--headless"});
+  const auto match = Parse({"--map", "1", "--events", "e.jsonl", "--max-characters=40", "--headless", "--autoplay"});
   ASSERT_EQ(match.error, "");
+  EXPECT_TRUE(match.options.autoplay);
   EXPECT_EQ(match.options.mapId, 1);
   EXPECT_EQ(match.options.eventsPath, "e.jsonl");
   EXPECT_EQ(match.options.maxCharacters, 40);
@@ -73,6 +74,8 @@ TEST(CommandLine, BadInputGivesAMessage) {
       {"--map", "0", "--max-characters", "1"},
       {"--map", "0", "--max-characters", "201"},
       {"--max-characters", "20"},
+      {"--autoplay"},  // needs a match
+      {"--map", "1", "--autoplay=1"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(Parse(args).error, "") << args[0] << (args.size() > 1 ? " " + args[1] : "");
@@ -90,8 +93,9 @@ TEST(CommandLine, WindowAndScreenshotFlags) {
   EXPECT_EQ(r.options.screenshotPath, "shot.png");
   EXPECT_EQ(r.options.screenshotFrames, 5);
 
-  const auto match = Parse({"--map", "1", "--events", "e.jsonl", "--max-characters=40", "--headless"});
+  const auto match = Parse({"--map", "1", "--events", "e.jsonl", "--max-characters=40", "--headless", "--autoplay"});
   ASSERT_EQ(match.error, "");
+  EXPECT_TRUE(match.options.autoplay);
   EXPECT_EQ(match.options.mapId, 1);
   EXPECT_EQ(match.options.eventsPath, "e.jsonl");
   EXPECT_EQ(match.options.maxCharacters, 40);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -166,4 +167,29 @@ TEST(RunHeadless, AnUnwritableJournalFailsTheRun) {
   const Outcome fullDisk = RunGame(dir, {"--headless", "--map", "0", "--seconds", "3", "--events", "/dev/full"});
   EXPECT_TRUE(fullDisk.exited && fullDisk.status == 1) << fullDisk.errors;
   EXPECT_NE(fullDisk.errors.find("events: cannot write /dev/full"), std::string::npos) << fullDisk.errors;
+}
+
+// --autoplay plays whole lives: from its journal, characters spawn, are hit, die with kill credit,
+// the player's character dies into a game over and plays again, and new bots arrive.
+TEST(RunHeadless, AutoplayPlaysWholeLives) {
+  test::TempDir dir;
+  const Outcome run =
+      RunGame(dir, {"--headless", "--map", "1", "--autoplay", "--seconds", "150", "--events", dir.File("events.jsonl")});
+  ASSERT_TRUE(run.exited && run.status == 0) << run.errors;
+  std::ifstream in(dir.File("events.jsonl"));
+  std::map<std::string, int> count;
+  int credited = 0;
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find("\"type\":\"");
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string type = line.substr(at + 8, line.find('"', at + 8) - at - 8);
+    ++count[type];
+    if (type == "death" && line.find("\"killer\":null") == std::string::npos) ++credited;
+  }
+  EXPECT_GT(count["spawn"], 13);  // the first twelve, then newcomers
+  EXPECT_GT(count["cast"], 0);
+  EXPECT_GT(count["hit"], 0);
+  EXPECT_GT(credited, 0);
+  EXPECT_GE(count["game_over"], 1);
+  EXPECT_GE(count["restart"], 1);
 }
