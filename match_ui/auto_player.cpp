@@ -59,30 +59,8 @@ void AutoPlayer::OnInput() {
       homeHeading = HeadingToward(at, p);
     }
   }
-  // In lava, or straying far from every spawn point: back toward the nearest one.
-  if (player->lavaChecker && player->lavaChecker->inLava) lastInLava_ = now;
-  if (now - lastInLava_ < kLavaRecovery || home > kHomeRadius) {
-    joystick->rotation = homeHeading;
-    joystick->pressed = true;
-    return;
-  }
 
-  // A fireball of someone else's closing in: step across its path.
-  for (const auto& ref : match->projectileList) {
-    const Projectile* fireball = ref.Get();
-    if (!fireball || fireball->owner.Get() == player) continue;
-    const engine::Vec3 f = fireball->Object().transform.Position();
-    const engine::Vec3 toMe = at - f;
-    if (glm::length(engine::Vec3(toMe.x, 0.0f, toMe.z)) > kDodgeReach || glm::dot(toMe, fireball->movementVector) <= 0.0f)
-      continue;
-    const float along = std::atan2(fireball->movementVector.x, fireball->movementVector.z) * 57.29578f;
-    const float side = (toMe.x * fireball->movementVector.z - toMe.z * fireball->movementVector.x) >= 0.0f ? 90.0f : -90.0f;
-    joystick->rotation = Wrap(along + side);
-    joystick->pressed = true;
-    return;
-  }
-
-  // Hunt the nearest living, unshielded character.
+  // The nearest living, unshielded character out of the lava, and a cast at it whenever it is near.
   CharacterManager* target = nullptr;
   float distance = std::numeric_limits<float>::max();
   for (const auto& ref : match->characterList) {
@@ -94,14 +72,50 @@ void AutoPlayer::OnInput() {
       target = c;
     }
   }
+  const bool inLava = player->lavaChecker && player->lavaChecker->inLava;
+  const float toward = target ? HeadingToward(at, target->Object().transform.Position()) : homeHeading;
+  if (target && !inLava && distance <= kCastDistance && player->IsFireballReady()) {
+    joystick->rotation = toward;
+    joystick->FireballPressed();
+  }
+
+  // Stuck against something while steering: a short run in a random direction frees it.
+  if (now >= nextStuckCheck_) {
+    const bool stuck = joystick->pressed && glm::distance(at, lastCheckedPosition_) < kStuckDistance;
+    lastCheckedPosition_ = at;
+    nextStuckCheck_ = now + kStuckInterval;
+    if (stuck) {
+      unstickUntil_ = now + kUnstickTime;
+      unstickHeading_ = random_.Range(0.0f, 360.0f);
+    }
+  }
+  joystick->pressed = true;
+  if (inLava) lastInLava_ = now;
+  if (now < unstickUntil_) {
+    joystick->rotation = unstickHeading_;
+    return;
+  }
+  // Out of the lava, or back within reach of the spawn points, first.
+  if (now - lastInLava_ < kLavaRecovery || home > kHomeRadius) {
+    joystick->rotation = homeHeading;
+    return;
+  }
+  // A fireball of someone else's closing in: step across its path.
+  for (const auto& ref : match->projectileList) {
+    const Projectile* fireball = ref.Get();
+    if (!fireball || fireball->owner.Get() == player) continue;
+    const engine::Vec3 f = fireball->Object().transform.Position();
+    const engine::Vec3 toMe = at - f;
+    if (glm::length(engine::Vec3(toMe.x, 0.0f, toMe.z)) > kDodgeReach || glm::dot(toMe, fireball->movementVector) <= 0.0f)
+      continue;
+    const float along = std::atan2(fireball->movementVector.x, fireball->movementVector.z) * 57.29578f;
+    const float side = (toMe.x * fireball->movementVector.z - toMe.z * fireball->movementVector.x) >= 0.0f ? 90.0f : -90.0f;
+    joystick->rotation = Wrap(along + side);
+    return;
+  }
   if (!target) {
     joystick->pressed = false;
     return;
-  }
-  const float toward = HeadingToward(at, target->Object().transform.Position());
-  if (distance <= kCastDistance && player->IsFireballReady()) {
-    joystick->rotation = toward;
-    joystick->FireballPressed();
   }
   if (random_.Value() < 0.01f) circleSide_ = -circleSide_;
   if (distance > kFarDistance) {
@@ -111,5 +125,4 @@ void AutoPlayer::OnInput() {
   } else {
     joystick->rotation = Wrap(toward + 90.0f * circleSide_);
   }
-  joystick->pressed = true;
 }

@@ -9,8 +9,10 @@
 //   - standing in lava, or more than kHomeRadius from every spawn point: run for the nearest one
 //     (the spawn points lie on the safe floor);
 //   - a fireball of someone else's closing in within kDodgeReach: run across its path;
-//   - otherwise hunt the nearest living, unshielded character out of the lava: close in beyond kFarDistance, back
-//     off inside kNearDistance, circle it in between; cast whenever it is within kCastDistance.
+//   - otherwise hunt the nearest living, unshielded character out of the lava: close in beyond
+//     kFarDistance, back off inside kNearDistance, circle it in between;
+//   - whatever it does, cast at that character whenever it is within kCastDistance, and, when it
+//     has not got anywhere for a second while steering, run a short way in a random direction.
 // Its own choices draw from a random stream of its own (from the world's seed), so a seeded run
 // stays reproducible and the game's own draws keep their order.
 
@@ -26,8 +28,12 @@ class AutoPlayer : public engine::WorldSystem {
   static constexpr float kNearDistance = 3.0f;
   static constexpr float kCastDistance = 8.0f;
   static constexpr float kDodgeReach = 4.0f;
-  static constexpr float kHomeRadius = 5.0f;  // the farthest it strays from a spawn point
+  static constexpr float kHomeRadius = 8.0f;  // the farthest it strays from a spawn point
   static constexpr double kLavaRecovery = 1.5;  // seconds it keeps heading home after lava
+  // Moving less than kStuckDistance in kStuckInterval while steering: kUnstickTime in a random way.
+  static constexpr float kStuckDistance = 0.3f;
+  static constexpr double kStuckInterval = 1.0;
+  static constexpr double kUnstickTime = 0.6;
 
   explicit AutoPlayer(engine::World& world);
 
@@ -38,5 +44,9 @@ class AutoPlayer : public engine::WorldSystem {
   engine::Random random_;
   double gameOverSince_ = -1.0;
   double lastInLava_ = -100.0;
+  double nextStuckCheck_ = 0.0;
+  double unstickUntil_ = -1.0;
+  float unstickHeading_ = 0.0f;
+  engine::Vec3 lastCheckedPosition_{0.0f};
   float circleSide_ = 1.0f;  // which way it circles its target; turns over now and then
 };
