@@ -412,12 +412,14 @@ TEST_F(MatchSpine, AStrongPlayerMeetsBotsThatStartLevelsUp) {
   EXPECT_GE(bot.level, 1);
   EXPECT_LE(bot.level, 4);
   // The difficulty is bounded by 10 with a player's character present.
-  EXPECT_LE(bot.difficulty, 10.0f);
+  EXPECT_LE(bot.aiDifficulty, 10.0f);
   // Level rises that arrive after the bot's death do nothing.
   Enemy& late = *Match().SpawnEnemy();
+  const auto talentsAtDeath = late.talents;
   late.Die();
   Seconds(0.15f);
   EXPECT_EQ(late.level, 0);
+  EXPECT_EQ(late.talents, talentsAtDeath);
 }
 
 TEST_F(MatchSpine, TheKillLayerKills) {
