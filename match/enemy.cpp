@@ -30,7 +30,9 @@ engine::Vec3 UnitVector(const engine::Vec3& v) {
   return v / length;
 }
 
-bool IsFinite(const engine::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const engine::Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 engine::Vec3 Velocity(const CharacterManager& character) {
   const engine::RigidBody* body = character.GetRigidbody();
@@ -58,7 +60,8 @@ void Enemy::RandomizeState() {
 
   const float now = Now();
   lastShootTime = rng.Range(now - 2.0f * GetFireballCooldown(), now);
-  if (MatchManager* match = MatchManager::instance.Get()) Object().transform.SetPosition(match->GetRandomSpawnPosition());
+  if (MatchManager* match = MatchManager::instance.Get())
+    Object().transform.SetPosition(match->GetRandomSpawnPosition());
 
   const float t = rng.Range(10.0f, 50.0f);
   const float h = rng.Range(15.0f, 30.0f);
@@ -83,7 +86,8 @@ void Enemy::InstantSpawn() {
   if (shield) shield->Object().SetActive(false);
   const float now = Now();
   lastShootTime = GetWorld().GetRandom().Range(now - GetFireballCooldown(), now);
-  if (MatchManager* match = MatchManager::instance.Get()) Object().transform.SetPosition(match->GetRandomSpawnPosition());
+  if (MatchManager* match = MatchManager::instance.Get())
+    Object().transform.SetPosition(match->GetRandomSpawnPosition());
 }
 
 // --- 3. Target and destination ---
@@ -155,7 +159,8 @@ engine::Vec3 Enemy::GetEscapePosition() {
   }
   const MatchManager* match = MatchManager::instance.Get();
   const Powerup* powerup = match ? match->avatarPowerup.Get() : nullptr;
-  if (powerup && powerup->isActive && glm::length(Object().transform.Position()) < 7.0f) return engine::Vec3(0.0f);
+  if (powerup && powerup->isActive && glm::length(Object().transform.Position()) < 7.0f)
+    return engine::Vec3(0.0f);
   return r;
 }
 
@@ -236,7 +241,8 @@ void Enemy::CheckDodge() {
   // sideways unit vector serves, since both sides are tried below.
   if (!IsFinite(d)) d = UnitVector(engine::Vec3(-vz, 0.0f, vx));
 
-  const engine::Vec3 y = Helper::FindIntersection(pos, d, best->Object().transform.Position(), best->movementVector);
+  const engine::Vec3 y =
+      Helper::FindIntersection(pos, d, best->Object().transform.Position(), best->movementVector);
   const engine::Vec3 a = pos + 2.0f * d;
   const engine::Vec3 aBack = pos - 2.0f * d;
   OverwriteTargetObject(glm::distance(a, y) < glm::distance(aBack, y) ? aBack : a);
@@ -245,7 +251,8 @@ void Enemy::CheckDodge() {
 void Enemy::DodgeStep() {
   const engine::Vec3 pos = Object().transform.Position();
   engine::PhysicsWorld& physics = GetWorld().System<engine::PhysicsWorld>();
-  if (physics.RayCast(pos + engine::Vec3(0.0f, 1.0f, 0.0f), movementVector, 0.6f, engine::LayerBit(Layers::kDodgeBlock)))
+  if (physics.RayCast(pos + engine::Vec3(0.0f, 1.0f, 0.0f), movementVector, 0.6f,
+                      engine::LayerBit(Layers::kDodgeBlock)))
     return;
   const engine::Vec3 marker = targetObject ? targetObject->transform.Position() : pos;
   const engine::Vec3 next = engine::MoveTowards(pos, marker, GetMovementSpeed() * FrameTime());
@@ -283,7 +290,8 @@ engine::Vec3 Enemy::GetShootPosition() {
   const float s = GetFireballSpeed();
   const engine::Vec3 o = target->positionsAtLastOneSecond.front();
   if (glm::distance(t, o) > 1.0f) {
-    const engine::Vec3 v = Velocity(*target) + target->Object().transform.Forward() * target->GetMovementSpeed();
+    const engine::Vec3 v =
+        Velocity(*target) + target->Object().transform.Forward() * target->GetMovementSpeed();
     return t + v * (dist / s);
   }
   return t + (t - o) / 2.0f;
@@ -457,7 +465,9 @@ void Enemy::GainTalent(Talent talent) {
 
 void Enemy::UpdateName(const std::string& newName) { name = newName; }
 
-bool Enemy::IsFireballReady() { return lastShootTime + GetFireballCooldown() + additionalFireballCooldown < Now(); }
+bool Enemy::IsFireballReady() {
+  return lastShootTime + GetFireballCooldown() + additionalFireballCooldown < Now();
+}
 
 void Enemy::ActivateAvatarpowerup() {
   CharacterManager::ActivateAvatarpowerup();

@@ -5,6 +5,8 @@
 // The bots here are made by hand in an arena with one spawn point, so the start-up sequence makes
 // none; the player's character arrives after a second of game time.
 
+#include "match/enemy.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +18,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "match/enemy.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 #include "match/powerup.h"
@@ -192,9 +193,12 @@ TEST_F(Bots, EscapeDestination) {
     float wanderX, wanderZ;
     Vec3 expected;
   } cases[] = {
-      {{0.0f, 0.0f, -2.0f}, 7.0f, -9.0f, {0.0f, 0.0f, 15.0f}},  // within 3: straight away, whatever the wander
-      {{3.0f, 0.0f, 0.0f}, 9.0f, 9.0f, {-15.0f, 0.0f, 0.0f}},   // at 3 exactly the wander still has no weight
-      {{0.0f, 0.0f, -8.0f}, 0.0f, 0.0f, {0.0f, 0.0f, 15.0f}},   // no wander drawn
+      {{0.0f, 0.0f, -2.0f},
+       7.0f,
+       -9.0f,
+       {0.0f, 0.0f, 15.0f}},                                   // within 3: straight away, whatever the wander
+      {{3.0f, 0.0f, 0.0f}, 9.0f, 9.0f, {-15.0f, 0.0f, 0.0f}},  // at 3 exactly the wander still has no weight
+      {{0.0f, 0.0f, -8.0f}, 0.0f, 0.0f, {0.0f, 0.0f, 15.0f}},  // no wander drawn
       // At 8 the wander (1, 0) counts 5 against 8 units of flight along +z.
       {{0.0f, 0.0f, -8.0f}, 1.0f, 0.0f, Vec3(5.0f, 0.0f, 8.0f) * (15.0f / std::sqrt(89.0f))},
   };
@@ -461,8 +465,8 @@ TEST_F(Bots, TheAimPointLeadsAMovingTarget) {
   const struct {
     Vec3 oldest, expected;
   } cases[] = {
-      {{-2.0f, 0.0f, 8.0f}, {3.0f, 0.0f, 8.0f}},   // moved 2: 8 units at speed 8 is a second ahead
-      {{-0.8f, 0.0f, 8.0f}, {0.4f, 0.0f, 8.0f}},   // moved at most 1: half the displacement on
+      {{-2.0f, 0.0f, 8.0f}, {3.0f, 0.0f, 8.0f}},  // moved 2: 8 units at speed 8 is a second ahead
+      {{-0.8f, 0.0f, 8.0f}, {0.4f, 0.0f, 8.0f}},  // moved at most 1: half the displacement on
       {{0.0f, 0.0f, 7.0f}, {0.0f, 0.0f, 8.5f}},
   };
   for (const auto& c : cases) {
@@ -517,7 +521,7 @@ TEST_F(Bots, TheAimingRoutineTurnsSpoilsTheAimAndCasts) {
     EXPECT_GE(bot.additionalFireballCooldown, 0.5f * factor);
     EXPECT_LE(bot.additionalFireballCooldown, 2.0f * factor);
     const float aimYaw = 45.0f;  // the target stands still at (4, 0, 4)
-    Seconds(0.6f);  // a half turn at 450 degrees a second
+    Seconds(0.6f);               // a half turn at 450 degrees a second
     ASSERT_FALSE(bot.isShooting) << difficulty;
     EXPECT_TRUE(bot.navigator->Enabled());
     EXPECT_GT(bot.lastShootTime, 0.0f) << "no cast";
