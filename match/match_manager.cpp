@@ -131,7 +131,7 @@ void MatchManager::RecordSpawn(CharacterManager& character) {
   f["x"] = MatchEventLog::Number(p.x);
   f["z"] = MatchEventLog::Number(p.z);
   if (const auto* bot = dynamic_cast<const Enemy*>(&character)) {
-    f["difficulty"] = MatchEventLog::Number(bot->difficulty);
+    f["difficulty"] = MatchEventLog::Number(bot->aiDifficulty);
     f["instantSpawn"] = bot->instantSpawn;
     f["nemesis"] = bot->nemesis;
   }

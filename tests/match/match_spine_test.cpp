@@ -61,16 +61,21 @@ TEST_F(MatchSpine, StartUpMakesOneBotPerFrameThenThePlayerOnTheLastPoint) {
   EXPECT_FALSE(Match().isLoaded);
   EXPECT_EQ(PlayerManager::instance.Get(), nullptr);
 
-  // The points are used in turn: the five bots took five different points, the player the sixth.
-  std::set<float> botXs;
-  for (size_t i = 0; i < 5; ++i) botXs.insert(Match().enemyContainer->Child(i).transform.Position().x);
-  EXPECT_EQ(botXs.size(), 5u);
+  // The points are used in turn, and each start-up bot takes a second one as its start handler
+  // randomizes its state: bot k (from 0) ends on point first + 2k, the player on the next odd one.
+  // Two bots on one point push each other apart a little: the points are told by their number.
+  const auto pointOf = [](const engine::GameObject& o) { return std::lround(o.transform.Position().x / 4.0f); };
+  std::set<long> botPoints;
+  for (size_t i = 0; i < 5; ++i) {
+    const long point = pointOf(Match().enemyContainer->Child(i));
+    EXPECT_EQ(point, (first + 2 * static_cast<long>(i)) % 6) << "bot " << i;
+    botPoints.insert(point);
+  }
   Seconds(1.05f);
   ASSERT_TRUE(Match().isLoaded);
   ASSERT_NE(PlayerManager::instance.Get(), nullptr);
-  const float playerX = PlayerManager::instance->Object().transform.Position().x;
-  EXPECT_EQ(botXs.count(playerX), 0u);
-  EXPECT_EQ(Match().spawnIndex, (first + 5) % 6);  // wrapped round to where the bots began
+  EXPECT_EQ(botPoints.count(pointOf(PlayerManager::instance->Object())), 0u);
+  EXPECT_EQ(Match().spawnIndex, (first + 10) % 6);
   EXPECT_EQ(Characters().size(), 6u);
   EXPECT_EQ(Ranking().size(), 6u);
   EXPECT_TRUE(PlayerManager::instance->isPlayer);
@@ -389,13 +394,19 @@ TEST_F(MatchSpine, FootprintsFadeIntoThePoolAndLeaveWithTheCharacter) {
   // The removal waits for the last print, then takes the prints and the shield along.
   engine::Ref<engine::GameObject> body = &bot.Object();
   engine::Ref<engine::GameObject> print = &right.Object();
+  engine::Ref<engine::GameObject> marker = bot.targetObject;
+  ASSERT_TRUE(marker);
   bot.Die();
   Seconds(1.9f);
   EXPECT_TRUE(body);
   Seconds(0.5f);
   EXPECT_FALSE(body);
   EXPECT_FALSE(print);
-  EXPECT_EQ(Match().effectContainer->ChildCount(), 0u);
+  EXPECT_FALSE(marker);
+  // What stays under the effect container is the other bots' navigation markers.
+  size_t bots = 0;
+  for (CharacterManager* c : Characters()) bots += dynamic_cast<Enemy*>(c) != nullptr;
+  EXPECT_EQ(Match().effectContainer->ChildCount(), bots);
 }
 
 TEST_F(MatchSpine, AStrongPlayerMeetsBotsThatStartLevelsUp) {
@@ -412,12 +423,14 @@ TEST_F(MatchSpine, AStrongPlayerMeetsBotsThatStartLevelsUp) {
   EXPECT_GE(bot.level, 1);
   EXPECT_LE(bot.level, 4);
   // The difficulty is bounded by 10 with a player's character present.
-  EXPECT_LE(bot.difficulty, 10.0f);
+  EXPECT_LE(bot.aiDifficulty, 10.0f);
   // Level rises that arrive after the bot's death do nothing.
   Enemy& late = *Match().SpawnEnemy();
+  const auto talentsAtDeath = late.talents;
   late.Die();
   Seconds(0.15f);
   EXPECT_EQ(late.level, 0);
+  EXPECT_EQ(late.talents, talentsAtDeath);
 }
 
 TEST_F(MatchSpine, TheKillLayerKills) {

@@ -32,10 +32,17 @@ TEST(MatchInput, KeysSteerAndCastAFireballThatHitsABot) {
   const auto run = [&world](float seconds) {
     for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) world.RunFrame(1.0f / 60.0f);
   };
-  run(6.0f);  // the start-up, the player's spawn and its shield
+  run(1.2f);  // the start-up and the player's arrival
   PlayerManager* player = PlayerManager::instance.Get();
   ASSERT_NE(player, nullptr);
+  // The bots walk and fight from the start; one brushing past may throw the character about. Held
+  // still through its spawn and shield, it starts from rest.
+  player->rigidbody->SetKinematic(true);
+  run(4.8f);
+  player->rigidbody->SetKinematic(false);
+  player->rigidbody->SetVelocity(engine::Vec3(0.0f));
   ASSERT_FALSE(player->isSpawning);
+  ASSERT_FALSE(player->isDead);
   ASSERT_NE(Joystick::instance.Get(), nullptr);
 
   // W: screen-up, which is +z on the arena floor.
