@@ -283,6 +283,7 @@ void CharacterContent::Load(const engine::Resources& resources) {
         collider.SetCenter(Vec3(0, rig.colliderHeight, 0));
         engine::RigidBodyDefinition body;
         body.mass = rig.mass;
+        body.linearDamping = rig.linearDamping;
         body.useGravity = false;
         body.freezeRotation = true;
         body.keepOnFloor = true;

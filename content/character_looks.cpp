@@ -92,13 +92,14 @@ CharacterRig ParseCharacterRig(std::string_view text, const std::string& fileNam
   const Json root = ParseText(text, fileName);
   const Place top{fileName, ""};
   CheckMembers(top, root,
-               {"colliderRadius", "colliderHeight", "mass", "hudHeight", "projectileSpawner", "rightStep",
+               {"colliderRadius", "colliderHeight", "mass", "linearDamping", "hudHeight", "projectileSpawner", "rightStep",
                 "leftStep", "shadowSize", "shadowColor", "lavaProbe", "lavaProbeRadius", "avatarSword",
                 "navAgent", "portalRadius"});
   CharacterRig rig;
   rig.colliderRadius = Number(top, root, "colliderRadius", 0.05f, 3.0f);
   rig.colliderHeight = Number(top, root, "colliderHeight", 0.0f, 3.0f);
   rig.mass = Number(top, root, "mass", 0.01f, 1000.0f);
+  rig.linearDamping = Number(top, root, "linearDamping", 0.0f, 100.0f);
   rig.hudHeight = Number(top, root, "hudHeight", 0.5f, 6.0f);
   rig.projectileSpawner = Vector(top, root, "projectileSpawner", 5.0f);
   rig.rightStep = Vector(top, root, "rightStep", 2.0f);

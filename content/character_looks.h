@@ -43,6 +43,9 @@ struct CharacterRig {
   float colliderRadius = 0.5f;  // the character sphere (layer 8)
   float colliderHeight = 0.5f;  // height of the sphere's centre
   float mass = 1.0f;
+  // Per second: how fast a knock-back dies away (the body's velocity falls as exp(-d × t)), so a hit
+  // at full health slides about 12 / d units and one near death twice as far.
+  float linearDamping = 5.0f;
   float hudHeight = 2.35f;  // hudPositionReference, above the head
   engine::Vec3 projectileSpawner{0.0f, 1.0f, 0.8f};
   engine::Vec3 rightStep{0.16f, 0.02f, 0.05f};

@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/platform.h"
 #include "match/enemy.h"
@@ -64,6 +65,9 @@ TEST(MatchInput, KeysSteerAndCastAFireballThatHitsABot) {
   ASSERT_NE(bot, nullptr);
   bot->shieldUp = false;
   bot->isSpawning = false;
+  // A standing target: its own behaviour (it would dodge) and its navigation agent are switched off.
+  bot->SetEnabled(false);
+  if (auto* agent = bot->Object().GetComponent<engine::NavAgent>()) agent->SetEnabled(false);
   const engine::Vec3 target = player->Object().transform.Position() + engine::Vec3(0.0f, 0.0f, 3.0f);
   bot->Object().transform.SetPosition(target);
   bot->rigidbody->MovePosition(target);
