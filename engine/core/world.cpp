@@ -254,13 +254,13 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
   std::unique_ptr<GameObject> owned = std::move(*it);
   list.erase(it);
   object.parent_ = nullptr;
-  Transform::Changed();
+  object.transform.Changed();
   return owned;
 }
 
 void World::AdoptAt(std::unique_ptr<GameObject> object, GameObject* parent) {
   object->parent_ = parent;
-  Transform::Changed();
+  object->transform.Changed();
   (parent ? parent->children_ : roots_).push_back(std::move(object));
 }
 
