@@ -32,6 +32,7 @@ struct ColliderState {
   bool primary = false;       // it is the shape of `body`'s btRigidBody
   bool inWorld = false;       // `object` is in the Bullet world (primaries: see the body)
   bool dirty = true;          // shape, flags or membership must be rebuilt before the next use
+  bool ownerFound = false;    // `body` was looked up since it joined (see ResolveOwners)
 
   // What the Bullet side was built from; a change means a rebuild.
   int layer = 0;
