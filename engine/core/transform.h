@@ -68,6 +68,13 @@ class Transform {
 
   GameObject& Owner() const { return owner_; }
 
+  // Changes (grows) whenever the world values are derived anew, which follows every change to this
+  // transform or above it: an unchanged number means unchanged world values, without comparing them.
+  uint64_t WorldVersion() const {
+    Refresh();
+    return worldVersion_;
+  }
+
   // The kept world values of this transform and of everything below it are stale from now on (its
   // local values or its parent changed). A stale transform's branch is stale all the way down.
   void Changed() {
@@ -83,6 +90,7 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable Vec3 worldScale_{1.0f};
+  mutable uint64_t worldVersion_ = 0;
   mutable bool stale_ = true;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

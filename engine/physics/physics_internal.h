@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/math.h"
@@ -43,6 +44,10 @@ struct ColliderState {
   Vec3 syncedPosition{0.0f};
   Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool warnedBadPose = false;
+  // The object's Transform::WorldVersion() at which the built scale, and the pose of `object`, were
+  // last found current; 0: look again. A rebuild clears both.
+  uint64_t scaleCheckedAt = 0;
+  uint64_t poseCheckedAt = 0;
   Vec3 builtCenter{0.0f};  // the centre offset with the object's scale, as built
 };
 

@@ -416,6 +416,8 @@ void PhysicsWorld::RebuildShape(ColliderState& c) {
   c.builtScale = AbsScale(scale);
   c.layer = comp.Object().Layer();
   c.trigger = comp.IsTrigger();
+  c.scaleCheckedAt = 0;
+  c.poseCheckedAt = 0;
   c.shape = comp.MakeShape(c.builtScale);
   c.builtCenter = comp.Center() * scale;
   if (c.primary) {
@@ -539,9 +541,13 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
   Flush();
   for (auto& c : colliders_) {
     const GameObject& o = c->component->Object();
-    if (o.Layer() != c->layer || AbsScale(o.transform.LossyScale()) != c->builtScale) {
+    const uint64_t version = o.transform.WorldVersion();
+    if (o.Layer() != c->layer ||
+        (version != c->scaleCheckedAt && AbsScale(o.transform.LossyScale()) != c->builtScale)) {
       c->dirty = true;
       structureDirty_ = true;
+    } else {
+      c->scaleCheckedAt = version;
     }
   }
   Flush();
@@ -588,9 +594,14 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
   for (auto& cp : colliders_) {
     ColliderState& c = *cp;
     if (!c.inWorld || !c.object) continue;
+    const uint64_t version = c.component->Object().transform.WorldVersion();
+    if (version == c.poseCheckedAt) continue;
     const Vec3 p = c.component->WorldCenter();
     const Quat q = c.component->Object().transform.Rotation();
-    if (p == c.syncedPosition && q == c.syncedRotation) continue;
+    if (p == c.syncedPosition && q == c.syncedRotation) {
+      c.poseCheckedAt = version;
+      continue;
+    }
     if (!FinitePose(p, q)) {
       if (!c.warnedBadPose)
         log::Warn("physics: " + c.component->Object().Name() +
@@ -602,6 +613,7 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
     c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
     c.syncedPosition = p;
     c.syncedRotation = q;
+    c.poseCheckedAt = version;
     dynamics_->updateSingleAabb(c.object.get());
   }
 }
