@@ -16,8 +16,7 @@ void Transform::MarkBranchStale() {
   for (const auto& child : owner_.Children()) child->transform.Changed();
 }
 
-void Transform::Refresh() const {
-  if (!stale_) return;
+void Transform::Derive() const {
   if (const GameObject* parent = owner_.Parent()) {
     const Transform& up = parent->transform;
     up.Refresh();
@@ -29,7 +28,6 @@ void Transform::Refresh() const {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
-  ++worldVersion_;
   stale_ = false;
 }
 

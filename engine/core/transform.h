@@ -68,29 +68,30 @@ class Transform {
 
   GameObject& Owner() const { return owner_; }
 
-  // Changes (grows) whenever the world values are derived anew, which follows every change to this
-  // transform or above it: an unchanged number means unchanged world values, without comparing them.
-  uint64_t WorldVersion() const {
-    Refresh();
-    return worldVersion_;
-  }
+  // Grows with every change to this transform or above it (never 0): an unchanged number means
+  // unchanged world values, without deriving or comparing them.
+  uint64_t WorldVersion() const { return worldVersion_; }
 
   // The kept world values of this transform and of everything below it are stale from now on (its
   // local values or its parent changed). A stale transform's branch is stale all the way down.
   void Changed() {
+    ++worldVersion_;
     if (!stale_) MarkBranchStale();
   }
 
  private:
   void MarkBranchStale();
   // Brings the kept world values of this transform and every one above it up to date.
-  void Refresh() const;
+  void Refresh() const {
+    if (stale_) Derive();
+  }
+  void Derive() const;
 
   GameObject& owner_;
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable Vec3 worldScale_{1.0f};
-  mutable uint64_t worldVersion_ = 0;
+  uint64_t worldVersion_ = 1;
   mutable bool stale_ = true;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

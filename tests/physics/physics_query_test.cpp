@@ -96,8 +96,8 @@ TEST_F(RayCasts, SeeObjectsWhereGameCodePutThemAndMissSwitchedOffOnes) {
   EXPECT_TRUE(physics.RayCast(Vec3(0), Vec3(1, 0, 0), 20, LayerBit(8)));
 }
 
-// A static collider on a child follows every change of its own transform, of the ones above it
-// and of its centre, in queries after SyncTransforms and in the following steps alike.
+// A static collider follows every change of its own transform, of the ones above it and of its
+// centre, in queries after SyncTransforms and in the following steps alike.
 TEST_F(PhysicsTest, AStaticColliderFollowsItsParentsScaleAndCentre) {
   GameObject& rack = world.CreateObject("rack");
   rack.transform.SetPosition(Vec3(5, 0, 0));
@@ -116,6 +116,13 @@ TEST_F(PhysicsTest, AStaticColliderFollowsItsParentsScaleAndCentre) {
       {"the panel's centre moves", [&] { box.SetCenter(Vec3(0.5f, 0, 0)); }, 9.0f},
       {"nothing changes", [] {}, 9.0f},
       {"the rack moves back", [&] { rack.transform.SetPosition(Vec3(5, 0, 0)); }, 6.0f},
+      {"the panel leaves the rack, centred again",
+       [&] {
+         panel.SetParent(nullptr);
+         box.SetCenter(Vec3(0));
+       },
+       5.0f},
+      {"the panel, on its own, grows", [&] { panel.transform.SetLocalScale(Vec3(4)); }, 4.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
