@@ -314,9 +314,9 @@ void PhysicsWorld::ResolveOwners() {
   };
   std::sort(bodyOwners_.begin(), bodyOwners_.end(), byObject);
   const auto bodyOn = [this](const GameObject* o) -> BodyState* {
-    auto it = std::lower_bound(bodyOwners_.begin(), bodyOwners_.end(), o, [](const Entry& e, const GameObject* k) {
-      return std::less<const GameObject*>()(e.first, k);
-    });
+    auto it = std::lower_bound(
+        bodyOwners_.begin(), bodyOwners_.end(), o,
+        [](const Entry& e, const GameObject* k) { return std::less<const GameObject*>()(e.first, k); });
     return it != bodyOwners_.end() && it->first == o ? it->second : nullptr;
   };
 

@@ -175,7 +175,7 @@ class PhysicsWorld final : public WorldSystem {
 
   std::vector<std::unique_ptr<ColliderState>> colliders_;  // in order of registration
   std::vector<std::unique_ptr<BodyState>> bodies_;
-  std::vector<std::pair<GameObject*, BodyState*>> bodyOwners_;  // scratch of ResolveOwners, by object
+  std::vector<std::pair<GameObject*, BodyState*>> bodyOwners_;      // scratch of ResolveOwners, by object
   std::vector<std::pair<GameObject*, BodyState*>> lastBodyOwners_;  // as the last ResolveOwners found them
   uint32_t nextColliderId_ = 1;
   uint32_t nextBodyId_ = 1;

@@ -333,7 +333,8 @@ TEST_F(RigidBodies, AColliderMovesWithTheNearestBodyAboveItThroughEveryChange) {
       {"b's body switched off", [&] { Body(b).SetEnabled(false); }, [] { return nullptr; }},
       {"b's body back on", [&] { Body(b).SetEnabled(true); }, [&] { return &Body(b); }},
       {"moved to the top", [&] { part.SetParent(nullptr); }, [] { return nullptr; }},
-      {"under a body that is not its object's first", [&] { part.SetParent(&holder); }, [] { return nullptr; }},
+      {"under a body that is not its object's first", [&] { part.SetParent(&holder); },
+       [] { return nullptr; }},
       {"that object's first body removed", [&] { world.Remove(off); }, [&] { return &second; }},
   };
   int fresh = 0;
