@@ -15,6 +15,7 @@
 //
 // Routines and delayed calls it starts belong to it and end with it.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -55,12 +56,14 @@ class Component : public Referable {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnPhysicsStep() {}
+  // An override never calls these three base handlers: the first call notes that the class has none
+  // (the frame loops skip it from then on).
+  virtual void OnPhysicsStep() { handlerless_ |= kNoPhysicsStep; }
   virtual void OnContact(const Contact&) {}
   virtual void OnTriggerEnter(Component& /*otherCollider*/) {}
   virtual void OnTriggerExit(Component& /*otherCollider*/) {}
-  virtual void OnFrame() {}
-  virtual void OnLateFrame() {}
+  virtual void OnFrame() { handlerless_ |= kNoFrame; }
+  virtual void OnLateFrame() { handlerless_ |= kNoLateFrame; }
   virtual void OnDisable() {}
   virtual void OnRemove() {}
 
@@ -121,6 +124,8 @@ class Component : public Referable {
   bool removing_ = false;
   bool wasActiveAndEnabled_ = false;  // last state reported through OnEnable/OnDisable
   bool destroyed_ = false;            // handlers have run for the last time; memory goes soon
+  static constexpr uint8_t kNoPhysicsStep = 1, kNoFrame = 2, kNoLateFrame = 4;
+  uint8_t handlerless_ = 0;  // the frame handlers this class leaves to the base (kNo... bits)
 };
 
 }  // namespace engine

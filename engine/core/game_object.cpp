@@ -35,6 +35,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
   const Quat worldRotation = transform.Rotation();
   const Vec3 worldScale = transform.LossyScale();
   world_.AdoptAt(world_.Detach(*this), parent);
+  ++world_.reparentCount_;
   if (keepWorldPosition) {
     transform.SetPosition(worldPosition);
     transform.SetRotation(worldRotation);

@@ -11,13 +11,28 @@ Mat4 Transform::LocalMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-Mat4 Transform::WorldMatrix() const {
-  const uint64_t now = changes_.load(std::memory_order_relaxed);
-  if (worldAt_ != now) {
-    const GameObject* parent = owner_.Parent();
-    world_ = parent ? parent->transform.WorldMatrix() * LocalMatrix() : LocalMatrix();
-    worldAt_ = now;
+void Transform::MarkBranchStale() {
+  stale_ = true;
+  for (const auto& child : owner_.Children()) child->transform.Changed();
+}
+
+void Transform::Derive() const {
+  if (const GameObject* parent = owner_.Parent()) {
+    const Transform& up = parent->transform;
+    up.Refresh();
+    world_ = up.world_ * LocalMatrix();
+    worldRotation_ = up.worldRotation_ * localRotation_;
+    worldScale_ = up.worldScale_ * localScale_;
+  } else {
+    world_ = LocalMatrix();
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
   }
+  stale_ = false;
+}
+
+Mat4 Transform::WorldMatrix() const {
+  Refresh();
   return world_;
 }
 
@@ -33,8 +48,9 @@ void Transform::SetPosition(const Vec3& p) {
 }
 
 Quat Transform::Rotation() const {
-  const GameObject* parent = owner_.Parent();
-  return parent ? parent->transform.Rotation() * localRotation_ : localRotation_;
+  if (!owner_.Parent()) return localRotation_;
+  Refresh();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -44,8 +60,9 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 Vec3 Transform::LossyScale() const {
-  const GameObject* parent = owner_.Parent();
-  return parent ? parent->transform.LossyScale() * localScale_ : localScale_;
+  if (!owner_.Parent()) return localScale_;
+  Refresh();
+  return worldScale_;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {

@@ -1,11 +1,9 @@
 #pragma once
 // Transform: where a scene object sits, locally (relative to its parent) and in the world.
-// The local values are stored; world values are derived through the parent chain when read. The
-// world matrix is kept until any transform anywhere changes (or an object changes parent), so the
-// many reads of one frame's drawing and physics walk each chain once.
-
-#include <atomic>
-#include <cstdint>
+// The local values are stored; world values (matrix, rotation, lossy scale) are derived through the
+// parent chain when read and kept until this transform or one above it changes (or the object
+// changes parent). A change marks the object's whole branch stale, so a kept value is read without
+// walking the chain, and a moving object leaves the rest of the scene's values alone.
 
 #include "engine/core/math.h"
 
@@ -70,15 +68,31 @@ class Transform {
 
   GameObject& Owner() const { return owner_; }
 
-  // Every kept world matrix is stale from now on (a transform or a parent has changed).
-  static void Changed() { changes_.fetch_add(1, std::memory_order_relaxed); }
+  // Grows with every change to this transform or above it (never 0): an unchanged number means
+  // unchanged world values, without deriving or comparing them.
+  uint64_t WorldVersion() const { return worldVersion_; }
+
+  // The kept world values of this transform and of everything below it are stale from now on (its
+  // local values or its parent changed). A stale transform's branch is stale all the way down.
+  void Changed() {
+    ++worldVersion_;
+    if (!stale_) MarkBranchStale();
+  }
 
  private:
-  static inline std::atomic<uint64_t> changes_{1};
+  void MarkBranchStale();
+  // Brings the kept world values of this transform and every one above it up to date.
+  void Refresh() const {
+    if (stale_) Derive();
+  }
+  void Derive() const;
 
   GameObject& owner_;
   mutable Mat4 world_{1.0f};
-  mutable uint64_t worldAt_ = 0;  // the value of changes_ world_ was computed at; 0: never
+  mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vec3 worldScale_{1.0f};
+  uint64_t worldVersion_ = 1;
+  mutable bool stale_ = true;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};

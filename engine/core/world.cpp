@@ -35,7 +35,9 @@ void World::RunFrame(float unscaledSeconds) {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
-      if (c->started_ && c->wasActiveAndEnabled_ && !c->destroyed_) c->OnPhysicsStep();
+      if (!(c->handlerless_ & Component::kNoPhysicsStep) && c->started_ && c->wasActiveAndEnabled_ &&
+          !c->destroyed_)
+        c->OnPhysicsStep();
     }
     for (auto& s : systems_) s->OnPhysicsStep(Clock::kPhysicsStep);
     clock_.EndPhysicsStep();
@@ -46,7 +48,9 @@ void World::RunFrame(float unscaledSeconds) {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
-      if (c->started_ && c->wasActiveAndEnabled_ && !c->destroyed_) c->OnFrame();
+      if (!(c->handlerless_ & Component::kNoFrame) && c->started_ && c->wasActiveAndEnabled_ &&
+          !c->destroyed_)
+        c->OnFrame();
     }
   }
 
@@ -71,7 +75,9 @@ void World::RunFrame(float unscaledSeconds) {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
-      if (c->started_ && c->wasActiveAndEnabled_ && !c->destroyed_) c->OnLateFrame();
+      if (!(c->handlerless_ & Component::kNoLateFrame) && c->started_ && c->wasActiveAndEnabled_ &&
+          !c->destroyed_)
+        c->OnLateFrame();
     }
   }
 
@@ -254,13 +260,13 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
   std::unique_ptr<GameObject> owned = std::move(*it);
   list.erase(it);
   object.parent_ = nullptr;
-  Transform::Changed();
+  object.transform.Changed();
   return owned;
 }
 
 void World::AdoptAt(std::unique_ptr<GameObject> object, GameObject* parent) {
   object->parent_ = parent;
-  Transform::Changed();
+  object->transform.Changed();
   (parent ? parent->children_ : roots_).push_back(std::move(object));
 }
 

@@ -122,6 +122,9 @@ class World {
     return nullptr;
   }
   size_t ObjectCount() const { return objectCount_; }
+  // Counts the moves of live objects to another parent (SetParent): while it stays the same, every
+  // object still has the ancestors it had (objects are only made as leaves and removed with their branch).
+  uint64_t ReparentCount() const { return reparentCount_; }
   size_t ComponentCount() const { return components_.size(); }
 
   // Creation handlers of objects made between BeginBuild and the matching EndBuild wait until
@@ -196,6 +199,7 @@ class World {
   std::vector<GameObject*> buildObjects_;
   int buildDepth_ = 0;
   size_t objectCount_ = 0;
+  uint64_t reparentCount_ = 0;
   bool componentsDirty_ = false;
 
   std::unordered_map<std::string, SceneBuilder> scenes_;

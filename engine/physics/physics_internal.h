@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/math.h"
@@ -32,6 +33,7 @@ struct ColliderState {
   bool primary = false;       // it is the shape of `body`'s btRigidBody
   bool inWorld = false;       // `object` is in the Bullet world (primaries: see the body)
   bool dirty = true;          // shape, flags or membership must be rebuilt before the next use
+  bool ownerFound = false;    // `body` was looked up since it joined (see ResolveOwners)
 
   // What the Bullet side was built from; a change means a rebuild.
   int layer = 0;
@@ -42,6 +44,10 @@ struct ColliderState {
   Vec3 syncedPosition{0.0f};
   Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool warnedBadPose = false;
+  // The object's Transform::WorldVersion() at which the built scale, and the pose of `object`, were
+  // last found current; 0: look again. A rebuild clears both.
+  uint64_t scaleCheckedAt = 0;
+  uint64_t poseCheckedAt = 0;
   Vec3 builtCenter{0.0f};  // the centre offset with the object's scale, as built
 };
 

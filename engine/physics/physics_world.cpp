@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -249,6 +250,7 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     c->body = nullptr;
     c->primary = false;
     c->dirty = true;
+    c->ownerFound = false;
   }
   body.state_ = nullptr;
   std::erase_if(bodies_, [state](const std::unique_ptr<BodyState>& b) { return b.get() == state; });
@@ -296,14 +298,66 @@ void PhysicsWorld::Flush() {
 void PhysicsWorld::ResolveOwners() {
   // Each collider moves with the nearest body on its object or above it; a body's shape is the
   // first collider on its own object, a solid one before a trigger.
+  // An object's body is its first RigidBody, when that one is registered: looked up once per
+  // body here, so that the walk up from each collider compares pointers only.
+  bodyOwners_.clear();
   for (auto& b : bodies_) {
     b->firstSolid = nullptr;
     b->firstTrigger = nullptr;
+    GameObject& o = b->component->Object();
+    if (o.GetComponent<RigidBody>() == b->component) bodyOwners_.emplace_back(&o, b.get());
   }
+  using Entry = std::pair<GameObject*, BodyState*>;
+  const auto byObject = [](const Entry& x, const Entry& y) {
+    if (x.first != y.first) return std::less<const GameObject*>()(x.first, y.first);
+    return std::less<const BodyState*>()(x.second, y.second);
+  };
+  std::sort(bodyOwners_.begin(), bodyOwners_.end(), byObject);
+  const auto bodyOn = [this](const GameObject* o) -> BodyState* {
+    auto it = std::lower_bound(
+        bodyOwners_.begin(), bodyOwners_.end(), o,
+        [](const Entry& e, const GameObject* k) { return std::less<const GameObject*>()(e.first, k); });
+    return it != bodyOwners_.end() && it->first == o ? it->second : nullptr;
+  };
+
+  // A collider's body depends only on its ancestors and on the bodies that are registered and
+  // first on their objects. Only these colliders are looked up again: every one after an object
+  // changed parent; otherwise the ones that joined since, the ones whose body left (Unregister
+  // marks them), the ones below an object that gained a body, and the ones of a body that lost it.
+  const bool all = ownersReparentCount_ != world_.ReparentCount();
+  ownersReparentCount_ = world_.ReparentCount();
+  if (!all) {
+    auto gained = bodyOwners_.begin();
+    auto lost = lastBodyOwners_.begin();
+    while (gained != bodyOwners_.end() || lost != lastBodyOwners_.end()) {
+      if (lost == lastBodyOwners_.end() || (gained != bodyOwners_.end() && byObject(*gained, *lost))) {
+        // Objects that carry a body are alive: the walk below is safe.
+        gained->first->ForEachInHierarchy([](GameObject& o) {
+          for (const auto& component : o.Components()) {
+            if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->state_)
+              collider->state_->ownerFound = false;
+          }
+        });
+        ++gained;
+      } else if (gained == bodyOwners_.end() || byObject(*lost, *gained)) {
+        // The object may be gone; only the body's address is compared.
+        for (auto& c : colliders_) {
+          if (c->body == lost->second) c->ownerFound = false;
+        }
+        ++lost;
+      } else {
+        ++gained;
+        ++lost;
+      }
+    }
+  }
+  lastBodyOwners_ = bodyOwners_;
   for (auto& c : colliders_) {
-    BodyState* owner = nullptr;
-    for (GameObject* o = &c->component->Object(); o && !owner; o = o->Parent()) {
-      if (auto* rb = o->GetComponent<RigidBody>(); rb && rb->state_) owner = rb->state_;
+    BodyState* owner = c->body;
+    if (all || !c->ownerFound) {
+      owner = nullptr;
+      for (const GameObject* o = &c->component->Object(); o && !owner; o = o->Parent()) owner = bodyOn(o);
+      c->ownerFound = true;
     }
     if (owner != c->body) {
       if (c->body) c->body->dirty = true;
@@ -362,6 +416,8 @@ void PhysicsWorld::RebuildShape(ColliderState& c) {
   c.builtScale = AbsScale(scale);
   c.layer = comp.Object().Layer();
   c.trigger = comp.IsTrigger();
+  c.scaleCheckedAt = 0;
+  c.poseCheckedAt = 0;
   c.shape = comp.MakeShape(c.builtScale);
   c.builtCenter = comp.Center() * scale;
   if (c.primary) {
@@ -485,9 +541,13 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
   Flush();
   for (auto& c : colliders_) {
     const GameObject& o = c->component->Object();
-    if (o.Layer() != c->layer || AbsScale(o.transform.LossyScale()) != c->builtScale) {
+    const uint64_t version = o.transform.WorldVersion();
+    if (o.Layer() != c->layer ||
+        (version != c->scaleCheckedAt && AbsScale(o.transform.LossyScale()) != c->builtScale)) {
       c->dirty = true;
       structureDirty_ = true;
+    } else {
+      c->scaleCheckedAt = version;
     }
   }
   Flush();
@@ -534,9 +594,14 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
   for (auto& cp : colliders_) {
     ColliderState& c = *cp;
     if (!c.inWorld || !c.object) continue;
+    const uint64_t version = c.component->Object().transform.WorldVersion();
+    if (version == c.poseCheckedAt) continue;
     const Vec3 p = c.component->WorldCenter();
     const Quat q = c.component->Object().transform.Rotation();
-    if (p == c.syncedPosition && q == c.syncedRotation) continue;
+    if (p == c.syncedPosition && q == c.syncedRotation) {
+      c.poseCheckedAt = version;
+      continue;
+    }
     if (!FinitePose(p, q)) {
       if (!c.warnedBadPose)
         log::Warn("physics: " + c.component->Object().Name() +
@@ -548,6 +613,7 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
     c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
     c.syncedPosition = p;
     c.syncedRotation = q;
+    c.poseCheckedAt = version;
     dynamics_->updateSingleAabb(c.object.get());
   }
 }

@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/contact.h"
@@ -174,9 +175,12 @@ class PhysicsWorld final : public WorldSystem {
 
   std::vector<std::unique_ptr<ColliderState>> colliders_;  // in order of registration
   std::vector<std::unique_ptr<BodyState>> bodies_;
+  std::vector<std::pair<GameObject*, BodyState*>> bodyOwners_;      // scratch of ResolveOwners, by object
+  std::vector<std::pair<GameObject*, BodyState*>> lastBodyOwners_;  // as the last ResolveOwners found them
   uint32_t nextColliderId_ = 1;
   uint32_t nextBodyId_ = 1;
   bool structureDirty_ = false;
+  uint64_t ownersReparentCount_ = 0;  // the World's ReparentCount() when owners were last looked up
 
   std::unordered_set<uint64_t> ignored_;
   std::vector<TouchingPair> touching_;  // sorted by key

@@ -286,3 +286,37 @@ TEST(FrameOrder, SystemsRunInTheirOrderWhateverOrderTheyWereMadeIn) {
       << "every system's input hook runs before any render hook, each step in Order()";
   EXPECT_NE(world.FindSystem<Renderer>(), nullptr);
 }
+
+namespace {
+
+// Each counts the handlers it has; the others it leaves to the base class.
+struct StepAndLateOnly : engine::Component {
+  void OnPhysicsStep() override { ++steps; }
+  void OnLateFrame() override { ++lates; }
+  int steps = 0;
+  int lates = 0;
+};
+struct FrameOnly : engine::Component {
+  void OnFrame() override { ++frames; }
+  int frames = 0;
+};
+struct InheritsItsFrameHandler : FrameOnly {};
+
+}  // namespace
+
+TEST(FrameOrder, EveryHandlerAClassHasRunsEveryFrameWhateverHandlersItLacks) {
+  World world;
+  GameObject& object = world.CreateObject("mixed");
+  auto& stepAndLate = object.AddComponent<StepAndLateOnly>();
+  auto& frame = object.AddComponent<FrameOnly>();
+  auto& inherited = object.AddComponent<InheritsItsFrameHandler>();
+  for (int i = 0; i < 3; ++i) world.RunFrame(0.02f);  // one physics step each
+  EXPECT_EQ(stepAndLate.steps, 3);
+  EXPECT_EQ(stepAndLate.lates, 3);
+  EXPECT_EQ(frame.frames, 3);
+  EXPECT_EQ(inherited.frames, 3);
+  // A component made later of a class already seen runs from its first frame on.
+  auto& later = world.CreateObject("later").AddComponent<FrameOnly>();
+  world.RunFrame(0.02f);
+  EXPECT_EQ(later.frames, 1);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -52,7 +53,7 @@ TEST(Objects, WorldAndLocalTransformsThroughTheParentChain) {
 }
 
 // World values are kept between reads: every change up the chain, and every change of parent,
-// must show in the next read of a descendant.
+// must show in the next read of a descendant (also when an object between them was read meanwhile).
 TEST(Objects, KeptWorldValuesFollowEveryChangeUpTheChain) {
   World world;
   GameObject& top = world.CreateObject("top");
@@ -65,6 +66,11 @@ TEST(Objects, KeptWorldValuesFollowEveryChangeUpTheChain) {
       {"top moves", [&] { top.transform.SetLocalPosition(Vec3(0, 5, 0)); }},
       {"middle turns", [&] { middle.transform.SetLocalEulerAngles(Vec3(0, 90, 0)); }},
       {"top grows", [&] { top.transform.SetLocalScale(Vec3(3)); }},
+      {"top moves, middle is read",
+       [&] {
+         top.transform.SetLocalPosition(Vec3(0, -2, 0));
+         (void)middle.transform.WorldMatrix();
+       }},
       {"middle turns by quaternion", [&] { middle.transform.SetLocalRotation(engine::Quat(1, 0, 0, 0)); }},
       {"middle placed in the world", [&] { middle.transform.SetPosition(Vec3(7, 0, 0)); }},
       {"middle leaves top", [&] { middle.SetParent(nullptr, false); }},
@@ -81,11 +87,18 @@ TEST(Objects, KeptWorldValuesFollowEveryChangeUpTheChain) {
     const Vec3 before = leaf.transform.Position();
     change();
     // What the chain gives when walked afresh.
-    const GameObject* p = leaf.Parent();
     engine::Mat4 expected = leaf.transform.LocalMatrix();
-    for (; p; p = p->Parent()) expected = p->transform.LocalMatrix() * expected;
+    engine::Quat expectedRotation = leaf.transform.LocalRotation();
+    Vec3 expectedScale = leaf.transform.LocalScale();
+    for (const GameObject* p = leaf.Parent(); p; p = p->Parent()) {
+      expected = p->transform.LocalMatrix() * expected;
+      expectedRotation = p->transform.LocalRotation() * expectedRotation;
+      expectedScale = p->transform.LocalScale() * expectedScale;
+    }
     ExpectVec(leaf.transform.Position(), Vec3(expected[3]));
     ExpectVec(Vec3(leaf.transform.WorldMatrix()[3]), Vec3(expected[3]));
+    EXPECT_NEAR(std::abs(glm::dot(leaf.transform.Rotation(), expectedRotation)), 1.0f, kEps);
+    ExpectVec(leaf.transform.LossyScale(), expectedScale);
     EXPECT_NE(glm::length(leaf.transform.Position() - before), 0.0f) << "the change should move the leaf";
   }
 }

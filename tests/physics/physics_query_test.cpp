@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -93,6 +94,48 @@ TEST_F(RayCasts, SeeObjectsWhereGameCodePutThemAndMissSwitchedOffOnes) {
   EXPECT_FALSE(physics.RayCast(Vec3(0), Vec3(1, 0, 0), 20, LayerBit(8)));
   character.SetActive(true);
   EXPECT_TRUE(physics.RayCast(Vec3(0), Vec3(1, 0, 0), 20, LayerBit(8)));
+}
+
+// A static collider follows every change of its own transform, of the ones above it and of its
+// centre, in queries after SyncTransforms and in the following steps alike.
+TEST_F(PhysicsTest, AStaticColliderFollowsItsParentsScaleAndCentre) {
+  GameObject& rack = world.CreateObject("rack");
+  rack.transform.SetPosition(Vec3(5, 0, 0));
+  GameObject& panel = world.CreateObject("panel", &rack);
+  auto& box = panel.AddComponent<engine::BoxCollider>(Vec3(1));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    float distance;  // from the origin along +x to the panel's near face
+  };
+  const std::vector<Case> cases = {
+      {"where it was made", [] {}, 4.5f},
+      {"the rack moves", [&] { rack.transform.SetPosition(Vec3(8, 0, 0)); }, 7.5f},
+      {"the rack grows", [&] { rack.transform.SetLocalScale(Vec3(2)); }, 7.0f},
+      {"the panel moves on the rack", [&] { panel.transform.SetLocalPosition(Vec3(0.5f, 0, 0)); }, 8.0f},
+      {"the panel's centre moves", [&] { box.SetCenter(Vec3(0.5f, 0, 0)); }, 9.0f},
+      {"nothing changes", [] {}, 9.0f},
+      {"the rack moves back", [&] { rack.transform.SetPosition(Vec3(5, 0, 0)); }, 6.0f},
+      {"the panel leaves the rack, centred again",
+       [&] {
+         panel.SetParent(nullptr);
+         box.SetCenter(Vec3(0));
+       },
+       5.0f},
+      {"the panel, on its own, grows", [&] { panel.transform.SetLocalScale(Vec3(4)); }, 4.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    physics.SyncTransforms();
+    auto hit = physics.RayCast(Vec3(0), Vec3(1, 0, 0), 50.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    Steps(1);
+    hit = physics.RayCast(Vec3(0), Vec3(1, 0, 0), 50.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+  }
 }
 
 TEST_F(PhysicsTest, SceneUnloadStartsAFreshSimulationKeepingWhatSurvives) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/physics/physics_fixture.h"
 
@@ -296,6 +299,57 @@ TEST_F(RigidBodies, ABodyWithoutAColliderStillMovesAndTouchesNothing) {
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(physics.BodyCount(), 1u);
   EXPECT_EQ(physics.ColliderCount(), 1u);
+}
+
+// A collider moves with the nearest registered body on its object or above it, as the hierarchy
+// and the bodies change. Each change is followed by a fresh, unrelated collider, so that the
+// physics world rebuilds what changed before the step after.
+TEST_F(RigidBodies, AColliderMovesWithTheNearestBodyAboveItThroughEveryChange) {
+  GameObject& a = Ball("a", Vec3(0, 0, 0));
+  GameObject& b = Ball("b", Vec3(10, 0, 0));
+  GameObject& holder = world.CreateObject("holder");
+  holder.transform.SetPosition(Vec3(-10, 0, 0));
+  auto& off = holder.AddComponent<engine::RigidBody>(Weightless());  // first on its object, switched off
+  off.SetEnabled(false);
+  auto& second = holder.AddComponent<engine::RigidBody>(Weightless());
+  GameObject& part = world.CreateObject("part", &a);
+  auto& box = part.AddComponent<engine::BoxCollider>(Vec3(0.2f));
+  GameObject* late = nullptr;
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<engine::RigidBody*()> expected;
+  };
+  const std::vector<Case> cases = {
+      {"under a", [] {}, [&] { return &Body(a); }},
+      {"a second collider joins under a",
+       [&] {
+         late = &world.CreateObject("late", &a);
+         late->AddComponent<engine::SphereCollider>(0.2f);
+       },
+       [&] { return &Body(a); }},
+      {"moved under b", [&] { part.SetParent(&b); }, [&] { return &Body(b); }},
+      {"b's body switched off", [&] { Body(b).SetEnabled(false); }, [] { return nullptr; }},
+      {"b's body back on", [&] { Body(b).SetEnabled(true); }, [&] { return &Body(b); }},
+      {"moved to the top", [&] { part.SetParent(nullptr); }, [] { return nullptr; }},
+      {"under a body that is not its object's first", [&] { part.SetParent(&holder); },
+       [] { return nullptr; }},
+      {"that object's first body removed", [&] { world.Remove(off); }, [&] { return &second; }},
+  };
+  int fresh = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Steps(1);  // a removal takes effect at the end of the frame
+    Box("fresh" + std::to_string(fresh), Vec3(50.0f + 5.0f * static_cast<float>(fresh), 0, 0), Vec3(1));
+    ++fresh;
+    Steps(1);
+    EXPECT_EQ(box.AttachedBody(), c.expected());
+    if (late) {
+      EXPECT_EQ(late->GetComponent<engine::Collider>()->AttachedBody(), &Body(a));
+    }
+  }
 }
 
 }  // namespace
