@@ -50,13 +50,17 @@ void Enemy::SetDifficulty(float difficulty) {
   randomMovementIntervalMax = randomMovementIntervalMax - difficulty / 2.5f;
 }
 
-void Enemy::RandomizeState() {
-  engine::Random& rng = GetWorld().GetRandom();
+void Enemy::SkipSpawn() {
   if (animator) animator->SetTrigger("Idle");
   SetNavigatorEnabled(true);
   shieldUp = false;
   isSpawning = false;
   if (shield) shield->Object().SetActive(false);
+}
+
+void Enemy::RandomizeState() {
+  engine::Random& rng = GetWorld().GetRandom();
+  SkipSpawn();
 
   const float now = Now();
   lastShootTime = rng.Range(now - 2.0f * GetFireballCooldown(), now);
@@ -79,11 +83,7 @@ void Enemy::RandomizeState() {
 }
 
 void Enemy::InstantSpawn() {
-  if (animator) animator->SetTrigger("Idle");
-  SetNavigatorEnabled(true);
-  shieldUp = false;
-  isSpawning = false;
-  if (shield) shield->Object().SetActive(false);
+  SkipSpawn();
   const float now = Now();
   lastShootTime = GetWorld().GetRandom().Range(now - GetFireballCooldown(), now);
   if (MatchManager* match = MatchManager::instance.Get())

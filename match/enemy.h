@@ -100,6 +100,8 @@ class Enemy : public CharacterManager {
   void OnRemove() override;
 
  private:
+  // The spawn animation skipped: idle, walking, unshielded, the shield visual off.
+  void SkipSpawn();
   // The bot's own move while a dodge lasts: toward the marker, unless a dodge block is ahead.
   void DodgeStep();
   // The yaw (degrees, [0, 360)) toward `point` from the bot's position.
