@@ -38,6 +38,7 @@ const Flag kFlags[] = {
     {"--events", "FILE", "write every match event to FILE, one JSON object per line"},
     {"--max-characters", "N", "characters an arena holds, 2 to 200, in place of its own 8 or 12"},
     {"--autoplay", nullptr, "the game plays itself through the player's controls (needs --map)"},
+    {"--profile", nullptr, "at exit, print where the frames' time went (game code, each system)"},
 };
 
 // "1280x720" to its two numbers, each 64..16384.
@@ -163,6 +164,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
       o.eventsPath = value;
     } else if (name == "--autoplay") {
       o.autoplay = true;
+    } else if (name == "--profile") {
+      o.profile = true;
     } else if (name == "--max-characters") {
       const auto v = engine::ParseInt(value);
       if (!v || *v < 2 || *v > 200) return bad("a number of characters from 2 to 200");

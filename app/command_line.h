@@ -31,6 +31,7 @@ struct Options {
   std::string eventsPath;      // non-empty: the match's event journal goes there
   int maxCharacters = 0;       // 0: the arena's own cap
   bool autoplay = false;       // the game plays itself through the player's controls
+  bool profile = false;        // print the frames' time split at exit
 };
 
 struct ParseResult {

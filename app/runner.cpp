@@ -1,6 +1,8 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 #include "engine/nav/navigation.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screenshot.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/render/window.h"
 #include "match/match_event_log.h"
 #include "match/match_manager.h"
@@ -64,6 +67,26 @@ bool StartMatch(engine::World& world, const Options& options) {
   if (options.autoplay) world.AddSystem(std::make_unique<AutoPlayer>(world));
   content::LoadMatch(world, *options.mapId);
   return true;
+}
+
+// The frames' time split, one line a part, costliest first, as milliseconds per frame.
+void PrintProfile(const engine::World& world, double wallSeconds) {
+  const engine::FrameProfile& p = world.Profile();
+  if (p.frames == 0) return;
+  std::vector<std::pair<std::string, double>> parts = p.systemSeconds;
+  parts.emplace_back("game code (component handlers)", p.componentSeconds);
+  parts.emplace_back("routines and delayed calls", p.routineSeconds);
+  parts.emplace_back("end of frame (removals, scene switches)", p.endFrameSeconds);
+  std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  double total = 0.0;
+  for (const auto& part : parts) total += part.second;
+  std::printf("profile: %lld frames, %.2f s of game time in %.2f s of wall time (%.1fx realtime), %.4f ms a frame\n",
+              static_cast<long long>(p.frames), world.GetClock().NowPrecise(), wallSeconds,
+              wallSeconds > 0.0 ? world.GetClock().NowPrecise() / wallSeconds : 0.0, 1000.0 * total / p.frames);
+  for (const auto& [name, seconds] : parts) {
+    if (seconds <= 0.0) continue;
+    std::printf("  %8.4f ms  %5.1f %%  %s\n", 1000.0 * seconds / p.frames, 100.0 * seconds / total, name.c_str());
+  }
 }
 
 // Writes the frame just drawn; false when it could not.
@@ -128,6 +151,8 @@ int RunWorld(engine::World& world, const Options& options) {
   // Input first: the window listens to its events, and closing the window quits through it.
   world.System<engine::InputSystem>();
   if (options.navDebug) world.System<engine::Navigation>().SetDebugView(true);
+  // Nothing draws a headless run's canvas: it is laid out (game code reads it) but builds no geometry.
+  if (options.headless) world.System<engine::CanvasSystem>().SetBuildsGeometry(false);
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
     engine::WindowOptions windowOptions;
@@ -153,6 +178,8 @@ int RunWorld(engine::World& world, const Options& options) {
   }
 
   int status = 0;
+  world.SetProfiling(options.profile);
+  const auto wallStart = std::chrono::steady_clock::now();
   const auto done = [&] {
     if (gInterrupted || world.QuitRequested()) return true;
     return options.seconds && world.GetClock().NowPrecise() + 1e-9 >= *options.seconds;
@@ -188,6 +215,8 @@ int RunWorld(engine::World& world, const Options& options) {
   engine::log::Info("stopped after " + engine::FloatToFixedText(world.Now(), 2) + " s of game time, " +
                     engine::IntToText(world.GetClock().FrameCount()) + " frames");
   if (MatchEventLog* events = MatchEventLog::Of(world); events && !events->Flush()) status = 1;
+  if (options.profile)
+    PrintProfile(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
   return status;
 }
 

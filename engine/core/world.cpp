@@ -1,8 +1,26 @@
 #include "engine/core/world.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "engine/core/log.h"
+
+namespace {
+
+// "engine::PhysicsWorld" for a system's type, as the profile names it.
+std::string DemangledName(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : type.name();
+  std::free(name);
+  return out;
+}
+
+}  // namespace
 
 namespace engine {
 
@@ -23,11 +41,47 @@ World::~World() {
 
 void World::RunFrame(float unscaledSeconds) {
   clock_.BeginFrame(unscaledSeconds);
+  if (profiling_) {
+    ++profile_.frames;
+    RunFrameImpl<true>();
+  } else {
+    RunFrameImpl<false>();
+  }
+}
 
-  for (auto& s : systems_) s->OnInput();
+double& World::SystemSeconds(const WorldSystem& system) {
+  const std::type_index type(typeid(system));
+  auto slot = profileSlots_.find(type);
+  if (slot == profileSlots_.end()) {
+    slot = profileSlots_.emplace(type, profile_.systemSeconds.size()).first;
+    profile_.systemSeconds.emplace_back(DemangledName(typeid(system)), 0.0);
+  }
+  return profile_.systemSeconds[slot->second].second;
+}
+
+template <bool kTimed>
+void World::RunFrameImpl() {
+  using Steady = std::chrono::steady_clock;
+  Steady::time_point mark{};
+  const auto begin = [&mark] {
+    if constexpr (kTimed) mark = Steady::now();
+  };
+  const auto add = [&mark](double& into) {
+    if constexpr (kTimed) into += std::chrono::duration<double>(Steady::now() - mark).count();
+  };
+  const auto eachSystem = [&](auto hook) {
+    for (auto& s : systems_) {
+      begin();
+      hook(*s);
+      if constexpr (kTimed) add(SystemSeconds(*s));
+    }
+  };
+
+  eachSystem([](WorldSystem& s) { s.OnInput(); });
 
   bool startsRun = false;
   while (clock_.BeginPhysicsStep()) {
+    begin();
     if (!startsRun) {
       RunPendingStarts();
       startsRun = true;
@@ -39,10 +93,12 @@ void World::RunFrame(float unscaledSeconds) {
           !c->destroyed_)
         c->OnPhysicsStep();
     }
-    for (auto& s : systems_) s->OnPhysicsStep(Clock::kPhysicsStep);
+    add(profile_.componentSeconds);
+    eachSystem([](WorldSystem& s) { s.OnPhysicsStep(Clock::kPhysicsStep); });
     clock_.EndPhysicsStep();
   }
 
+  begin();
   RunPendingStarts();
   {
     const size_t count = components_.size();
@@ -53,7 +109,9 @@ void World::RunFrame(float unscaledSeconds) {
         c->OnFrame();
     }
   }
+  add(profile_.componentSeconds);
 
+  begin();
   routines_.Update();
   if (!timedRemovals_.empty()) {
     const double now = clock_.NowPrecise() + 1e-6;
@@ -68,9 +126,11 @@ void World::RunFrame(float unscaledSeconds) {
       if (object) Remove(*object);
     }
   }
+  add(profile_.routineSeconds);
 
-  for (auto& s : systems_) s->OnAnimate();
+  eachSystem([](WorldSystem& s) { s.OnAnimate(); });
 
+  begin();
   {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
@@ -80,11 +140,17 @@ void World::RunFrame(float unscaledSeconds) {
         c->OnLateFrame();
     }
   }
+  add(profile_.componentSeconds);
 
-  for (auto& s : systems_) s->OnRender();
+  eachSystem([](WorldSystem& s) { s.OnRender(); });
 
+  begin();
   EndFrame();
+  add(profile_.endFrameSeconds);
 }
+
+template void World::RunFrameImpl<true>();
+template void World::RunFrameImpl<false>();
 
 void World::RunPendingStarts() {
   if (pendingStart_.empty()) return;

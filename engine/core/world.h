@@ -67,6 +67,18 @@ class WorldSystem {
   World& world_;
 };
 
+// Where the frames' time went, summed while World::SetProfiling(true) holds: the components'
+// handlers (starts, physics-step, frame and late-frame handlers: the game's own code), the routines
+// and delayed calls, the end of the frame (destroying, scene switches), and each system's hooks (by
+// the system's type; contact and trigger handlers run inside the physics system's step).
+struct FrameProfile {
+  int64_t frames = 0;
+  double componentSeconds = 0.0;
+  double routineSeconds = 0.0;
+  double endFrameSeconds = 0.0;
+  std::vector<std::pair<std::string, double>> systemSeconds;  // in the systems' order
+};
+
 class World {
  public:
   explicit World(uint64_t seed = 1);
@@ -141,6 +153,11 @@ class World {
   bool LoadScene(const std::string& name);
   const std::string& ActiveSceneName() const { return activeScene_; }
 
+  // --- profiling ---
+  // Off by default; on, each frame's phases are timed (a few clock reads per system and phase).
+  void SetProfiling(bool on) { profiling_ = on; }
+  const FrameProfile& Profile() const { return profile_; }
+
   // --- systems ---
   // The system of type T, made on first use with T(World&).
   template <class T>
@@ -212,6 +229,14 @@ class World {
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
   bool quitRequested_ = false;
   bool shuttingDown_ = false;
+  bool profiling_ = false;
+  FrameProfile profile_;
+  std::unordered_map<std::type_index, size_t> profileSlots_;  // a system type's entry in the profile
+
+  // The frame as RunFrame runs it, with or without timing each phase.
+  template <bool kTimed>
+  void RunFrameImpl();
+  double& SystemSeconds(const WorldSystem& system);
 };
 
 }  // namespace engine

@@ -170,7 +170,7 @@ Selectable* CanvasSystem::SelectableAt(Vec2 pixels) const {
 
 void CanvasSystem::OnRender() {
   drawList_.Clear();
-  Walk(true);
+  Walk(buildsGeometry_);
   SDL_GLContext context = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GL_GetCurrentContext() : nullptr;
   if (!context) return;
   if (renderer_ && rendererContext_ != context) {

@@ -8,7 +8,8 @@
 //          focus moves (Tab, Shift+Tab, arrows), Enter, and typing into the field being edited.
 //          Button operations and end-edit callbacks run here.
 //   step 7 (OnRender): lays out again (after the late-frame handlers moved things), builds the
-//          frame's geometry — with or without a window — and, when a GL context is current
+//          frame's geometry — with or without a window, unless SetBuildsGeometry(false) says that
+//          nothing will draw or read it (headless runs) — and, when a GL context is current
 //          (SDL_GL_GetCurrentContext()), draws it with its own small batch renderer over what the
 //          3D renderer left in the bound framebuffer. Presenting the frame (swapping buffers) is
 //          the window's business and must come after this, in step 8.
@@ -75,6 +76,10 @@ class CanvasSystem : public WorldSystem {
   InputField* Editing() const;
 
   // --- drawing ---
+  // Off: step 7 still lays every canvas out (game code reads rects and screen positions) but builds
+  // no geometry, so Geometry() stays empty. For runs where nothing draws or reads it (headless).
+  void SetBuildsGeometry(bool builds) { buildsGeometry_ = builds; }
+  bool BuildsGeometry() const { return buildsGeometry_; }
   // The geometry of the last step 7.
   const UiDrawList& Geometry() const { return drawList_; }
   // Draw calls the last frame took (batches; one per change of atlas page).
@@ -153,6 +158,7 @@ class CanvasSystem : public WorldSystem {
   Ref<InputField> editing_;
 
   UiDrawList drawList_;
+  bool buildsGeometry_ = true;
   int drawnGraphics_ = 0;
   std::unique_ptr<CanvasRenderer> renderer_;
   void* rendererContext_ = nullptr;  // the SDL_GLContext the renderer's objects belong to

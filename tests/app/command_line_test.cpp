@@ -21,6 +21,7 @@ TEST(CommandLine, FlagsAndValuesInBothForms) {
   const auto match = Parse({"--map", "1", "--events", "e.jsonl", "--max-characters=40", "--headless", "--autoplay"});
   ASSERT_EQ(match.error, "");
   EXPECT_TRUE(match.options.autoplay);
+  EXPECT_TRUE(Parse({"--profile"}).options.profile);
   EXPECT_EQ(match.options.mapId, 1);
   EXPECT_EQ(match.options.eventsPath, "e.jsonl");
   EXPECT_EQ(match.options.maxCharacters, 40);
@@ -96,6 +97,7 @@ TEST(CommandLine, WindowAndScreenshotFlags) {
   const auto match = Parse({"--map", "1", "--events", "e.jsonl", "--max-characters=40", "--headless", "--autoplay"});
   ASSERT_EQ(match.error, "");
   EXPECT_TRUE(match.options.autoplay);
+  EXPECT_TRUE(Parse({"--profile"}).options.profile);
   EXPECT_EQ(match.options.mapId, 1);
   EXPECT_EQ(match.options.eventsPath, "e.jsonl");
   EXPECT_EQ(match.options.maxCharacters, 40);

@@ -229,3 +229,19 @@ TEST_F(UiFixture, ScaleHookScalesAboutThePivot) {
   Frame();
   EXPECT_THAT(ScreenBox(box), NearBox(Vec4(100, 100, 120, 110)));
 }
+
+// Without geometry (headless runs), the canvas still lays out and still takes presses.
+TEST_F(UiFixture, WithoutGeometryLayoutAndPressesGoOn) {
+  world.System<engine::CanvasSystem>().SetBuildsGeometry(false);
+  engine::Button& button = engine::ui::CreateButton(world, Root(), "b", {{0, 0}, {0, 0}, {100, 100}, {200, 80}}, "Go");
+  int clicks = 0;
+  button.SetOnClick([&clicks] { ++clicks; });
+  Frame();
+  EXPECT_TRUE(world.System<engine::CanvasSystem>().Geometry().Batches().empty());
+  EXPECT_THAT(ScreenBox(button.Object()), NearBox(Vec4(100, 100, 300, 180)));
+  Click(Vec2(150, 140));
+  EXPECT_EQ(clicks, 1);
+  world.System<engine::CanvasSystem>().SetBuildsGeometry(true);
+  Frame();
+  EXPECT_FALSE(world.System<engine::CanvasSystem>().Geometry().Batches().empty());
+}
