@@ -22,7 +22,7 @@
 
 namespace {
 
-// The rules' unit vector. Unlike engine::Normalized it lets NaN through, so that a crossing with
+// The dodge geometry's unit vector. Unlike engine::Normalized it lets NaN through, so that a crossing with
 // no value never passes for a direction.
 engine::Vec3 UnitVector(const engine::Vec3& v) {
   const float length = glm::length(v);
