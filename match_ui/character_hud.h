@@ -2,7 +2,12 @@
 // CharacterHUD: the bar over a character's head: its name, a health bar with a trailing fill, the
 // health in whole points and damage numbers, with small animations for hits, burning and the
 // fireball cooldown. The HUD controller makes one for each character when the character starts.
-// (The health bar's gliding and its placement over the character join it with the match HUD.)
+//
+// Every frame the health fill jumps to the character's health and the trailing fill glides after it
+// at a fifth of a full bar per second; after all movement (late frame) the bar is placed over the
+// character's hudPositionReference through the main camera. The bar of the bot the player hit last
+// is kept inside the screen by its `left`, `top` and `down` margins; every other bar follows its
+// character off the screen. A bar whose character is gone stays where it was.
 
 #include <cstdint>
 
@@ -37,4 +42,7 @@ class CharacterHUD : public engine::Component {
   void TriggerDamageText(int32_t damage);
   // Fires "DamageAnimation".
   void TriggerDamageAnimation();
+
+  void OnFrame() override;
+  void OnLateFrame() override;
 };
