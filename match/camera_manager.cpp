@@ -1,6 +1,5 @@
 #include "match/camera_manager.h"
 
-#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -30,8 +29,5 @@ void CameraManager::OnFrame() {
   if (!player || !view || !player->model) return;
   const float s = player->model->transform.LocalScale().x;
   const float target = ((s - 1.0f) / 2.5f + 1.0f) * kBaseFieldOfView;
-  if (view->fieldOfView == target) return;
-  const float step = kFieldOfViewSpeed * FrameTime();
-  const float difference = target - view->fieldOfView;
-  view->fieldOfView = std::fabs(difference) <= step ? target : view->fieldOfView + std::copysign(step, difference);
+  if (view->fieldOfView != target) view->fieldOfView = engine::MoveTowards(view->fieldOfView, target, kFieldOfViewSpeed * FrameTime());
 }

@@ -28,14 +28,6 @@ float CountOf(const std::array<int32_t, kCountedTalentCount>& talents, Talent ta
   return static_cast<float>(talents[static_cast<size_t>(talent)]);
 }
 
-// Moves `current` toward `target` by at most `maxDelta`, stopping on it.
-engine::Vec3 MoveTowards(const engine::Vec3& current, const engine::Vec3& target, float maxDelta) {
-  const engine::Vec3 d = target - current;
-  const float distance = glm::length(d);
-  if (distance <= maxDelta || distance == 0.0f) return target;
-  return current + d / distance * maxDelta;
-}
-
 }  // namespace
 
 // --- 3. Statistics ---
@@ -110,7 +102,7 @@ void CharacterManager::Shoot(const engine::Vec3& directionVector) {
     f["id"] = events->IdOf(*this);
     f["x"] = MatchEventLog::Number(p.x);
     f["z"] = MatchEventLog::Number(p.z);
-    f["yaw"] = MatchEventLog::Number(std::fmod(std::atan2(directionVector.x, directionVector.z) * 57.29578f + 360.0f, 360.0f));
+    f["yaw"] = MatchEventLog::Number(engine::YawOf(directionVector));
     f["fireballs"] = GetFireballMulticast() >= 1 ? 3 : 1;
     events->Record("cast", f);
   }
@@ -243,9 +235,9 @@ void CharacterManager::CheckLavaDamage() {
     TakeDamage(dt * fraction * GetMaxHp(), this);
     damageSource_ = HitSource::kFireball;
     if (model && model->transform.LocalPosition().y > -1.2f)
-      model->transform.SetLocalPosition(MoveTowards(model->transform.LocalPosition(), {0.0f, -1.2f, 0.0f}, 6.0f * dt));
+      model->transform.SetLocalPosition(engine::MoveTowards(model->transform.LocalPosition(), {0.0f, -1.2f, 0.0f}, 6.0f * dt));
   } else if (model && model->transform.LocalPosition().y < 0.0f) {
-    model->transform.SetLocalPosition(MoveTowards(model->transform.LocalPosition(), {0.0f, 0.0f, 0.0f}, 6.0f * dt));
+    model->transform.SetLocalPosition(engine::MoveTowards(model->transform.LocalPosition(), {0.0f, 0.0f, 0.0f}, 6.0f * dt));
   }
   wasInLava = inLava;
 }
@@ -511,21 +503,22 @@ void CharacterManager::CreateFootstep(const engine::Vec3& pos, float side) {
 
 void CharacterManager::FadeFootsteps() {
   const float fade = FrameTime() / 3.0f;
-  // A faded print leaves the list while it is walked: walk the list as it was.
-  const std::vector<engine::Ref<engine::Sprite>> snapshot = footSteps;
-  for (const auto& ref : snapshot) {
-    engine::Sprite* print = ref.Get();
-    if (!print) {
-      std::erase_if(footSteps, [&](const auto& r) { return r.Get() == nullptr; });
-      continue;
-    }
+  // A faded print leaves the list while it is walked: walk it by index, keeping what stays, so that
+  // no print is skipped and nothing is copied each frame.
+  size_t kept = 0;
+  for (size_t i = 0; i < footSteps.size(); ++i) {
+    engine::Sprite* print = footSteps[i].Get();
+    if (!print) continue;
     print->color.w -= fade;
     if (print->color.w < 0.0f) {
       print->Object().SetActive(false);
-      footstepPool.push_back(ref);
-      std::erase_if(footSteps, [&](const auto& r) { return r.Get() == print; });
+      footstepPool.push_back(footSteps[i]);
+      continue;
     }
+    if (kept != i) footSteps[kept] = footSteps[i];
+    ++kept;
   }
+  footSteps.resize(kept);
 }
 
 void CharacterManager::MuteSound() {

@@ -42,9 +42,7 @@ float Helper::GetRotation(float rotation, float targetRotation, float rotateSpee
   } else {
     goal = rotation - targetRotation < 180.0f ? targetRotation : 361.0f;
   }
-  const float step = rotateSpeed * engine::Clock::kPhysicsStep;
-  if (goal > rotation) return goal - rotation <= step ? goal : rotation + step;
-  return rotation - goal <= step ? goal : rotation - step;
+  return engine::MoveTowards(rotation, goal, rotateSpeed * engine::Clock::kPhysicsStep);
 }
 
 engine::GameObject* Helper::FindObjectInGO(engine::GameObject& go, std::string_view name) {

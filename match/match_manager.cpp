@@ -12,6 +12,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/opacity_group.h"
+#include "engine/ui/utf8.h"
 #include "front_end/master_manager.h"
 #include "front_end/save_load_manager.h"
 #include "match/camera_manager.h"
@@ -41,17 +42,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
-}
-
-// The first `count` characters (code points) of UTF-8 text.
-std::string FirstCharacters(const std::string& text, size_t count) {
-  size_t characters = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation byte
-    if (characters == count) return text.substr(0, i);
-    ++characters;
-  }
-  return text;
 }
 
 void EraseCharacter(std::vector<engine::Ref<CharacterManager>>& list, const CharacterManager* c) {
@@ -235,7 +225,8 @@ Enemy* MatchManager::SpawnEnemy() {
 
   std::string botName;
   if (random.IntInclusive(0, 4) != 0 && !randomNameList.empty()) {
-    botName = FirstCharacters(randomNameList[random.Index(randomNameList.size())], kMaxBotNameLength);
+    const std::string& line = randomNameList[random.Index(randomNameList.size())];
+    botName = line.substr(0, engine::utf8::PrefixBytes(line, kMaxBotNameLength));
   } else {
     botName = "Player" + engine::IntToText(random.IntExclusive(450, 100000));
   }

@@ -20,16 +20,6 @@
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29578f;
-
-// The angle in degrees (0 to 180) between two vectors; 0 when either is (nearly) zero.
-float AngleBetween(const engine::Vec3& a, const engine::Vec3& b) {
-  const float lengths = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
-  if (lengths < 1e-15f) return 0.0f;
-  const float cosine = std::clamp(glm::dot(a, b) / lengths, -1.0f, 1.0f);
-  return std::acos(cosine) * kDegreesPerRadian;
-}
-
 // The particle system that times an effect: on the instance, or else on its first child.
 engine::ParticleSystem* TimingSystem(engine::GameObject& effect) {
   if (auto* system = effect.GetComponent<engine::ParticleSystem>()) return system;
@@ -51,8 +41,7 @@ float Projectile::Yaw() const { return Object().transform.EulerAngles().y; }
 void Projectile::Face(float yaw) { Object().transform.SetRotation(engine::QuatFromEuler(0.0f, yaw, 0.0f)); }
 
 float Projectile::YawToward(const engine::Vec3& point) const {
-  const engine::Vec3 d = point - Object().transform.Position();
-  return std::fmod(std::atan2(d.x, d.z) * kDegreesPerRadian + 360.0f, 360.0f);
+  return engine::YawOf(point - Object().transform.Position());
 }
 
 void Projectile::IgnoreCollisionWith(CharacterManager* character, bool ignore) {
@@ -103,8 +92,7 @@ void Projectile::Initialize(const engine::Vec3& /*direction*/, CharacterManager*
   if (caster && chased && caster == PlayerManager::instance.Get()) {
     const engine::Vec3 from = caster->Object().transform.Position();
     const engine::Vec3 to = chased->Object().transform.Position();
-    if (glm::distance(from, to) < kPointBlank)
-      Face(std::fmod(std::atan2(to.x - from.x, to.z - from.z) * kDegreesPerRadian + 360.0f, 360.0f));
+    if (glm::distance(from, to) < kPointBlank) Face(engine::YawOf(to - from));
   }
   MuzzleEffect();
 }
@@ -124,7 +112,7 @@ CharacterManager* Projectile::GetChaseTarget() {
     const float dFront = glm::distance(p + m, at);
     const float dBack = glm::distance(p - m, at);
     const float d = glm::distance(at, p);
-    const float a = AngleBetween(m, at - p);
+    const float a = engine::AngleBetween(m, at - p);
     if (c == owner.Get() || c->shieldUp || d > kChaseReach || dBack < dFront || c->isDead) continue;
     const bool take = 10.0f * std::fabs(d - bestDist) - std::fabs(a - bestAngle) > 20.0f ? d < bestDist : a < bestAngle;
     if (take) {

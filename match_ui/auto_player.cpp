@@ -15,12 +15,9 @@ namespace {
 
 // The joystick's heading toward a floor point: screen-up is +z and screen-right +x, so it is the
 // world yaw toward the point.
-float HeadingToward(const engine::Vec3& from, const engine::Vec3& to) {
-  const engine::Vec3 d = to - from;
-  return std::fmod(std::atan2(d.x, d.z) * 57.29578f + 360.0f, 360.0f);
-}
+float HeadingToward(const engine::Vec3& from, const engine::Vec3& to) { return engine::YawOf(to - from); }
 
-float Wrap(float degrees) { return std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f); }
+float Wrap(float degrees) { return engine::WrapDegrees(degrees); }
 
 }  // namespace
 

@@ -34,8 +34,7 @@ void CharacterHUD::OnFrame() {
   const float max = c->GetMaxHp();
   const float cur = c->currentHp;
   if (delayedHp != cur) {
-    const float step = max * FrameTime() / 5.0f;
-    delayedHp = std::fabs(cur - delayedHp) <= step ? cur : delayedHp + (cur > delayedHp ? step : -step);
+    delayedHp = engine::MoveTowards(delayedHp, cur, max * FrameTime() / 5.0f);
     if (delayedHpFill) delayedHpFill->SetFillAmount(delayedHp / max);
   }
   if (hp != cur) {

@@ -78,10 +78,7 @@ void GUIManager::OnFrame() {
   }
   const float goal = fill->FillAmount();
   const float now = delayed->FillAmount();
-  if (now != goal) {
-    const float step = FrameTime() * xpFillSpeed;
-    delayed->SetFillAmount(std::abs(goal - now) <= step ? goal : now + (goal > now ? step : -step));
-  }
+  if (now != goal) delayed->SetFillAmount(engine::MoveTowards(now, goal, FrameTime() * xpFillSpeed));
 }
 
 void GUIManager::OpenTalentUI(int32_t level) {

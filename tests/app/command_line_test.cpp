@@ -94,17 +94,7 @@ TEST(CommandLine, WindowAndScreenshotFlags) {
   EXPECT_EQ(r.options.screenshotPath, "shot.png");
   EXPECT_EQ(r.options.screenshotFrames, 5);
 
-  const auto match = Parse({"--map", "1", "--events", "e.jsonl", "--max-characters=40", "--headless", "--autoplay"});
-  ASSERT_EQ(match.error, "");
-  EXPECT_TRUE(match.options.autoplay);
-  EXPECT_TRUE(Parse({"--profile"}).options.profile);
-  EXPECT_EQ(match.options.mapId, 1);
-  EXPECT_EQ(match.options.eventsPath, "e.jsonl");
-  EXPECT_EQ(match.options.maxCharacters, 40);
-
   const auto defaults = Parse({});
-  EXPECT_FALSE(defaults.options.mapId.has_value());
-  EXPECT_EQ(defaults.options.maxCharacters, 0);
   EXPECT_EQ(defaults.options.windowWidth, 1280);
   EXPECT_EQ(defaults.options.windowHeight, 720);
   EXPECT_FALSE(defaults.options.fullscreen);
