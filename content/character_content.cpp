@@ -214,20 +214,19 @@ void CharacterContent::Load(const engine::Resources& resources) {
   shared->portalController = library->Controller(kSpawnPortalController);
   library->Controller(kGameOverController);  // checked now so that a fault shows at load
 
-  std::shared_ptr<const EffectLibrary> effects;
   try {
-    effects = EffectLibrary::Load(resources);
+    effects_ = EffectLibrary::Load(resources);
   } catch (const engine::AuthoringError& e) {
     engine::log::Error(std::string("content: ") + e.what());
     throw;
   }
-  shared->shield = BuildEffectTemplate(effects, "shield");
-  shared->shieldStop = BuildEffectTemplate(effects, "shieldStopEffect");
-  shared->avatarAura = BuildEffectTemplate(effects, "avatarAura");
-  shared->avatarSword = BuildEffectTemplate(effects, "avatarSword");
-  shared->burn = BuildEffectTemplate(effects, "burnEffects");
-  shared->death = BuildEffectTemplate(effects, "deathEffects");
-  shared->footprint = BuildEffectTemplate(effects, "footprint");
+  shared->shield = BuildEffectTemplate(effects_, "shield");
+  shared->shieldStop = BuildEffectTemplate(effects_, "shieldStopEffect");
+  shared->avatarAura = BuildEffectTemplate(effects_, "avatarAura");
+  shared->avatarSword = BuildEffectTemplate(effects_, "avatarSword");
+  shared->burn = BuildEffectTemplate(effects_, "burnEffects");
+  shared->death = BuildEffectTemplate(effects_, "deathEffects");
+  shared->footprint = BuildEffectTemplate(effects_, "footprint");
   if (auto* audio = world_.FindSystem<engine::AudioSystem>()) {
     shared->fireballCast = audio->LoadClip(CharacterClips::kFireballCast);
     shared->powerupPick = audio->LoadClip(CharacterClips::kPowerupPick);

@@ -39,6 +39,8 @@
 
 namespace content {
 
+class EffectLibrary;
+
 struct CharacterTemplates {
   int id = 0;
   engine::ObjectTemplate bot;      // carries Enemy, its authored fields filled
@@ -69,6 +71,8 @@ class CharacterContent : public engine::WorldSystem {
   const std::vector<CharacterLook>& Characters() const { return characters_; }
   const std::vector<WeaponLook>& Weapons() const { return weapons_; }
   const CharacterRig& Rig() const { return rig_; }
+  // The effect library the templates were built from (assets/Effects/), loaded once for the world.
+  const std::shared_ptr<const EffectLibrary>& Effects() const { return effects_; }
 
   // None (nullptr) for an id not in the looks files.
   const CharacterTemplates* FindCharacter(int id) const;
@@ -95,6 +99,7 @@ class CharacterContent : public engine::WorldSystem {
   std::vector<CharacterTemplates> characterTemplates_;
   std::vector<engine::ObjectTemplate> weaponTemplates_;
   std::shared_ptr<Shared> shared_;
+  std::shared_ptr<const EffectLibrary> effects_;
 };
 
 }  // namespace content

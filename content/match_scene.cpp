@@ -92,8 +92,8 @@ std::pair<engine::UiImage*, engine::UiImage*> FillBar(World& w, GameObject& pare
 
 // The fireball: the effect library's body and trails, with the game's Projectile on its root and
 // its muzzle flash, hit and explosion effects and its impact sound.
-engine::ObjectTemplate FireballTemplate(World& w, const engine::Resources& resources) {
-  const std::shared_ptr<const EffectLibrary> effects = EffectLibrary::Load(resources);
+engine::ObjectTemplate FireballTemplate(World& w) {
+  const std::shared_ptr<const EffectLibrary>& effects = w.System<CharacterContent>().Effects();
   const engine::ObjectTemplate body = BuildEffectTemplate(effects, "fireball");
   const engine::ObjectTemplate muzzle = BuildEffectTemplate(effects, "muzzleFlash");
   const engine::ObjectTemplate hit = BuildEffectTemplate(effects, "hit");
@@ -232,7 +232,7 @@ void AddMatch(World& w, const ArenaObjects& arena) {
   match.weaponPrefabs = catalogue.Weapons();
   match.enemyContainer = arena.enemyContainer;
   match.effectContainer = arena.effectContainer;
-  match.projectilePrefab = FireballTemplate(w, resources);
+  match.projectilePrefab = FireballTemplate(w);
   match.trapParticleSystem = arena.trapParticleSystem;
   match.trapContainer = arena.trapContainer;
   match.gameOverCharacterContainer = arena.gameOverCharacterContainer;
