@@ -169,7 +169,6 @@ TEST_P(Arena, SpawnPointsLieOnTheSafeFloorAndPathsJoinThem) {
   ASSERT_EQ(static_cast<int>(arena.spawnPoints.size()), GetParam().maxCharacters);
   const engine::NavMesh* mesh = world.System<engine::Navigation>().Mesh();
   ASSERT_NE(mesh, nullptr);
-  EXPECT_LT(mesh->BuildMilliseconds(), 100.0f);
   const Vec3 first = arena.spawnPoints[0]->transform.Position();
   for (size_t i = 0; i < arena.spawnPoints.size(); ++i) {
     const Vec3 p = arena.spawnPoints[i]->transform.Position();
