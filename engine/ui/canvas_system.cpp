@@ -65,6 +65,7 @@ void CanvasSystem::Register(Canvas& canvas) {
     if (c.Get() == &canvas) return;
   }
   canvases_.emplace_back(canvas);
+  layoutDue_ = true;
 }
 
 void CanvasSystem::Unregister(Canvas& canvas) {
@@ -77,6 +78,8 @@ void CanvasSystem::Unregister(Canvas& canvas) {
 void CanvasSystem::Layout() { Walk(false); }
 
 void CanvasSystem::Walk(bool draw) {
+  layoutDue_ = false;
+  walkedScreen_ = screen_.Size();
   hits_.clear();
   navigable_.clear();
   drawnGraphics_ = draw ? 0 : drawnGraphics_;
@@ -137,7 +140,7 @@ void CanvasSystem::VisitNode(GameObject& object, const Visit& parent, bool draw)
   if (here.takesInput && (takesInput || selectable)) {
     const float det = here.world[0][0] * here.world[1][1] - here.world[0][1] * here.world[1][0];
     if (std::abs(det) > 1e-12f) {
-      hits_.push_back({&object, glm::inverse(here.world), here.rect, here.selectable});
+      hits_.push_back({&object, here.world, here.rect, here.selectable});
       if (selectable && selectable->IsInteractable()) {
         navigable_.push_back({selectable, Vec2(here.world * Vec4(here.rect.Center(), 0.0f, 1.0f))});
       }
@@ -151,7 +154,7 @@ void CanvasSystem::VisitNode(GameObject& object, const Visit& parent, bool draw)
 
 const CanvasSystem::HitEntry* CanvasSystem::HitAt(Vec2 pixels) const {
   for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-    const Vec2 local(it->inverse * Vec4(pixels, 0.0f, 1.0f));
+    const Vec2 local(glm::inverse(it->world) * Vec4(pixels, 0.0f, 1.0f));
     const Vec2 min = it->rect.min, max = it->rect.Max();
     if (local.x >= min.x && local.y >= min.y && local.x <= max.x && local.y <= max.y) return &*it;
   }
@@ -188,10 +191,18 @@ void CanvasSystem::OnRender() {
 // --------------------------------------------------------------------------------------------
 // Pointer input
 
+bool CanvasSystem::InputNeedsLayout(const InputSystem* input) const {
+  if (layoutDue_ || screen_.Size() != walkedScreen_) return true;
+  if (!keyEvents_.empty() || !presses_.empty() || focused_) return true;
+  return input && (!input->Touches().empty() || !input->EndedTouches().empty());
+}
+
 void CanvasSystem::OnInput() {
-  Walk(false);
-  DropLostFocus();
   InputSystem* input = world_.FindSystem<InputSystem>();
+  if (InputNeedsLayout(input)) {
+    Walk(false);
+    DropLostFocus();
+  }
   if (!input) return;
   HandlePointers(*input);
   HandleKeys(*input);

@@ -4,9 +4,11 @@
 // app makes the systems in, the canvas draws over the scene in step 7.
 //
 // Per frame:
-//   step 1 (OnInput, after the InputSystem): lays out, then delivers presses, releases, keyboard
-//          focus moves (Tab, Shift+Tab, arrows), Enter, and typing into the field being edited.
-//          Button operations and end-edit callbacks run here.
+//   step 1 (OnInput, after the InputSystem): delivers presses, releases, keyboard focus moves (Tab,
+//          Shift+Tab, arrows), Enter, and typing into the field being edited. Button operations and
+//          end-edit callbacks run here. It lays out first whenever that can matter: there are
+//          touches, presses, key events or a keyboard focus, the screen changed size, or a canvas
+//          is new since the last layout. An idle frame is laid out once, in step 7.
 //   step 7 (OnRender): lays out again (after the late-frame handlers moved things), builds the
 //          frame's geometry — with or without a window, unless SetBuildsGeometry(false) says that
 //          nothing will draw or read it (headless runs) — and, when a GL context is current
@@ -99,7 +101,7 @@ class CanvasSystem : public WorldSystem {
  private:
   struct HitEntry {
     GameObject* object;
-    Mat4 inverse;  // screen pixels to the element's local units
+    Mat4 world;  // the element's local units to screen pixels (inverted only when hit-tested)
     UiRectBox rect;
     Selectable* selectable;  // the nearest enabled selectable at or above the element
   };
@@ -130,6 +132,7 @@ class CanvasSystem : public WorldSystem {
   void Walk(bool draw);
   void VisitNode(GameObject& object, const Visit& parent, bool draw);
   const HitEntry* HitAt(Vec2 pixels) const;
+  bool InputNeedsLayout(const InputSystem* input) const;
 
   void HandlePointers(InputSystem& input);
   void BeginPress(int64_t touch, Vec2 at);
@@ -152,6 +155,8 @@ class CanvasSystem : public WorldSystem {
   std::vector<Press> presses_;
   std::vector<KeyEvent> keyEvents_;
   int listener_ = 0;
+  bool layoutDue_ = true;   // a canvas came since the last walk
+  Vec2 walkedScreen_{0.0f};  // the screen size of the last walk
 
   Ref<Selectable> focused_;
   bool focusVisible_ = false;

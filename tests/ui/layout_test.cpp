@@ -245,3 +245,24 @@ TEST_F(UiFixture, WithoutGeometryLayoutAndPressesGoOn) {
   Frame();
   EXPECT_FALSE(world.System<engine::CanvasSystem>().Geometry().Batches().empty());
 }
+
+// What a frame handler reads of an element's place: laid out at once for a new canvas and after the
+// screen changes size, although an idle frame lays out only in step 7.
+TEST_F(UiFixture, FrameHandlersSeeTheCurrentLayout) {
+  struct Reader : engine::Component {
+    engine::GameObject* element = nullptr;
+    Vec4 seen{0.0f};
+    void OnFrame() override { seen = ScreenBox(*element); }
+  };
+  engine::Canvas& second = engine::ui::CreateCanvas(world, "second");
+  GameObject& box = engine::ui::CreateElement(world, second.Object(), "box", {{1, 1}, {1, 1}, {-100, -100}, {40, 20}});
+  Reader& reader = world.CreateObject("reader").AddComponent<Reader>();
+  reader.element = &box;
+  Frame();
+  EXPECT_THAT(reader.seen, NearBox(Vec4(1780, 960, 1820, 980)));
+  Frame();  // idle
+  EXPECT_THAT(reader.seen, NearBox(Vec4(1780, 960, 1820, 980)));
+  screen.SetSize(Vec2(1280.0f, 720.0f));
+  Frame();
+  EXPECT_THAT(reader.seen, NearBox(Vec4(1186.67f, 640, 1213.33f, 653.33f)));
+}
