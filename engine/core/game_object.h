@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -72,6 +73,9 @@ class GameObject final : public Referable {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
+      // The exact type is the common case and far cheaper to test than a cast through the hierarchy.
+      const Component& component = *c;
+      if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
       if (auto* t = dynamic_cast<T*>(c.get()); t) return t;
     }
     return nullptr;

@@ -7,8 +7,13 @@
 namespace engine {
 
 Mat4 Transform::LocalMatrix() const {
-  Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  // translate × rotate × scale, written out: the rotation's columns scaled, the position last.
+  Mat4 m(glm::mat3_cast(localRotation_));
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = Vec4(localPosition_, 1.0f);
+  return m;
 }
 
 void Transform::MarkBranchStale() {
