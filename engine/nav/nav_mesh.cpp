@@ -230,11 +230,16 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source) {
     log::Error("navmesh: " + source.name + ": could not build polygons");
     return nullptr;
   }
-  std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh ||
-      !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
-    log::Error("navmesh: " + source.name + ": could not build the height detail");
-    return nullptr;
+  // Without height detail Detour triangulates the polygons itself. (Recast's detail builder must
+  // not be asked for no detail: given a sample distance of 0 it crashes.)
+  std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh;
+  if (cfg.detailSampleDist > 0.0f) {
+    dmesh.reset(rcAllocPolyMeshDetail());
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+      log::Error("navmesh: " + source.name + ": could not build the height detail");
+      return nullptr;
+    }
   }
   if (pmesh->npolys == 0) {
     log::Error("navmesh: " + source.name +
@@ -253,11 +258,13 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source) {
   params.polyFlags = pmesh->flags;
   params.polyCount = pmesh->npolys;
   params.nvp = pmesh->nvp;
-  params.detailMeshes = dmesh->meshes;
-  params.detailVerts = dmesh->verts;
-  params.detailVertsCount = dmesh->nverts;
-  params.detailTris = dmesh->tris;
-  params.detailTriCount = dmesh->ntris;
+  if (dmesh) {
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+  }
   params.walkableHeight = s.agentHeight;
   params.walkableRadius = s.agentRadius;
   params.walkableClimb = s.agentMaxClimb;
@@ -340,6 +347,16 @@ std::optional<Vec3> NavMesh::NearestPoint(const Vec3& point, const Vec3& searchE
 std::optional<Vec3> NavMesh::NearestPointAnywhere(const Vec3& point, unsigned int* polygon) const {
   if (auto near = NearestPoint(point, kDefaultSearchExtents, polygon)) return near;
   const Vec3 reach = glm::max(glm::abs(point - boundsMin_), glm::abs(point - boundsMax_)) + Vec3(1.0f);
+  // A wider box before the whole mesh. A point found no farther away than the box's half-width is
+  // the nearest anywhere: every polygon outside the box is farther than that.
+  constexpr float kWider = 8.0f;
+  if (kWider < std::max(reach.x, reach.z)) {
+    unsigned int found = 0;
+    if (auto near = NearestPoint(point, Vec3(kWider, reach.y, kWider), &found); near && glm::length(*near - point) <= kWider) {
+      if (polygon) *polygon = found;
+      return near;
+    }
+  }
   return NearestPoint(point, reach, polygon);
 }
 

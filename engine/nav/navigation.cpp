@@ -84,6 +84,16 @@ void Navigation::MakeCrowd() {
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
   }
+  if (crowd_) {
+    // Avoidance samples 7 directions on 2 rings, refined twice: the "good" setting of Detour's own
+    // demo. The crowd's default refines five times, at two and a half times the cost, for steering
+    // no player could tell apart in an arena this small.
+    dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 7;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 2;
+    crowd_->setObstacleAvoidanceParams(0, &avoidance);
+  }
   warnedFull_ = false;
 }
 

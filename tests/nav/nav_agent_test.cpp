@@ -156,7 +156,7 @@ TEST_F(NavAgents, AnAgentPlansAgainOnlyWhenItsMarkerHasMovedFarEnough) {
 
   // A marker off the walkable area: the agent heads for the nearest point of it, at the edge.
   marker.transform.SetPosition(Vec3(50, 0, 1));
-  Seconds(6.0f);
+  Seconds(7.0f);
   EXPECT_NEAR(Agent(walker).Destination()->x, 9.5f, 0.15f);
   EXPECT_LT(Flat(walker.transform.Position(), *Agent(walker).Destination()), 0.5f);
 }

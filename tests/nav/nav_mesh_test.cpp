@@ -32,31 +32,37 @@ NavMeshSource ArenaWithIsland() {
   return source;
 }
 
+// With height detail and without it (a flat floor needs none).
 TEST(NavMeshBuild, CoversTheFloorLessObstaclesAndEdgesByTheAgentRadius) {
-  auto mesh = NavMesh::Build(ArenaWithIsland());
-  ASSERT_TRUE(mesh);
-  EXPECT_GT(mesh->PolygonCount(), 4);
-  struct Case {
-    Vec3 point;
-    bool walkable;
-    const char* what;
-  };
-  const Case cases[] = {
-      {Vec3(3, 0, 3), true, "open floor"},
-      {Vec3(0, 0, 0), false, "inside the wall"},
-      {Vec3(0.7f, 0, 0), false, "closer to the wall than the agent radius"},
-      {Vec3(1.2f, 0, 0), true, "clear of the wall"},
-      {Vec3(0, 0, 6), true, "past the end of the wall"},
-      {Vec3(-5, 0, -6), false, "inside the round post"},
-      {Vec3(-5, 0, -4.4f), true, "beside the round post"},
-      {Vec3(9.8f, 0, 0), false, "at the floor's edge"},
-      {Vec3(9.3f, 0, 0), true, "near the floor's edge"},
-      {Vec3(11, 0, 0), false, "the gap between floor and island"},
-      {Vec3(15, 0, 1), true, "the island"},
-      {Vec3(3, 5, 3), false, "high above the floor"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(mesh->Contains(c.point), c.walkable) << c.what;
+  for (float detail : {6.0f, 0.0f}) {
+    SCOPED_TRACE("detail sample distance " + std::to_string(detail));
+    NavMeshSource source = ArenaWithIsland();
+    source.settings.detailSampleDistance = detail;
+    auto mesh = NavMesh::Build(source);
+    ASSERT_TRUE(mesh);
+    EXPECT_GT(mesh->PolygonCount(), 4);
+    struct Case {
+      Vec3 point;
+      bool walkable;
+      const char* what;
+    };
+    const Case cases[] = {
+        {Vec3(3, 0, 3), true, "open floor"},
+        {Vec3(0, 0, 0), false, "inside the wall"},
+        {Vec3(0.7f, 0, 0), false, "closer to the wall than the agent radius"},
+        {Vec3(1.2f, 0, 0), true, "clear of the wall"},
+        {Vec3(0, 0, 6), true, "past the end of the wall"},
+        {Vec3(-5, 0, -6), false, "inside the round post"},
+        {Vec3(-5, 0, -4.4f), true, "beside the round post"},
+        {Vec3(9.8f, 0, 0), false, "at the floor's edge"},
+        {Vec3(9.3f, 0, 0), true, "near the floor's edge"},
+        {Vec3(11, 0, 0), false, "the gap between floor and island"},
+        {Vec3(15, 0, 1), true, "the island"},
+        {Vec3(3, 5, 3), false, "high above the floor"},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(mesh->Contains(c.point), c.walkable) << c.what;
+    }
   }
 }
 
