@@ -244,9 +244,10 @@ void AddRim(Mesh& mesh, const ArenaLayout& layout, engine::Random& random) {
 
 // --- physics -----------------------------------------------------------------------------------
 
-// The safe floor as one mesh: every island and bridge, repeated at a few heights so that a probe
-// sphere of 0.15 units or more touches it wherever its centre is from 0.1 below to 0.6 above the
-// floor (the sheets are 0.25 apart).
+// The safe floor as one mesh: every island and bridge, as two sheets 0.25 apart, so that a probe
+// sphere of 0.15 units or more touches it wherever its centre is from 0.1 below to 0.15 above the
+// floor. The characters' probes sit 0.1 above their feet with a radius of 0.2 (both growing with
+// the character), and a character's feet never leave the floor's height.
 void AddSafeFloor(World& world, GameObject& root, const ArenaLayout& layout, ArenaObjects& out) {
   std::vector<Vec3> flat;
   for (const ArenaIsland& island : layout.islands) {
@@ -265,7 +266,7 @@ void AddSafeFloor(World& world, GameObject& root, const ArenaLayout& layout, Are
   }
   std::vector<Vec3> vertices;
   std::vector<int> triangles;
-  for (float y : {-0.1f, 0.15f, 0.4f, 0.6f}) {
+  for (float y : {-0.1f, 0.15f}) {
     for (const Vec3& v : flat) {
       triangles.push_back(static_cast<int>(vertices.size()));
       vertices.push_back(v + Vec3(0, y, 0));
@@ -576,6 +577,7 @@ engine::NavMeshSource NavSource(const ArenaLayout& layout) {
   for (const ArenaObstacle& o : layout.obstacles)
     source.obstacles.push_back(engine::NavShape::Disc(Floor(o.position, o.height * 0.5f), o.radius, o.height, 12));
   source.settings.cellSize = 0.15f;
+  source.settings.detailSampleDistance = 0.0f;  // the floor is flat: height detail adds only cost
   return source;
 }
 
