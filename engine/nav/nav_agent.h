@@ -87,6 +87,7 @@ class NavAgent final : public Component {
   bool hasPlan_ = false;
   Vec3 plannedGoal_{0.0f};  // the goal position the current path was planned for
   Vec3 destination_{0.0f};  // where on the mesh that path ends
+  unsigned int destinationPolygon_ = 0;  // the Detour polygon it ends in
   Vec3 velocity_{0.0f};
   int planCount_ = 0;
 };

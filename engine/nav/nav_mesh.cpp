@@ -344,7 +344,26 @@ std::optional<Vec3> NavMesh::NearestPoint(const Vec3& point, const Vec3& searchE
   return Vec3(nearest[0], nearest[1], nearest[2]);
 }
 
-std::optional<Vec3> NavMesh::NearestPointAnywhere(const Vec3& point, unsigned int* polygon) const {
+std::optional<Vec3> NavMesh::NearestPointAnywhere(const Vec3& point, unsigned int* polygon, unsigned int hint) const {
+  if (hint != 0 && std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z)) {
+    // Over a polygon and within climbing height of it, no other polygon is nearer (Detour's own
+    // measure of nearness counts that as no distance at all).
+    const Point3 at(point);
+    float closest[3];
+    bool over = false;
+    if (dtStatusSucceed(query_->closestPointOnPoly(hint, at.xyz, closest, &over))) {
+      const Vec3 onHint(closest[0], closest[1], closest[2]);
+      if (over && std::abs(onHint.y - point.y) <= settings_.agentMaxClimb) {
+        if (polygon) *polygon = hint;
+        return onHint;
+      }
+      // Off the hint polygon: only a polygon reaching into a box as wide as the hint is far can be
+      // nearer, and the search of that box answers.
+      const float reach = glm::length(onHint - point) + 0.01f;
+      if (auto near = NearestPoint(point, Vec3(reach, std::max(reach, kDefaultSearchExtents.y), reach), polygon))
+        return near;
+    }
+  }
   if (auto near = NearestPoint(point, kDefaultSearchExtents, polygon)) return near;
   const Vec3 reach = glm::max(glm::abs(point - boundsMin_), glm::abs(point - boundsMax_)) + Vec3(1.0f);
   // A wider box before the whole mesh. A point found no farther away than the box's half-width is

@@ -35,8 +35,10 @@ class NavMesh {
   std::optional<Vec3> NearestPoint(const Vec3& point, const Vec3& searchExtents = kDefaultSearchExtents,
                                    unsigned int* polygon = nullptr) const;
   // The nearest point anywhere on the mesh: the search box grows until it spans the whole mesh.
-  // `polygon`, if given, receives the Detour polygon reference of that point.
-  std::optional<Vec3> NearestPointAnywhere(const Vec3& point, unsigned int* polygon = nullptr) const;
+  // `polygon`, if given, receives the Detour polygon reference of that point. `hint` is a polygon
+  // the point was near before (0 for none): a point standing over it is answered without a search.
+  std::optional<Vec3> NearestPointAnywhere(const Vec3& point, unsigned int* polygon = nullptr,
+                                           unsigned int hint = 0) const;
   // Whether `point` lies on the walkable area: its nearest mesh point is within `tolerance`
   // horizontally and within 2 units vertically.
   bool Contains(const Vec3& point, float tolerance = 0.05f) const;

@@ -204,13 +204,14 @@ void Navigation::Plan(NavAgent& agent) {
   }
   if (agent.hasPlan_ && glm::length(goal - agent.plannedGoal_) <= agent.def_.repathDistance) return;
   unsigned int polygon = 0;
-  auto spot = mesh_->NearestPointAnywhere(goal, &polygon);
+  auto spot = mesh_->NearestPointAnywhere(goal, &polygon, agent.destinationPolygon_);
   if (!spot) return;
   const float at[3] = {spot->x, spot->y, spot->z};
   crowd_->requestMoveTarget(agent.crowdIndex_, polygon, at);
   agent.hasPlan_ = true;
   agent.plannedGoal_ = goal;
   agent.destination_ = *spot;
+  agent.destinationPolygon_ = polygon;
   ++agent.planCount_;
 }
 

@@ -98,6 +98,32 @@ TEST(NavMeshBuild, PathsGoAroundObstaclesAndUnreachableGoalsArePartial) {
   EXPECT_FALSE(mesh->NearestPoint(Vec3(40, 0, 0)));
 }
 
+// A polygon hint only saves the search: with any hint, on the mesh or off it, near or far, the
+// nearest point is the one a search of the whole mesh finds.
+TEST(NavMeshBuild, AHintGivesTheSameNearestPointAsASearch) {
+  auto mesh = NavMesh::Build(ArenaWithIsland());
+  ASSERT_TRUE(mesh);
+  const Vec3 points[] = {Vec3(3, 0, 3),   Vec3(0, 0, 0),    Vec3(9.8f, 0, 0), Vec3(11, 0, 0),
+                         Vec3(15, 0, 1),  Vec3(40, 0, 0),   Vec3(-5, 0, -6),  Vec3(3, 5, 3),
+                         Vec3(-30, 0, 25), Vec3(12.5f, 0, 2)};
+  std::vector<unsigned int> hints{0, 12345u};
+  for (const Vec3& p : points) {
+    unsigned int polygon = 0;
+    if (mesh->NearestPointAnywhere(p, &polygon)) hints.push_back(polygon);
+  }
+  for (const Vec3& p : points) {
+    unsigned int searched = 0;
+    auto expected = mesh->NearestPointAnywhere(p, &searched);
+    ASSERT_TRUE(expected);
+    for (unsigned int hint : hints) {
+      auto hinted = mesh->NearestPointAnywhere(p, nullptr, hint);
+      ASSERT_TRUE(hinted);
+      EXPECT_NEAR(glm::length(*hinted - p), glm::length(*expected - p), 1e-3f)
+          << "point (" << p.x << ", " << p.y << ", " << p.z << "), hint " << hint;
+    }
+  }
+}
+
 TEST(NavMeshBuild, ReadsItsShapesFromData) {
   const auto source = NavMeshSource::FromJsonText(R"({
       "walkable": [{"box": {"center": [0, -0.5, 0], "size": [20, 1, 20]}},
