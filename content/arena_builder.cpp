@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 
@@ -244,10 +245,10 @@ void AddRim(Mesh& mesh, const ArenaLayout& layout, engine::Random& random) {
 
 // --- physics -----------------------------------------------------------------------------------
 
-// The safe floor as one mesh: every island and bridge, as two sheets 0.25 apart, so that a probe
-// sphere of 0.15 units or more touches it wherever its centre is from 0.1 below to 0.15 above the
-// floor. The characters' probes sit 0.1 above their feet with a radius of 0.2 (both growing with
-// the character), and a character's feet never leave the floor's height.
+// The safe floor as one mesh: every island and bridge, one sheet at the floor's height. A probe
+// touches it while its centre is no farther above or below than its radius: the characters' probes
+// sit 0.1 above their feet with a radius of 0.2 (both growing with the character), and a
+// character's feet never leave the floor's height.
 void AddSafeFloor(World& world, GameObject& root, const ArenaLayout& layout, ArenaObjects& out) {
   std::vector<Vec3> flat;
   for (const ArenaIsland& island : layout.islands) {
@@ -264,14 +265,9 @@ void AddSafeFloor(World& world, GameObject& root, const ArenaLayout& layout, Are
                p3 = Floor(b.to - side * w);
     flat.insert(flat.end(), {p0, p1, p2, p0, p2, p3});
   }
-  std::vector<Vec3> vertices;
-  std::vector<int> triangles;
-  for (float y : {-0.1f, 0.15f}) {
-    for (const Vec3& v : flat) {
-      triangles.push_back(static_cast<int>(vertices.size()));
-      vertices.push_back(v + Vec3(0, y, 0));
-    }
-  }
+  std::vector<int> triangles(flat.size());
+  std::iota(triangles.begin(), triangles.end(), 0);
+  std::vector<Vec3> vertices = std::move(flat);
   GameObject& floor = world.CreateObject(ArenaNodes::kSafeFloor, &root);
   floor.SetLayer(Layers::kSafeFloor);
   floor.AddComponent<engine::MeshCollider>(std::move(vertices), std::move(triangles));
