@@ -19,7 +19,7 @@ namespace {
 using engine::Vec2;
 using engine::Vec4;
 
-const Vec4 kTrack{0.16f, 0.11f, 0.09f, 0.95f};
+const Vec4 kTrack{0.36f, 0.66f, 0.24f, 1.0f};  // seen while on
 const Vec4 kRedBackdrop{0.82f, 0.16f, 0.12f, 1.0f};
 const Vec4 kKnob{1.0f, 0.86f, 0.62f, 1.0f};
 constexpr float kKnobDiameter = 88.0f;
@@ -39,7 +39,7 @@ void BuildSwitch(engine::GameObject& root) {
   Rounded(world, root, kTrack);
 
   engine::GameObject& red = world.CreateObject("Red Backdrop", &root);
-  engine::UiRect::Of(red).StretchToParent(Vec4(4.0f));
+  engine::UiRect::Of(red).StretchToParent();
   Rounded(world, red, kRedBackdrop);
 
   engine::GameObject& knob = engine::ui::CreateElement(

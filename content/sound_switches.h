@@ -1,6 +1,6 @@
 #pragma once
 // The music and sound switches of the menu's settings panel and the match's pause panel, on the
-// engine's canvas: a dark rounded track, the red backdrop over it (shown while the switch is off),
+// engine's canvas: a green rounded track, the red backdrop over it (shown while the switch is off),
 // and the round knob, a button bound to the switch's OnPressed, which slides to the left when on and
 // to the right when off. The switch reads its setting when it is made.
 

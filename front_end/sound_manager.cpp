@@ -9,10 +9,6 @@ engine::Ref<SoundManager> SoundManager::instance;
 
 void SoundManager::OnCreate() { instance = this; }
 
-void SoundManager::OnRemove() {
-  if (instance.Get() == this) instance = nullptr;
-}
-
 bool SoundManager::SoundOn() const {
   const SaveLoadManager* save = SaveLoadManager::instance.Get();
   return save && save->settingsSaveData.soundOn;

@@ -48,7 +48,6 @@ class SoundManager : public engine::Component {
 
   // Overwrites instance.
   void OnCreate() override;
-  void OnRemove() override;
 
   void PlayButtonSound();
   void PlayItemBuySound();

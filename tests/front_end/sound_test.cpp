@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -90,7 +89,7 @@ class Sound : public test::FrontEndRun {
   SoundManager* sound = nullptr;
 };
 
-TEST_F(Sound, FadesTakeTheirTimeAndEndOneFrameAfterTheirVolume) {
+TEST_F(Sound, FadesReachTheirVolumeInTheirTimeThenEnd) {
   struct Case {
     const char* what;
     bool in;
