@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
+#include "content/interface_sounds.h"
 #include "content/match_scene.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -129,6 +134,41 @@ TEST_F(SoundSwitches, KnobPressedByMouseOrFingerFlipsTheSwitch) {
   EXPECT_FALSE(sounds.isActive);
   EXPECT_FALSE(Settings().soundOn);
   EXPECT_TRUE(Settings().musicOn);
+}
+
+TEST_F(SoundSwitches, AnInterfaceSoundTheManifestCannotGiveIsAnAuthoringFault) {
+  struct Case {
+    const char* what;
+    const char* manifest;
+    const char* named;  // in the message
+  };
+  const Case cases[] = {
+      {"no entry",
+       R"({"sounds": [{"name": "buttonClick", "file": "Sounds/button_click.wav", "volume": 0.6}]})",
+       "no sound named \"buySuccess\""},
+      {"volume above 1",
+       R"({"sounds": [{"name": "buttonClick", "file": "Sounds/button_click.wav", "volume": 1.5}]})",
+       "sounds[0].volume"},
+      {"no file", R"({"sounds": [{"name": "buttonClick", "volume": 0.6}]})", "missing \"file\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir assets;
+    std::filesystem::create_directories(assets.File("Sounds"));
+    std::ofstream(assets.File("Sounds/sounds.json")) << c.manifest;
+    engine::World w;
+    engine::PlatformConfig config;
+    config.headless = true;
+    config.assetsDir = assets.Path();
+    w.AddSystem(std::make_unique<engine::Platform>(w, config));
+    try {
+      content::AddSoundManager(w, w.CreateObject("Startup"));
+      ADD_FAILURE() << "no fault";
+    } catch (const engine::AuthoringError& e) {
+      EXPECT_EQ(e.File(), "Sounds/sounds.json");
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
 }
 
 // The pause panel's sound switch in a running match mutes every character's own sounds at once, and
