@@ -70,8 +70,8 @@ void MasterManager::StartLoading() {
 engine::Routine MasterManager::LoadGame() {
   const std::shared_ptr<engine::SceneLoad> load = GetWorld().LoadSceneAsync(mapName);
   if (!load) co_return;  // an unknown scene, already logged by the world
-  // The frame keeps `load` alive; the wait holds a plain pointer, since this compiler destroys a
-  // co_await operand's captured shared_ptr twice.
+  // The routine's frame keeps `load` alive and the wait holds a plain pointer: GCC 12 destroys a
+  // lambda in a co_await operand twice, which would release a captured shared_ptr once too often.
   co_await engine::Until([pending = load.get()] { return pending->IsDone(); });
   co_await engine::Until([] {
     const MatchManager* match = MatchManager::instance.Get();
