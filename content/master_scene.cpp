@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/arena_builder.h"
+#include "content/interface_sounds.h"
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -77,6 +78,7 @@ GameObject& CreateStartUpObject(World& world) {
   startup.AddComponent<LanguageManager>();
   engine::Animator& overlay = startup.AddComponent<engine::Animator>(controller);
   startup.AddComponent<MasterManager>().animator = &overlay;
+  AddSoundManager(world, startup);
   startup.SetActive(true);
   return startup;
 }

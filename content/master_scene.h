@@ -2,6 +2,8 @@
 // The start-up scene ("MasterScene"), the first scene of every run. It holds one object, the
 // persistent start-up object "Startup", which lives for the whole run:
 //   SaveLoadManager, LanguageManager, MasterManager   the records, the language table, the scene flow
+//   SoundManager                                      the interface sounds and the menu's music
+//                                                     (content/interface_sounds.h)
 //   the loading overlay                               the object is a canvas drawn over every other;
 //                                                     its child "Loading Overlay" covers the screen,
 //                                                     faded by an Animator on the object
