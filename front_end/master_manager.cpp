@@ -9,11 +9,21 @@
 #include "engine/core/world.h"
 #include "front_end/language_manager.h"
 #include "front_end/save_load_manager.h"
+#include "front_end/sound_manager.h"
 #include "front_end/ui_manager.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 
 engine::Ref<MasterManager> MasterManager::instance;
+
+namespace {
+
+bool MusicOn() {
+  const SaveLoadManager* save = SaveLoadManager::instance.Get();
+  return save && save->settingsSaveData.musicOn;
+}
+
+}  // namespace
 
 void MasterManager::OnCreate() {
   if (instance) {
@@ -57,6 +67,10 @@ void MasterManager::StartMainMenu() {
 
 void MasterManager::Cover() {
   if (engine::Animator* overlay = animator.Get()) overlay->SetTrigger(kStartTrigger);
+  // Owned here, not by the sound manager's caller in the scene being left, so that the scene
+  // change does not stop it.
+  if (SoundManager* sound = SoundManager::instance.Get(); sound && MusicOn())
+    StartRoutine(sound->FadeOutMenuBgLoop());
 }
 
 void MasterManager::StartLoading() {
@@ -88,5 +102,7 @@ engine::Routine MasterManager::LoadMenu() {
     const UIManager* menu = UIManager::instance.Get();
     return menu && menu->isLoaded;
   });
+  if (SoundManager* sound = SoundManager::instance.Get(); sound && MusicOn())
+    StartRoutine(sound->FadeInMenuBgLoop());
   if (engine::Animator* overlay = animator.Get()) overlay->SetTrigger(kEndTrigger);
 }

@@ -9,9 +9,10 @@
 //                               isLoaded (MatchManager in an arena, UIManager in the menu), then set
 //                               the overlay's "End", which uncovers the screen
 //
-// In the start-up scene the overlay is covered from the first frame and its opening raises the
-// first StartLoading, which loads the menu. The loading routines belong to this component, whose
-// object is kept across scenes, so a scene change never stops them.
+// With music on, the menu's background loop fades out as each change begins and in as the menu is
+// uncovered. In the start-up scene the overlay is covered from the first frame and its opening
+// raises the first StartLoading, which loads the menu. The loading routines and the fades belong to
+// this component, whose object is kept across scenes, so a scene change never stops them.
 
 #include <cstdint>
 #include <string>
@@ -53,7 +54,7 @@ class MasterManager : public engine::Component {
   // Covers the screen and then loads the arena of `levelId` (0 or 1). Any other id is kept in
   // activeMapId but loads the map chosen before, or map 0 when none was.
   void StartGame(int32_t levelId);
-  // Covers the screen and then loads the main menu.
+  // Covers the screen and then loads the main menu (also how the menu reloads itself).
   void StartMainMenu();
   // The overlay's event once the screen is covered: runs the routine `sceneName` names; with any
   // other text it does nothing.
@@ -63,5 +64,6 @@ class MasterManager : public engine::Component {
   engine::Routine LoadMenu();
 
  private:
+  // Sets "Start" and, with music on, fades the menu loop out.
   void Cover();
 };

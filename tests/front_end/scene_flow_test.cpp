@@ -13,6 +13,8 @@
 
 #include "content/master_scene.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
@@ -21,11 +23,14 @@
 #include "front_end/language_manager.h"
 #include "front_end/master_manager.h"
 #include "front_end/save_load_manager.h"
+#include "front_end/sound_manager.h"
 #include "front_end/ui_manager.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 #include "tests/match/match_fixture.h"
 #include "tests/platform/temp_dir.h"
+#include "tools/synth/audio_buffer.h"
+#include "tools/synth/wav_file.h"
 
 namespace {
 
@@ -271,6 +276,21 @@ TEST_F(SceneFlow, TheStartUpObjectAndItsRecordsLastAcrossSceneChanges) {
   EXPECT_EQ(master->animator.Get(), master->Object().GetComponent<engine::Animator>());
 }
 
+// StartMainMenu from the menu itself (a language change) makes the menu again; the screen lifts
+// only once the new menu is loaded, not on the word of the one being replaced.
+TEST_F(SceneFlow, StartMainMenuFromTheMenuWaitsForTheNewMenu) {
+  ReachMenu();
+  Master().StartMainMenu();
+  RunUntil([&] { return menuSaw.size() == 2u; });
+  for (int i = 0; i < 60; ++i) {
+    Frame();
+    ASSERT_EQ(OverlayState(), "Covered") << "frame " << i;
+  }
+  ASSERT_TRUE(UIManager::instance);
+  UIManager::instance->isLoaded = true;
+  RunUntilUncovered();
+}
+
 // A second start-up object (the start-up scene met again) keeps nothing of its own: its managers
 // remove themselves, the records are not read again, and the first one still runs the flow.
 TEST_F(SceneFlow, ASecondStartUpObjectRemovesItsManagersAndLoadsNothing) {
@@ -291,6 +311,63 @@ TEST_F(SceneFlow, ASecondStartUpObjectRemovesItsManagersAndLoadsNothing) {
 
   EnterArena(1);
   EXPECT_EQ(world->ActiveSceneName(), SceneNames::kGameSceneNewMap);
+}
+
+// With music on, the menu loop fades in once the menu is loaded and out as each change begins, the
+// fade going on through the scene change; with music off no fade is started at all (a loop left
+// playing keeps its volume).
+TEST_F(SceneFlow, TheMenuLoopFadesAroundSceneChangesOnlyWithMusicOn) {
+  for (const bool musicOn : {true, false}) {
+    SCOPED_TRACE(musicOn ? "music on" : "music off");
+    Boot();
+    SaveLoadManager::instance->settingsSaveData.musicOn = musicOn;
+    engine::AudioSource& loop = *SoundManager::instance->menuBgLoop;
+    // The synthesised clips live next to the game, not next to the tests: three silent seconds.
+    const std::vector<uint8_t> wav = synth::EncodeWav(synth::AudioBuffer(1, 8000, 3 * 8000));
+    loop.SetClip(world->System<engine::AudioSystem>().ClipFromBytes("Menu Loop", wav.data(), wav.size()));
+    RunUntilScene(SceneNames::kMainMenu);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_FALSE(loop.IsPlaying()) << "the loop starts only with the loaded menu";
+    UIManager::instance->isLoaded = true;
+    Frame();
+    Frame();
+    EXPECT_EQ(loop.IsPlaying(), musicOn);
+    RunUntilUncovered();
+    for (int i = 0; i < 90; ++i) Frame();  // the whole fade-in: 0.6 × fadeInTime
+    if (musicOn) {
+      EXPECT_EQ(loop.Volume(), SoundManager::menuBgLoopVolume);
+    } else {
+      loop.SetVolume(SoundManager::menuBgLoopVolume);
+      loop.Play();
+    }
+
+    EnterArena(0);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(loop.IsPlaying(), !musicOn);
+    EXPECT_EQ(loop.Volume(), musicOn ? 0.0f : SoundManager::menuBgLoopVolume);
+
+    // Back: the loop fades out again (it plays on the game-over screen) and in with the menu.
+    if (musicOn) {
+      loop.SetVolume(SoundManager::menuBgLoopVolume);
+      loop.Play();
+    }
+    MasterManager::instance->StartMainMenu();
+    for (int i = 0; i < 10; ++i) Frame();
+    if (musicOn) {
+      EXPECT_LT(loop.Volume(), SoundManager::menuBgLoopVolume);
+    } else {
+      EXPECT_EQ(loop.Volume(), SoundManager::menuBgLoopVolume);
+    }
+    RunUntil([&] { return world->ActiveSceneName() == SceneNames::kMainMenu && UIManager::instance; });
+    UIManager::instance->isLoaded = true;
+    RunUntilUncovered();
+    EXPECT_TRUE(loop.IsPlaying());
+    if (musicOn) {
+      EXPECT_LT(loop.Volume(), SoundManager::menuBgLoopVolume);  // rising again
+    } else {
+      EXPECT_EQ(loop.Volume(), SoundManager::menuBgLoopVolume);
+    }
+  }
 }
 
 // StartLoading runs only the routine sceneName names; anything else leaves the scene as it is.
