@@ -4,7 +4,8 @@
 // One iteration is one round trip, menu → arena (Arg: map id) → menu. Reported per round trip:
 //   enter_ms / back_ms         wall time from StartGame / StartMainMenu to the uncovered screen
 //   enter_frames / back_frames  frames of the same (mostly the overlay's fades and the match set-up)
-//   load_frame_ms              the costliest single frame of the trip (the one that builds the arena)
+//   load_frame_ms              the costliest single frame of all the trips (the first trip builds the
+//                              arena and the content it shares with later ones)
 
 #include <benchmark/benchmark.h>
 

@@ -34,6 +34,7 @@ constexpr Vec2 kReference{1920.0f, 1080.0f};
 // Above every other canvas: the menu's and the match HUD's keep the default order 0.
 constexpr int kOverlaySortOrder = 1000;
 const Vec4 kNight{0.07f, 0.035f, 0.025f, 1.0f};
+const Vec4 kHalo{1.0f, 0.36f, 0.08f, 0.1f};
 const Vec4 kGlow{1.0f, 0.42f, 0.1f, 0.35f};
 const Vec4 kEmber{1.0f, 0.62f, 0.2f, 1.0f};
 
@@ -50,6 +51,9 @@ GameObject& BuildOverlay(World& w, GameObject& root) {
   GameObject& ember = engine::ui::CreateElement(
       w, panel.Object(), "Ember", UiPlacement{Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(220.0f)});
   ember.AddComponent<engine::OpacityGroup>();
+  engine::UiImage& halo = engine::ui::CreateImage(
+      w, ember, "Halo", UiPlacement{Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(420.0f)}, kHalo);
+  halo.SetSprite(sprites.Circle(420));
   engine::UiImage& glow = engine::ui::CreateImage(
       w, ember, "Glow", UiPlacement{Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(220.0f)}, kGlow);
   glow.SetSprite(sprites.Circle(220));
