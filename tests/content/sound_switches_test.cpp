@@ -11,6 +11,7 @@
 #include <string>
 
 #include "content/interface_sounds.h"
+#include "content/master_scene.h"
 #include "content/match_scene.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
