@@ -177,9 +177,10 @@ TEST(RunHeadless, AnUnwritableJournalFailsTheRun) {
 // the player's character dies into a game over and plays again, and new bots arrive.
 TEST(RunHeadless, AutoplayPlaysWholeLives) {
   test::TempDir dir;
-  // Seed 2 (the later --seed wins) ends a life and begins the next within the 150 s.
+  // The first arena, where lives are short (about 40 s at the median): seed 1 (the later --seed
+  // wins) ends three lives in the 120 s, so small changes to the match leave at least one.
   const Outcome run =
-      RunGame(dir, {"--headless", "--map", "1", "--autoplay", "--seed", "2", "--seconds", "150", "--events",
+      RunGame(dir, {"--headless", "--map", "0", "--autoplay", "--seed", "1", "--seconds", "120", "--events",
                     dir.File("events.jsonl")});
   ASSERT_TRUE(run.exited && run.status == 0) << run.errors;
   std::ifstream in(dir.File("events.jsonl"));
