@@ -1,7 +1,10 @@
 #include "engine/ui/ui_atlas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "engine/core/log.h"
 
@@ -15,8 +18,14 @@
 
 namespace engine {
 
+// Pixels come from calloc: the system hands out zeroed memory that costs nothing until a row is
+// written, so a page holding a few glyphs (a headless run's) takes only the rows they use.
+struct CallocFree {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+
 struct UiAtlas::Page {
-  std::vector<uint8_t> pixels;
+  std::unique_ptr<uint8_t[], CallocFree> pixels;
   stbrp_context packer;
   std::vector<stbrp_node> nodes;
   int dirtyFirst = 0;
@@ -40,7 +49,8 @@ UiAtlas::~UiAtlas() = default;
 UiAtlas::Page* UiAtlas::NewPage() {
   if (static_cast<int>(pages_.size()) >= kMaxPages) return nullptr;
   auto page = std::make_unique<Page>();
-  page->pixels.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
+  page->pixels.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kPageSize) * kPageSize * 4, 1)));
+  if (!page->pixels) throw std::bad_alloc();
   page->nodes.resize(kPageSize);
   stbrp_init_target(&page->packer, kPageSize, kPageSize, page->nodes.data(), kPageSize);
   pages_.push_back(std::move(page));
@@ -121,7 +131,7 @@ AtlasRegion UiAtlas::Add(int width, int height, const uint8_t* rgba, int stride,
 }
 
 const uint8_t* UiAtlas::PagePixels(int page) const {
-  return page >= 0 && page < PageCount() ? pages_[static_cast<size_t>(page)]->pixels.data() : nullptr;
+  return page >= 0 && page < PageCount() ? pages_[static_cast<size_t>(page)]->pixels.get() : nullptr;
 }
 
 void UiAtlas::DirtyRows(int page, int& first, int& last) const {
