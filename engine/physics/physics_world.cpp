@@ -34,6 +34,20 @@ constexpr float kBeginDistance = 0.005f;
 // Rays longer than this are cut short: far beyond any arena, and Bullet's maths stays finite.
 constexpr float kMaxRayDistance = 1.0e6f;
 
+// Bullet's world refreshes the bounds of every object before each step. Here only the bodies the
+// step itself moves need it: whatever game code moves, SyncBeforeStep refreshes as it moves it,
+// and a static collider's bounds stay as they were when it joined.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isActive()) updateSingleAabb(body);
+    }
+  }
+};
+
 uint64_t PairKey(uint32_t a, uint32_t b) {
   const uint32_t lo = std::min(a, b);
   const uint32_t hi = std::max(a, b);
@@ -108,8 +122,7 @@ void PhysicsWorld::CreateBulletWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        config_.get());
+  dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(ToBt(gravity_));
   // Overlaps are undone by moving bodies apart, never by giving them velocity: a character walked
   // into a wall with MovePosition stays at the wall instead of drifting off it, and resolves 80 % of
