@@ -86,13 +86,7 @@ void World::RunFrameImpl() {
       RunPendingStarts();
       startsRun = true;
     }
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (!(c->handlerless_ & Component::kNoPhysicsStep) && c->started_ && c->wasActiveAndEnabled_ &&
-          !c->destroyed_)
-        c->OnPhysicsStep();
-    }
+    RunHandlers<Component::kNoPhysicsStep>(handlerLists_[0], [](Component& c) { c.OnPhysicsStep(); });
     add(profile_.componentSeconds);
     eachSystem([](WorldSystem& s) { s.OnPhysicsStep(Clock::kPhysicsStep); });
     clock_.EndPhysicsStep();
@@ -100,15 +94,7 @@ void World::RunFrameImpl() {
 
   begin();
   RunPendingStarts();
-  {
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (!(c->handlerless_ & Component::kNoFrame) && c->started_ && c->wasActiveAndEnabled_ &&
-          !c->destroyed_)
-        c->OnFrame();
-    }
-  }
+  RunHandlers<Component::kNoFrame>(handlerLists_[1], [](Component& c) { c.OnFrame(); });
   add(profile_.componentSeconds);
 
   begin();
@@ -131,15 +117,7 @@ void World::RunFrameImpl() {
   eachSystem([](WorldSystem& s) { s.OnAnimate(); });
 
   begin();
-  {
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (!(c->handlerless_ & Component::kNoLateFrame) && c->started_ && c->wasActiveAndEnabled_ &&
-          !c->destroyed_)
-        c->OnLateFrame();
-    }
-  }
+  RunHandlers<Component::kNoLateFrame>(handlerLists_[2], [](Component& c) { c.OnLateFrame(); });
   add(profile_.componentSeconds);
 
   eachSystem([](WorldSystem& s) { s.OnRender(); });
@@ -147,6 +125,25 @@ void World::RunFrameImpl() {
   begin();
   EndFrame();
   add(profile_.endFrameSeconds);
+}
+
+template <uint8_t kBaseBit, class Call>
+void World::RunHandlers(std::vector<Component*>& list, Call call) {
+  // Components attached by a handler join the end of the list and wait for the next pass. Those
+  // that leave this handler to the base class are dropped from the list as it goes, keeping order.
+  const size_t count = list.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    if (c->handlerless_ & kBaseBit) continue;
+    list[kept++] = c;
+    if (c->started_ && c->wasActiveAndEnabled_ && !c->destroyed_) {
+      call(*c);
+      // The base handler has just marked it: it is not called again.
+      if (c->handlerless_ & kBaseBit) --kept;
+    }
+  }
+  list.erase(list.begin() + static_cast<ptrdiff_t>(kept), list.begin() + static_cast<ptrdiff_t>(count));
 }
 
 template void World::RunFrameImpl<true>();
@@ -246,6 +243,7 @@ GameObject& World::Instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
 
 void World::OnAttached(Component& component) {
   components_.push_back(&component);
+  for (auto& list : handlerLists_) list.push_back(&component);
   GameObject& o = component.Object();
   if (o.created_ && !o.inBatch_ && o.ActiveInHierarchy()) Awaken(component);
 }
@@ -362,6 +360,7 @@ void World::DestroyPending() {
     }
     if (componentsDirty_) {
       std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+      for (auto& list : handlerLists_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
       std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
       componentsDirty_ = false;
     }
@@ -423,6 +422,7 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   }
   for (GameObject* o : objects) o->Kill();
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  for (auto& list : handlerLists_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(buildObjects_, [](GameObject* o) { return !o->IsAlive(); });
   objectCount_ -= objects.size();

@@ -205,6 +205,9 @@ class World {
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // every attached component, in order of attachment
+  // The same components, one list per frame handler (physics step, frame, late frame); a pass
+  // drops from its list those found to leave that handler to the base class.
+  std::vector<Component*> handlerLists_[3];
   std::vector<Component*> pendingStart_;
   std::vector<Ref<GameObject>> pendingRemovals_;
   std::vector<Ref<Component>> pendingComponentRemovals_;
@@ -236,6 +239,9 @@ class World {
   // The frame as RunFrame runs it, with or without timing each phase.
   template <bool kTimed>
   void RunFrameImpl();
+  // Runs one frame handler of every started, active, live component on `list`, in attachment order.
+  template <uint8_t kBaseBit, class Call>
+  void RunHandlers(std::vector<Component*>& list, Call call);
   double& SystemSeconds(const WorldSystem& system);
 };
 

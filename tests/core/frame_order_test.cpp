@@ -320,3 +320,34 @@ TEST(FrameOrder, EveryHandlerAClassHasRunsEveryFrameWhateverHandlersItLacks) {
   world.RunFrame(0.02f);
   EXPECT_EQ(later.frames, 1);
 }
+
+namespace {
+struct Named : engine::Component {
+  Named(std::vector<std::string>& seen, std::string name) : seen(seen), name(std::move(name)) {}
+  void OnFrame() override { seen.push_back(name); }
+  std::vector<std::string>& seen;
+  std::string name;
+};
+struct Silent : engine::Component {};
+}  // namespace
+
+// Frame handlers run in attachment order while components without handlers, removed ones and new
+// ones come and go around them.
+TEST(FrameOrder, HandlersKeepAttachmentOrderAsComponentsComeAndGo) {
+  World world;
+  std::vector<std::string> seen;
+  world.CreateObject("a").AddComponent<Named>(seen, "a");
+  world.CreateObject("quiet").AddComponent<Silent>();
+  GameObject& b = world.CreateObject("b");
+  b.AddComponent<Named>(seen, "b");
+  world.CreateObject("c").AddComponent<Named>(seen, "c");
+  world.RunFrame(0.02f);
+  EXPECT_THAT(seen, ::testing::ElementsAre("a", "b", "c"));
+  seen.clear();
+  world.Remove(b);
+  world.CreateObject("quiet 2").AddComponent<Silent>();
+  world.CreateObject("d").AddComponent<Named>(seen, "d");
+  world.RunFrame(0.02f);  // b goes at the end of this frame; d starts next frame
+  world.RunFrame(0.02f);
+  EXPECT_THAT(seen, ::testing::ElementsAre("a", "b", "c", "d", "a", "c", "d"));
+}
