@@ -601,7 +601,9 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
       if (!b.kinematic) body.setInterpolationWorldTransform(next);
       moved = true;
     }
-    if (moved) dynamics_->updateSingleAabb(&body);
+    // Before a step, the step itself refreshes the bounds of the bodies it moves (see DynamicsWorld);
+    // a query needs them now.
+    if (moved && !(applyMoves && !body.isStaticObject() && body.isActive())) dynamics_->updateSingleAabb(&body);
   }
 
   for (auto& cp : colliders_) {
