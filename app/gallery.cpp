@@ -1,5 +1,6 @@
 #include "app/gallery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
 #include "content/lava_preview.h"
+#include "content/weapon_model.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -119,6 +121,34 @@ void BuildArenaItem(World& world, const char* layoutFile, ArenaView view) {
 
 // --- catalogue and effects ---------------------------------------------------------------------
 
+// The weapon's extent in its own space (grip at the origin, top along +z), glow included.
+engine::Bounds WeaponBounds(const content::WeaponModel& model) {
+  engine::Bounds b = model.body->GetBounds();
+  if (model.glow) {
+    b.min = glm::min(b.min, model.glow->GetBounds().min);
+    b.max = glm::max(b.max, model.glow->GetBounds().max);
+  }
+  return b;
+}
+
+// Brings the turntable's camera in until an item from height y0 to y1, reaching `radius` from
+// the axis as it turns, fills most of the picture.
+void FrameTurntable(World& world, float y0, float y1, float radius) {
+  GameObject* eye = world.FindObject("Main Camera");
+  engine::Camera* camera = eye ? eye->GetComponent<engine::Camera>() : nullptr;
+  if (!camera) return;
+  constexpr float kFill = 0.82f, kPitch = 12.0f, kAspect = 16.0f / 9.0f;
+  const float halfView = std::tan(camera->fieldOfView * 0.5f * engine::kDegToRad);
+  const float distance =
+      std::max((y1 - y0) * 0.5f / (halfView * kFill), radius / (halfView * kAspect * kFill)) + radius;
+  const float p = kPitch * engine::kDegToRad;
+  const Vec3 target(0, (y0 + y1) * 0.5f, 0);
+  camera->Object().transform.SetPosition(target + Vec3(0, std::sin(p), -std::cos(p)) * distance);
+  camera->Object().transform.SetEulerAngles(Vec3(kPitch, 0, 0));
+  camera->nearClip = std::min(camera->nearClip, distance * 0.25f);
+}
+
+
 // Every character as its display model holding its default weapon, then every weapon upright as
 // a hand holds it; each on the turntable.
 void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
@@ -137,16 +167,19 @@ void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
                      4.0f, 40});
   }
   for (const content::WeaponLook& look : catalogue.Weapons()) {
-    const int id = look.id;
     items.push_back({"weapon-" + look.name,
-                     [id](World& w) {
+                     [look](World& w) {
                        const auto& c = w.System<content::CharacterContent>();
                        GameObject& turntable = BuildTurntableStage(w);
                        GameObject& hand = w.CreateObject("Hand", &turntable);
-                       // Shown larger than life, so that its detail reads at the turntable's distance.
-                       hand.transform.SetLocalPosition(Vec3(0, 0.05f, 0));
-                       hand.transform.SetLocalScale(Vec3(1.3f));
-                       content::CharacterContent::MountWeapon(w, *c.FindWeapon(id), hand);
+                       // Upright as a hand holds it, its foot just above the dais.
+                       const engine::Bounds b = WeaponBounds(content::BuildWeaponModel(look));
+                       hand.transform.SetLocalPosition(Vec3(0, 0.04f - b.min.z, 0));
+                       // A book turns its cover, not its spine, toward the camera for the picture.
+                       if (look.kind == content::WeaponKind::kTome) hand.transform.SetLocalEulerAngles(Vec3(0, 60, 0));
+                       content::CharacterContent::MountWeapon(w, *c.FindWeapon(look.id), hand);
+                       const float radius = std::max({-b.min.x, b.max.x, -b.min.y, b.max.y});
+                       FrameTurntable(w, 0.04f, 0.04f + b.max.z - b.min.z, radius);
                      },
                      3.0f, 30});
   }
