@@ -185,39 +185,66 @@ void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
   }
 }
 
+// How an effect is shot: the height of the view at the effect (world units) and the height it is
+// centred on, so that the effect fills the picture; one-shot effects are caught early in their play.
+struct EffectFraming {
+  const char* name;
+  float view;
+  float focus;
+  int shotFrames;
+  bool oneShot;
+};
+constexpr EffectFraming kEffectFraming[] = {
+    {"fireball", 1.6f, 0.3f, 20, false},      {"muzzleFlash", 1.0f, 0.25f, 2, true},
+    {"hit", 1.2f, 0.3f, 3, true},             {"explosion", 5.5f, 0.3f, 10, true},
+    {"burnEffects", 2.0f, 0.5f, 30, false},   {"deathEffects", 3.2f, 0.6f, 15, true},
+    {"shield", 2.4f, 0.6f, 30, false},        {"shieldStopEffect", 2.4f, 0.6f, 4, true},
+    {"avatarAura", 2.4f, 0.5f, 30, false},    {"avatarSword", 1.4f, 0.4f, 30, false},
+    {"footprint", 0.6f, 0.0f, 30, false},     {"trap", 3.6f, 0.4f, 30, false},
+    {"lavaGlow", 6.0f, 0.0f, 30, false},
+};
+
 // Every effect of the library playing whole, then the arenas' own embers and brazier fire.
 void AddEffectItems(std::vector<GalleryItem>& items) {
-  // The one-shot effects are caught early in their play: the frame of their picture.
-  const std::pair<const char*, int> oneShots[] = {
-      {"muzzleFlash", 5}, {"hit", 6}, {"explosion", 10}, {"deathEffects", 15}, {"shieldStopEffect", 10}};
   for (const std::string& name : content::EffectNames()) {
-    int shotFrames = name == "fireball" ? 20 : 30;
-    bool oneShot = false;
-    for (const auto& [shot, frames] : oneShots) {
-      if (name == shot) shotFrames = frames, oneShot = true;
+    EffectFraming framing{nullptr, 7.5f, 0.0f, 30, false};
+    for (const EffectFraming& f : kEffectFraming) {
+      if (name == f.name) framing = f;
     }
+    const float view = framing.view, focus = framing.focus;
+    const bool oneShot = framing.oneShot;
     items.push_back({"effect-" + name,
-                     [name, oneShot](World& w) {
-                       GameObject& stage = BuildEffectStage(w);
+                     [name, view, focus, oneShot](World& w) {
+                       GameObject& stage = BuildEffectStage(w, view, focus);
                        const auto library = content::EffectLibrary::Load(content::ContentResources(w));
                        GameObject& effect = w.Instantiate(content::BuildEffectTemplate(library, name), &stage);
                        effect.transform.SetLocalPosition(Vec3(0, 0.05f, 0));
+                       if (name == "footprint") {
+                         // Laid on the floor at the size a character leaves it, as in a match.
+                         effect.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
+                         effect.transform.SetLocalScale(Vec3(0.075f));
+                       }
                        content::PlayWholeEffect(effect);
                        if (oneShot) effect.AddComponent<Replay>();
                      },
-                     4.0f, shotFrames});
+                     4.0f, framing.shotFrames});
   }
-  const std::pair<const char*, const char*> arenaEffects[] = {{"effect-lava-embers", "Arenas/embers.json"},
-                                                              {"effect-brazier-fire", "Arenas/brazier_fire.json"}};
-  for (const auto& [name, file] : arenaEffects) {
+  const struct {
+    const char* name;
+    const char* file;
+    float view;
+    float focus;
+  } arenaEffects[] = {{"effect-lava-embers", "Arenas/embers.json", 3.0f, 0.8f},
+                      {"effect-brazier-fire", "Arenas/brazier_fire.json", 1.2f, 0.6f}};
+  for (const auto& [name, file, view, focus] : arenaEffects) {
     const std::string path = file;
     items.push_back({name,
-                     [path](World& w) {
-                       GameObject& stage = BuildEffectStage(w);
+                     [path, view = view, focus = focus](World& w) {
+                       GameObject& stage = BuildEffectStage(w, view, focus);
                        content::AddEffect(w, stage, "Effect", content::LoadEffect(content::ContentResources(w), path),
                                           Vec3(0.0f));
                      },
-                     4.0f, 40});
+                     4.0f, 120});  // embers take a while to rise and spread
   }
 }
 
@@ -288,8 +315,12 @@ GameObject& BuildTurntableStage(World& world) {
   return turntable;
 }
 
-GameObject& BuildEffectStage(World& world) {
-  SetUpStage(world, Vec3(0, 9.0f, -5.0f), Vec3(61, 0, 0), 40.0f, Vec4(0.07f, 0.05f, 0.06f, 1.0f));
+GameObject& BuildEffectStage(World& world, float viewHeight, float focusHeight) {
+  constexpr float kPitch = 61.0f, kFieldOfView = 40.0f;
+  const float distance = viewHeight * 0.5f / std::tan(kFieldOfView * 0.5f * engine::kDegToRad);
+  const float p = kPitch * engine::kDegToRad;
+  SetUpStage(world, Vec3(0, focusHeight, 0) + Vec3(0, std::sin(p), -std::cos(p)) * distance, Vec3(kPitch, 0, 0),
+             kFieldOfView, Vec4(0.07f, 0.05f, 0.06f, 1.0f));
   GameObject& floor = world.CreateObject("Floor");
   floor.AddComponent<engine::MeshRenderer>(engine::Primitives::Grid(14, 14, 14),
                                            engine::Material::Lit(Vec4(0.35f, 0.3f, 0.28f, 1)));

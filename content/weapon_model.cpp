@@ -157,22 +157,22 @@ void Flame(PartList& parts, const Vec3& at, float size, const Vec4& color) {
 
 void BuildStaff(PartList& body, PartList& glow, const WeaponLook& look, float& top) {
   const float L = look.length, k = look.headSize;
-  const float z1 = 0.66f * L;
+  const float z1 = 0.63f * L;
   Pole(body, -0.32f * L, z1, 0.04f, look.shaft, look.head);
   // Four claws hold a tall crystal; an ember hangs inside it.
-  Claws(body, 4, z1 + 0.02f, 0.32f * k, 0.11f * k, 0.018f * k, look.head);
-  const float c = z1 + 0.19f * k;
-  Crystal(glow, Vec3(0, 0, c), 0.095f * k, 0.38f * k, look.glow, 6, Vec3(0, 0, 30));
+  Claws(body, 4, z1 + 0.02f, 0.29f * k, 0.105f * k, 0.018f * k, look.head);
+  const float c = z1 + 0.17f * k;
+  Crystal(glow, Vec3(0, 0, c), 0.09f * k, 0.34f * k, look.glow, 6, Vec3(0, 0, 30));
   // Shards that drift round the head, as if the fire kept them aloft.
   for (int i = 0; i < 3; ++i)
     Crystal(glow, Spoke(i, 3, 0.2f * k, c + 0.06f * k * static_cast<float>(i % 2), 0.25f), 0.03f * k, 0.09f * k,
             Shade(look.glow, 0.9f), 4, Vec3(20, 0, 40.0f * static_cast<float>(i)));
-  top = c + 0.2f * k;
+  top = c + 0.18f * k;
 }
 
 void BuildWingedStaff(PartList& body, PartList& glow, const WeaponLook& look, float& top) {
   const float L = look.length, k = look.headSize;
-  const float z1 = 0.66f * L;
+  const float z1 = 0.57f * L;
   Pole(body, -0.32f * L, z1, 0.04f, look.shaft, look.head);
   // A firebird's head: a round crown with a beak-like crest, and its ember held above.
   const Vec3 crown(0, 0, z1 + 0.06f);
