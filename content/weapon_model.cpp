@@ -170,6 +170,40 @@ void BuildStaff(PartList& body, PartList& glow, const WeaponLook& look, float& t
   top = c + 0.18f * k;
 }
 
+void BuildRockStaff(PartList& body, PartList& glow, const WeaponLook& look, float& top) {
+  const float L = look.length, k = look.headSize;
+  const float z1 = 0.63f * L;
+  Pole(body, -0.32f * L, z1, 0.042f, look.shaft, look.head);
+  // A lump of volcanic rock split open by the fire inside: lit chunks round a glowing core, with
+  // the light showing in the cracks between them.
+  const Vec3 c(0, 0, z1 + 0.17f * k);
+  glow.Add(Primitives::Sphere(0.125f * k, 6, 4), Place(c), look.glow);
+  const struct {
+    Vec3 at;  // from the core, in units of k
+    Vec3 euler;
+    Vec3 size;
+  } chunks[] = {
+      {Vec3(0.07f, 0.03f, 0.05f), Vec3(20, 35, 10), Vec3(0.11f, 0.1f, 0.12f)},
+      {Vec3(-0.06f, 0.05f, 0.04f), Vec3(-15, 70, 25), Vec3(0.1f, 0.12f, 0.1f)},
+      {Vec3(0.0f, -0.08f, 0.03f), Vec3(30, 10, -20), Vec3(0.12f, 0.09f, 0.11f)},
+      {Vec3(0.02f, 0.01f, -0.07f), Vec3(45, 45, 0), Vec3(0.12f, 0.12f, 0.08f)},
+      {Vec3(-0.04f, -0.03f, 0.1f), Vec3(10, -30, 40), Vec3(0.08f, 0.09f, 0.1f)},
+      {Vec3(0.06f, -0.05f, -0.02f), Vec3(-35, 20, 15), Vec3(0.09f, 0.08f, 0.09f)},
+  };
+  for (const auto& chunk : chunks)
+    body.Add(Primitives::Sphere(0.5f, 5, 3), Place(c + chunk.at * (1.25f * k), chunk.euler, chunk.size * (1.35f * k)),
+             look.head);
+  // Two iron bands hold the rock to the pole.
+  for (int i = 0; i < 2; ++i)
+    Curve(body, {Vec3(0, 0, z1), Spoke(i, 2, 0.13f * k, c.z - 0.02f * k, 0.25f), Spoke(i, 2, 0.08f * k, c.z + 0.15f * k, 0.25f)},
+          0.014f * k, Shade(look.shaft, 1.4f));
+  // Sparks thrown off the top.
+  for (int i = 0; i < 3; ++i)
+    Crystal(glow, Spoke(i, 3, 0.1f * k, c.z + (0.19f + 0.035f * static_cast<float>(i)) * k, 0.1f), 0.02f * k,
+            0.05f * k, look.glow, 4, Vec3(15, 0, 60.0f * static_cast<float>(i)));
+  top = c.z + 0.26f * k;
+}
+
 void BuildWingedStaff(PartList& body, PartList& glow, const WeaponLook& look, float& top) {
   const float L = look.length, k = look.headSize;
   const float z1 = 0.57f * L;
@@ -429,6 +463,7 @@ WeaponModel BuildWeaponModel(const WeaponLook& look) {
     case WeaponKind::kSceptre: BuildSceptre(body, glow, look, top, false); break;
     case WeaponKind::kTwinSceptre: BuildSceptre(body, glow, look, top, true); break;
     case WeaponKind::kHeart: BuildHeart(body, glow, look, top); break;
+    case WeaponKind::kRockStaff: BuildRockStaff(body, glow, look, top); break;
   }
   WeaponModel model;
   model.body = body.Combine("Weapon." + look.name + ".body");
