@@ -15,6 +15,7 @@
 #include "services/local_game_services.h"
 #include "services/local_leaderboard_screen.h"
 #include "tests/front_end/front_end_fixture.h"
+#include "tests/platform/foreign_connection.h"
 
 namespace {
 
@@ -153,6 +154,23 @@ TEST_F(LeaderboardReport, TheLocalBestOutlastsTheRunAndOnlyGrows) {
   EXPECT_EQ(Local().BestScore("x' OR '1'='1"), std::nullopt);
   // The scores keep to a table of their own: the records' keys are untouched.
   EXPECT_FALSE(Store().Read("playerData").Found());
+}
+
+TEST_F(LeaderboardReport, AReportTheLocalTableCannotTakeIsRefusedAndTriedAgain) {
+  SignIn();
+  {
+    test::ForeignConnection other(Store().Path());
+    other.LockExclusive();
+    Live().UpdateRating(10);
+    Frame();
+    EXPECT_EQ(Live().lastSendHighestRating, 250);
+    other.Unlock();
+  }
+  EXPECT_EQ(Local().BestScore(BoardId()), std::nullopt);
+  Live().ReportLeaderboardScore();
+  Frame();
+  EXPECT_EQ(Live().lastSendHighestRating, 260);
+  EXPECT_EQ(Local().BestScore(BoardId()), 1260);
 }
 
 TEST_F(LeaderboardReport, AutomaticSignInHappensOncePerRun) {
