@@ -176,7 +176,8 @@ void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
                        const engine::Bounds b = WeaponBounds(content::BuildWeaponModel(look));
                        hand.transform.SetLocalPosition(Vec3(0, 0.04f - b.min.z, 0));
                        // A book turns its cover, not its spine, toward the camera for the picture.
-                       if (look.kind == content::WeaponKind::kTome) hand.transform.SetLocalEulerAngles(Vec3(0, 60, 0));
+                       if (look.kind == content::WeaponKind::kTome)
+                         hand.transform.SetLocalEulerAngles(Vec3(0, 60, 0));
                        content::CharacterContent::MountWeapon(w, *c.FindWeapon(look.id), hand);
                        const float radius = std::max({-b.min.x, b.max.x, -b.min.y, b.max.y});
                        FrameTurntable(w, 0.04f, 0.04f + b.max.z - b.min.z, radius);
@@ -185,40 +186,43 @@ void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
   }
 }
 
-// How an effect is shot: the height of the view at the effect (world units) and the height it is
-// centred on, so that the effect fills the picture; one-shot effects are caught early in their play.
+// How an effect is shot: the height of the view at the effect (world units), the height it is
+// centred on, so that the effect fills the picture, and how far it is lifted off the floor (those a
+// match plays in the air, at a hand or at a character's middle); one-shot effects are caught early
+// in their play.
 struct EffectFraming {
   const char* name;
   float view;
   float focus;
+  float lift;
   int shotFrames;
   bool oneShot;
 };
 constexpr EffectFraming kEffectFraming[] = {
-    {"fireball", 1.6f, 0.3f, 20, false},      {"muzzleFlash", 1.0f, 0.25f, 2, true},
-    {"hit", 1.2f, 0.3f, 3, true},             {"explosion", 5.5f, 0.3f, 10, true},
-    {"burnEffects", 2.0f, 0.5f, 30, false},   {"deathEffects", 3.2f, 0.6f, 15, true},
-    {"shield", 2.4f, 0.6f, 30, false},        {"shieldStopEffect", 2.4f, 0.6f, 4, true},
-    {"avatarAura", 2.4f, 0.5f, 30, false},    {"avatarSword", 1.4f, 0.4f, 30, false},
-    {"footprint", 0.6f, 0.0f, 30, false},     {"trap", 3.6f, 0.4f, 30, false},
-    {"lavaGlow", 6.0f, 0.0f, 30, false},
+    {"fireball", 1.6f, 0.3f, 0.05f, 20, false},    {"muzzleFlash", 1.0f, 0.6f, 0.6f, 2, true},
+    {"hit", 1.2f, 0.6f, 0.6f, 3, true},            {"explosion", 5.5f, 0.3f, 0.05f, 10, true},
+    {"burnEffects", 2.0f, 0.5f, 0.05f, 30, false}, {"deathEffects", 3.2f, 0.6f, 0.05f, 15, true},
+    {"shield", 2.4f, 0.6f, 0.05f, 30, false},      {"shieldStopEffect", 2.4f, 0.6f, 0.6f, 4, true},
+    {"avatarAura", 2.4f, 0.5f, 0.05f, 30, false},  {"avatarSword", 1.4f, 0.4f, 0.05f, 30, false},
+    {"footprint", 0.6f, 0.0f, 0.05f, 30, false},   {"trap", 3.6f, 0.4f, 0.05f, 30, false},
+    {"lavaGlow", 6.0f, 0.0f, 0.05f, 30, false},
 };
 
 // Every effect of the library playing whole, then the arenas' own embers and brazier fire.
 void AddEffectItems(std::vector<GalleryItem>& items) {
   for (const std::string& name : content::EffectNames()) {
-    EffectFraming framing{nullptr, 7.5f, 0.0f, 30, false};
+    EffectFraming framing{nullptr, 7.5f, 0.0f, 0.05f, 30, false};
     for (const EffectFraming& f : kEffectFraming) {
       if (name == f.name) framing = f;
     }
-    const float view = framing.view, focus = framing.focus;
+    const float view = framing.view, focus = framing.focus, lift = framing.lift;
     const bool oneShot = framing.oneShot;
     items.push_back({"effect-" + name,
-                     [name, view, focus, oneShot](World& w) {
+                     [name, view, focus, lift, oneShot](World& w) {
                        GameObject& stage = BuildEffectStage(w, view, focus);
                        const auto library = content::EffectLibrary::Load(content::ContentResources(w));
                        GameObject& effect = w.Instantiate(content::BuildEffectTemplate(library, name), &stage);
-                       effect.transform.SetLocalPosition(Vec3(0, 0.05f, 0));
+                       effect.transform.SetLocalPosition(Vec3(0, lift, 0));
                        if (name == "footprint") {
                          // Laid on the floor at the size a character leaves it, as in a match.
                          effect.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
@@ -319,8 +323,8 @@ GameObject& BuildEffectStage(World& world, float viewHeight, float focusHeight) 
   constexpr float kPitch = 61.0f, kFieldOfView = 40.0f;
   const float distance = viewHeight * 0.5f / std::tan(kFieldOfView * 0.5f * engine::kDegToRad);
   const float p = kPitch * engine::kDegToRad;
-  SetUpStage(world, Vec3(0, focusHeight, 0) + Vec3(0, std::sin(p), -std::cos(p)) * distance, Vec3(kPitch, 0, 0),
-             kFieldOfView, Vec4(0.07f, 0.05f, 0.06f, 1.0f));
+  const Vec3 eye = Vec3(0, focusHeight, 0) + Vec3(0, std::sin(p), -std::cos(p)) * distance;
+  SetUpStage(world, eye, Vec3(kPitch, 0, 0), kFieldOfView, Vec4(0.07f, 0.05f, 0.06f, 1.0f));
   GameObject& floor = world.CreateObject("Floor");
   floor.AddComponent<engine::MeshRenderer>(engine::Primitives::Grid(14, 14, 14),
                                            engine::Material::Lit(Vec4(0.35f, 0.3f, 0.28f, 1)));

@@ -100,7 +100,8 @@ void Claws(PartList& parts, int count, float z, float height, float bulge, float
   for (int i = 0; i < count; ++i) {
     Curve(parts,
           {Spoke(i, count, bulge * 0.35f, z, turn), Spoke(i, count, bulge, z + height * 0.4f, turn),
-           Spoke(i, count, bulge * 0.9f, z + height * 0.8f, turn), Spoke(i, count, bulge * 0.45f, z + height, turn)},
+           Spoke(i, count, bulge * 0.9f, z + height * 0.8f, turn),
+           Spoke(i, count, bulge * 0.45f, z + height, turn)},
           radius, color);
   }
 }
@@ -109,7 +110,8 @@ void Claws(PartList& parts, int count, float z, float height, float bulge, float
 void Crystal(PartList& parts, const Vec3& at, float radius, float height, const Vec4& color, int sides = 6,
              const Vec3& euler = Vec3(0)) {
   parts.Add(Primitives::Sphere(radius, sides, 2),
-            Place(at, euler) * Place(Vec3(0), Vec3(kAlongZ, 0, 0), Vec3(1, height / (2.0f * radius), 1)), color);
+            Place(at, euler) * Place(Vec3(0), Vec3(kAlongZ, 0, 0), Vec3(1, height / (2.0f * radius), 1)),
+            color);
 }
 
 // The shaft every long weapon shares: a tapering pole with a capped foot, a wrapped grip round the
@@ -124,16 +126,19 @@ void Pole(PartList& parts, float z0, float z1, float radius, const Vec4& wood, c
                   7),
             Place(Vec3(0)), wood);
   // Foot ferrule and its point.
-  parts.Add(Lathe({{0.0f, z0 - 0.07f}, {radius * 1.15f, z0 + 0.01f}, {radius * 1.3f, z0 + 0.07f}, {0.0f, z0 + 0.08f}},
-                  7),
-            Place(Vec3(0)), metal);
+  parts.Add(
+      Lathe(
+          {{0.0f, z0 - 0.07f}, {radius * 1.15f, z0 + 0.01f}, {radius * 1.3f, z0 + 0.07f}, {0.0f, z0 + 0.08f}},
+          7),
+      Place(Vec3(0)), metal);
   // The grip: leather bands with a ring at each end.
   const Vec4 wrap = Shade(wood, 0.55f);
   for (int b = 0; b < 4; ++b)
-    Rod(parts, radius * 1.25f, -0.09f + 0.055f * static_cast<float>(b), -0.06f + 0.055f * static_cast<float>(b), wrap);
+    Rod(parts, radius * 1.25f, -0.09f + 0.055f * static_cast<float>(b),
+        -0.06f + 0.055f * static_cast<float>(b), wrap);
   for (float z : {-0.12f, 0.15f})
-    parts.Add(Primitives::Torus(radius * 1.25f, radius * 0.35f, 8, 4), Place(Vec3(0, 0, z), Vec3(kAlongZ, 0, 0)),
-              metal);
+    parts.Add(Primitives::Torus(radius * 1.25f, radius * 0.35f, 8, 4),
+              Place(Vec3(0, 0, z), Vec3(kAlongZ, 0, 0)), metal);
   // Collar: a flared socket for the head.
   parts.Add(Lathe({{radius * 0.9f, z1 - 0.12f},
                    {radius * 1.5f, z1 - 0.08f},
@@ -165,8 +170,8 @@ void BuildStaff(PartList& body, PartList& glow, const WeaponLook& look, float& t
   Crystal(glow, Vec3(0, 0, c), 0.09f * k, 0.34f * k, look.glow, 6, Vec3(0, 0, 30));
   // Shards that drift round the head, as if the fire kept them aloft.
   for (int i = 0; i < 3; ++i)
-    Crystal(glow, Spoke(i, 3, 0.2f * k, c + 0.06f * k * static_cast<float>(i % 2), 0.25f), 0.03f * k, 0.09f * k,
-            Shade(look.glow, 0.9f), 4, Vec3(20, 0, 40.0f * static_cast<float>(i)));
+    Crystal(glow, Spoke(i, 3, 0.2f * k, c + 0.06f * k * static_cast<float>(i % 2), 0.25f), 0.03f * k,
+            0.09f * k, Shade(look.glow, 0.9f), 4, Vec3(20, 0, 40.0f * static_cast<float>(i)));
   top = c + 0.18f * k;
 }
 
@@ -191,11 +196,13 @@ void BuildRockStaff(PartList& body, PartList& glow, const WeaponLook& look, floa
       {Vec3(0.06f, -0.05f, -0.02f), Vec3(-35, 20, 15), Vec3(0.09f, 0.08f, 0.09f)},
   };
   for (const auto& chunk : chunks)
-    body.Add(Primitives::Sphere(0.5f, 5, 3), Place(c + chunk.at * (1.25f * k), chunk.euler, chunk.size * (1.35f * k)),
-             look.head);
+    body.Add(Primitives::Sphere(0.5f, 5, 3),
+             Place(c + chunk.at * (1.25f * k), chunk.euler, chunk.size * (1.35f * k)), look.head);
   // Two iron bands hold the rock to the pole.
   for (int i = 0; i < 2; ++i)
-    Curve(body, {Vec3(0, 0, z1), Spoke(i, 2, 0.13f * k, c.z - 0.02f * k, 0.25f), Spoke(i, 2, 0.08f * k, c.z + 0.15f * k, 0.25f)},
+    Curve(body,
+          {Vec3(0, 0, z1), Spoke(i, 2, 0.13f * k, c.z - 0.02f * k, 0.25f),
+           Spoke(i, 2, 0.08f * k, c.z + 0.15f * k, 0.25f)},
           0.014f * k, Shade(look.shaft, 1.4f));
   // Sparks thrown off the top.
   for (int i = 0; i < 3; ++i)
@@ -228,7 +235,9 @@ void BuildWingedStaff(PartList& body, PartList& glow, const WeaponLook& look, fl
                    Place(Vec3(0), Vec3(0), Vec3(0.1f * k, 0.026f, len)),
                color);
       // A glowing tip on the outer feathers.
-      if (f < 2) Crystal(glow, root + dir * (len * 0.98f), 0.026f * k, 0.09f * k, look.glow, 4, Vec3(0, side * (90.0f - sweep), 0));
+      if (f < 2)
+        Crystal(glow, root + dir * (len * 0.98f), 0.026f * k, 0.09f * k, look.glow, 4,
+                Vec3(0, side * (90.0f - sweep), 0));
     }
     // A tail feather hanging under the wing.
     body.Add(Primitives::Sphere(0.5f, 6, 3),
@@ -252,11 +261,14 @@ void BuildWand(PartList& body, PartList& glow, const WeaponLook& look, float& to
                   {0.0f, 0.21f * L}},
                  7),
            Place(Vec3(0)), look.head);
-  body.Add(Lathe({{0.0f, 0.2f * L}, {0.034f, 0.2f * L}, {0.025f, 0.6f * L}, {0.016f, 0.86f * L}, {0.0f, 0.87f * L}}, 6),
-           Place(Vec3(0)), look.shaft);
+  body.Add(
+      Lathe(
+          {{0.0f, 0.2f * L}, {0.034f, 0.2f * L}, {0.025f, 0.6f * L}, {0.016f, 0.86f * L}, {0.0f, 0.87f * L}},
+          6),
+      Place(Vec3(0)), look.shaft);
   for (float z : {0.3f, 0.45f})
-    body.Add(Primitives::Torus(0.027f - 0.01f * z, 0.008f, 8, 3), Place(Vec3(0, 0, z * L), Vec3(kAlongZ, 0, 0)),
-             look.head);
+    body.Add(Primitives::Torus(0.027f - 0.01f * z, 0.008f, 8, 3),
+             Place(Vec3(0, 0, z * L), Vec3(kAlongZ, 0, 0)), look.head);
   body.Add(Primitives::Sphere(0.045f, 6, 3), Place(Vec3(0, 0, -0.2f * L)), Shade(look.head, 0.8f));
   // A star at the tip: a bright core and four rays.
   const float tip = 0.87f * L + 0.04f * k;
@@ -264,10 +276,11 @@ void BuildWand(PartList& body, PartList& glow, const WeaponLook& look, float& to
   for (int i = 0; i < 4; ++i) {
     const float a = 90.0f * static_cast<float>(i) + 45.0f;
     glow.Add(Primitives::Cone(0.03f * k, 0.15f * k, 4),
-             Place(Vec3(0, 0, tip), Vec3(0, a, 0)) * Place(Vec3(0, 0, 0.07f * k), Vec3(kAlongZ, 0, 0)), look.glow);
+             Place(Vec3(0, 0, tip), Vec3(0, a, 0)) * Place(Vec3(0, 0, 0.07f * k), Vec3(kAlongZ, 0, 0)),
+             look.glow);
   }
-  glow.Add(Primitives::Cone(0.028f * k, 0.18f * k, 4), Place(Vec3(0, 0, tip + 0.09f * k), Vec3(kAlongZ, 0, 0)),
-           look.glow);
+  glow.Add(Primitives::Cone(0.028f * k, 0.18f * k, 4),
+           Place(Vec3(0, 0, tip + 0.09f * k), Vec3(kAlongZ, 0, 0)), look.glow);
   top = tip + 0.18f * k;
 }
 
@@ -280,31 +293,33 @@ void BuildTome(PartList& body, PartList& glow, const WeaponLook& look, float& to
   const Vec4 cover = look.shaft, metal = look.head, paper(0.93f, 0.87f, 0.72f, 1.0f);
   const float board = 0.022f;
   for (float side : {1.0f, -1.0f})
-    body.Add(Primitives::Box(Vec3(board, width, height)), Place(centre + Vec3(side * (thick - board) * 0.5f, 0, 0)),
-             cover);
+    body.Add(Primitives::Box(Vec3(board, width, height)),
+             Place(centre + Vec3(side * (thick - board) * 0.5f, 0, 0)), cover);
   // The pages, set in from the covers, with lines on the fore-edge.
   body.Add(Primitives::Box(Vec3(thick - 2.0f * board, width - 0.03f, height - 0.03f)),
            Place(centre + Vec3(0, 0.01f, 0)), paper);
   for (int i = -2; i <= 2; ++i)
     body.Add(Primitives::Box(Vec3(0.006f, 0.004f, height - 0.05f)),
-             Place(centre + Vec3(0.02f * static_cast<float>(i), width * 0.5f - 0.004f, 0)), Shade(paper, 0.8f));
+             Place(centre + Vec3(0.02f * static_cast<float>(i), width * 0.5f - 0.004f, 0)),
+             Shade(paper, 0.8f));
   // A rounded spine with raised bands.
   body.Add(Primitives::Cylinder(thick * 0.5f, height, 8),
            Place(centre + Vec3(0, -width * 0.5f + 0.01f, 0), Vec3(kAlongZ, 0, 0), Vec3(1, 1, 0.5f)), cover);
   for (int b = -1; b <= 1; ++b)
     body.Add(Primitives::Cylinder(thick * 0.5f + 0.01f, 0.025f, 8),
-             Place(centre + Vec3(0, -width * 0.5f + 0.01f, height * 0.3f * static_cast<float>(b)), Vec3(kAlongZ, 0, 0),
-                   Vec3(1, 1, 0.5f)),
+             Place(centre + Vec3(0, -width * 0.5f + 0.01f, height * 0.3f * static_cast<float>(b)),
+                   Vec3(kAlongZ, 0, 0), Vec3(1, 1, 0.5f)),
              metal);
-  // Metal corners and a clasp across the fore-edge.
-  for (float side : {1.0f, -1.0f}) {
-    for (float vz : {1.0f, -1.0f}) {
+  // Metal corners on the fore-edge (a square with a point turned out of it) and a clasp between them.
+  for (float vz : {1.0f, -1.0f}) {
+    for (const float turn : {0.0f, 45.0f}) {
       body.Add(Primitives::Box(Vec3(thick + 0.012f, 0.07f, 0.07f)),
-               Place(centre + Vec3(0, width * 0.5f - 0.03f, vz * (height * 0.5f - 0.03f)), Vec3(side > 0 ? 0.0f : 45.0f, 0, 0)),
+               Place(centre + Vec3(0, width * 0.5f - 0.03f, vz * (height * 0.5f - 0.03f)), Vec3(turn, 0, 0)),
                metal);
     }
   }
-  body.Add(Primitives::Box(Vec3(thick + 0.02f, 0.05f, 0.06f)), Place(centre + Vec3(0, width * 0.5f + 0.005f, 0)), metal);
+  body.Add(Primitives::Box(Vec3(thick + 0.02f, 0.05f, 0.06f)),
+           Place(centre + Vec3(0, width * 0.5f + 0.005f, 0)), metal);
   // On each cover: a ring of metal round a glowing sigil.
   for (float side : {1.0f, -1.0f}) {
     const Vec3 face = centre + Vec3(side * thick * 0.5f, 0.02f, 0.01f);
@@ -319,8 +334,8 @@ void BuildTome(PartList& body, PartList& glow, const WeaponLook& look, float& to
     }
   }
   // A ribbon marker hanging out of the pages below.
-  body.Add(Primitives::Box(Vec3(0.008f, 0.03f, 0.14f)), Place(centre + Vec3(0.0f, 0.05f, -height * 0.5f - 0.06f), Vec3(0, 0, 0)),
-           Shade(look.glow, 0.75f));
+  body.Add(Primitives::Box(Vec3(0.008f, 0.03f, 0.14f)),
+           Place(centre + Vec3(0.0f, 0.05f, -height * 0.5f - 0.06f), Vec3(0, 0, 0)), Shade(look.glow, 0.75f));
   top = centre.z + height * 0.5f;
 }
 
@@ -340,7 +355,8 @@ void BuildOrb(PartList& body, PartList& glow, const WeaponLook& look, float& top
   Claws(body, 4, 0.1f, 0.27f * k, 0.14f * k, 0.016f * k, look.shaft);
   // The orb itself is lit, so that its facets show its roundness; sparks of its fire circle it.
   body.Add(Primitives::Sphere(0.15f * k, 10, 7), Place(Vec3(0, 0, z)), look.glow);
-  glow.Add(Primitives::Torus(0.15f * k, 0.018f * k, 20, 4), Place(Vec3(0, 0, z), Vec3(20, 0, -15)), look.glow);
+  glow.Add(Primitives::Torus(0.15f * k, 0.018f * k, 20, 4), Place(Vec3(0, 0, z), Vec3(20, 0, -15)),
+           look.glow);
   const struct {
     Vec3 euler;
     float moon;
@@ -359,23 +375,33 @@ void BuildCenser(PartList& body, PartList& glow, const WeaponLook& look, float& 
   Pole(body, -0.22f * L, z1, 0.032f, look.shaft, look.head);
   // A crook bends over at the top; the censer hangs from its end on a short chain.
   const Vec3 hookEnd(0.2f * k, 0, z1 + 0.12f * k);
-  Curve(body, {Vec3(0, 0, z1), Vec3(0.02f, 0, z1 + 0.14f * k), Vec3(0.1f * k, 0, z1 + 0.22f * k),
-               Vec3(0.18f * k, 0, z1 + 0.2f * k), hookEnd},
+  Curve(body,
+        {Vec3(0, 0, z1), Vec3(0.02f, 0, z1 + 0.14f * k), Vec3(0.1f * k, 0, z1 + 0.22f * k),
+         Vec3(0.18f * k, 0, z1 + 0.2f * k), hookEnd},
         0.022f, look.head);
   const float link = 0.05f * k;
   for (int i = 0; i < 3; ++i) {
     body.Add(Primitives::Torus(link * 0.4f, 0.008f, 8, 3),
-             Place(hookEnd - Vec3(0, 0, link * (0.6f + 0.8f * static_cast<float>(i))), Vec3(0, i % 2 == 0 ? 0.0f : 90.0f, 90.0f)),
+             Place(hookEnd - Vec3(0, 0, link * (0.6f + 0.8f * static_cast<float>(i))),
+                   Vec3(0, i % 2 == 0 ? 0.0f : 90.0f, 90.0f)),
              look.head);
   }
   // The censer: a bowl, a cage of bars round the ember, and a domed lid with a finial.
   const Vec3 c = hookEnd - Vec3(0, 0, link * 2.4f + 0.16f * k);
-  body.Add(Lathe({{0.0f, -0.16f * k}, {0.05f * k, -0.15f * k}, {0.12f * k, -0.09f * k}, {0.13f * k, -0.05f * k}, {0.0f, -0.05f * k}}, 10),
+  body.Add(Lathe({{0.0f, -0.16f * k},
+                  {0.05f * k, -0.15f * k},
+                  {0.12f * k, -0.09f * k},
+                  {0.13f * k, -0.05f * k},
+                  {0.0f, -0.05f * k}},
+                 10),
            Place(c), look.head);
-  body.Add(Lathe({{0.13f * k, 0.07f * k}, {0.11f * k, 0.11f * k}, {0.05f * k, 0.15f * k}, {0.0f, 0.16f * k}}, 10), Place(c),
-           look.head);
+  body.Add(
+      Lathe({{0.13f * k, 0.07f * k}, {0.11f * k, 0.11f * k}, {0.05f * k, 0.15f * k}, {0.0f, 0.16f * k}}, 10),
+      Place(c), look.head);
   body.Add(Primitives::Sphere(0.022f * k, 6, 3), Place(c + Vec3(0, 0, 0.17f * k)), Shade(look.head, 0.8f));
-  for (int i = 0; i < 6; ++i) Limb(body, Spoke(i, 6, 0.12f * k, -0.06f * k) + c, Spoke(i, 6, 0.12f * k, 0.08f * k) + c, 0.01f * k, look.head);
+  for (int i = 0; i < 6; ++i)
+    Limb(body, Spoke(i, 6, 0.12f * k, -0.06f * k) + c, Spoke(i, 6, 0.12f * k, 0.08f * k) + c, 0.01f * k,
+         look.head);
   glow.Add(Primitives::Sphere(0.085f * k, 7, 4), Place(c + Vec3(0, 0, 0.01f * k)), look.glow);
   top = z1 + 0.24f * k;
 }
@@ -394,11 +420,13 @@ void BuildSceptre(PartList& body, PartList& glow, const WeaponLook& look, float&
   // Two arms fork sideways and turn up, each holding a flame in a cup; a gem sits in the fork.
   for (float side : {1.0f, -1.0f}) {
     const Vec3 cup(side * 0.16f * k, 0, z1 + 0.27f * k);
-    Curve(body, {Vec3(0, 0, z1 + 0.02f), Vec3(side * 0.09f * k, 0, z1 + 0.07f * k), Vec3(side * 0.155f * k, 0, z1 + 0.15f * k),
-                 cup - Vec3(0, 0, 0.02f)},
+    Curve(body,
+          {Vec3(0, 0, z1 + 0.02f), Vec3(side * 0.09f * k, 0, z1 + 0.07f * k),
+           Vec3(side * 0.155f * k, 0, z1 + 0.15f * k), cup - Vec3(0, 0, 0.02f)},
           0.02f * k, look.head);
-    body.Add(Lathe({{0.0f, -0.03f * k}, {0.045f * k, -0.01f * k}, {0.055f * k, 0.03f * k}, {0.0f, 0.02f * k}}, 7), Place(cup),
-             look.head);
+    body.Add(
+        Lathe({{0.0f, -0.03f * k}, {0.045f * k, -0.01f * k}, {0.055f * k, 0.03f * k}, {0.0f, 0.02f * k}}, 7),
+        Place(cup), look.head);
     Flame(glow, cup + Vec3(0, 0, 0.06f * k), 0.075f * k, look.glow);
   }
   Crystal(glow, Vec3(0, 0, z1 + 0.09f * k), 0.035f * k, 0.1f * k, look.glow, 4);
@@ -424,8 +452,8 @@ void BuildHeart(PartList& body, PartList& glow, const WeaponLook& look, float& t
   const float s = 0.1f * k;
   const Vec4 rock = look.head;
   for (float side : {1.0f, -1.0f})
-    body.Add(Primitives::Sphere(s, 8, 5), Place(Vec3(side * 0.62f * s, 0, z + 0.45f * s), Vec3(0), Vec3(1, 0.8f, 1)),
-             rock);
+    body.Add(Primitives::Sphere(s, 8, 5),
+             Place(Vec3(side * 0.62f * s, 0, z + 0.45f * s), Vec3(0), Vec3(1, 0.8f, 1)), rock);
   body.Add(Primitives::Cone(1.35f * s, 1.6f * s, 8),
            Place(Vec3(0, 0, z - 0.35f * s), Vec3(-kAlongZ, 0, 0), Vec3(1, 1, 0.62f)), rock);
   // Veins: thin glowing slivers laid on both faces, branching down toward the point.
@@ -433,8 +461,9 @@ void BuildHeart(PartList& body, PartList& glow, const WeaponLook& look, float& t
     Vec2 at;  // across (x) and up (z), in units of s, on the face
     float roll;
     float length;
-  } veins[] = {{Vec2(-0.55f, 0.55f), 20.0f, 1.1f}, {Vec2(0.5f, 0.6f), -25.0f, 1.0f}, {Vec2(0.0f, 0.05f), 0.0f, 1.3f},
-               {Vec2(-0.35f, -0.4f), 35.0f, 0.8f}, {Vec2(0.35f, -0.45f), -35.0f, 0.8f}, {Vec2(0.0f, 0.85f), 90.0f, 0.6f}};
+  } veins[] = {{Vec2(-0.55f, 0.55f), 20.0f, 1.1f},  {Vec2(0.5f, 0.6f), -25.0f, 1.0f},
+               {Vec2(0.0f, 0.05f), 0.0f, 1.3f},     {Vec2(-0.35f, -0.4f), 35.0f, 0.8f},
+               {Vec2(0.35f, -0.45f), -35.0f, 0.8f}, {Vec2(0.0f, 0.85f), 90.0f, 0.6f}};
   for (float face : {1.0f, -1.0f}) {
     for (const auto& v : veins) {
       const float depth = 0.8f * s * (1.0f - 0.25f * v.at.x * v.at.x) - 0.01f;
@@ -454,16 +483,36 @@ WeaponModel BuildWeaponModel(const WeaponLook& look) {
   PartList glow(1.0f);
   float top = 0.0f;
   switch (look.kind) {
-    case WeaponKind::kStaff: BuildStaff(body, glow, look, top); break;
-    case WeaponKind::kWingedStaff: BuildWingedStaff(body, glow, look, top); break;
-    case WeaponKind::kWand: BuildWand(body, glow, look, top); break;
-    case WeaponKind::kTome: BuildTome(body, glow, look, top); break;
-    case WeaponKind::kOrb: BuildOrb(body, glow, look, top); break;
-    case WeaponKind::kCenser: BuildCenser(body, glow, look, top); break;
-    case WeaponKind::kSceptre: BuildSceptre(body, glow, look, top, false); break;
-    case WeaponKind::kTwinSceptre: BuildSceptre(body, glow, look, top, true); break;
-    case WeaponKind::kHeart: BuildHeart(body, glow, look, top); break;
-    case WeaponKind::kRockStaff: BuildRockStaff(body, glow, look, top); break;
+    case WeaponKind::kStaff:
+      BuildStaff(body, glow, look, top);
+      break;
+    case WeaponKind::kWingedStaff:
+      BuildWingedStaff(body, glow, look, top);
+      break;
+    case WeaponKind::kWand:
+      BuildWand(body, glow, look, top);
+      break;
+    case WeaponKind::kTome:
+      BuildTome(body, glow, look, top);
+      break;
+    case WeaponKind::kOrb:
+      BuildOrb(body, glow, look, top);
+      break;
+    case WeaponKind::kCenser:
+      BuildCenser(body, glow, look, top);
+      break;
+    case WeaponKind::kSceptre:
+      BuildSceptre(body, glow, look, top, false);
+      break;
+    case WeaponKind::kTwinSceptre:
+      BuildSceptre(body, glow, look, top, true);
+      break;
+    case WeaponKind::kHeart:
+      BuildHeart(body, glow, look, top);
+      break;
+    case WeaponKind::kRockStaff:
+      BuildRockStaff(body, glow, look, top);
+      break;
   }
   WeaponModel model;
   model.body = body.Combine("Weapon." + look.name + ".body");
