@@ -309,18 +309,17 @@ TEST_F(LeaderboardScreen, ClickOnCloseClosesItAndClicksBesideDoNot) {
 }
 
 TEST_F(LeaderboardScreen, GamepadEastOrStartClosesItOnANewPress) {
-  for (const engine::GamepadControl button :
-       {engine::GamepadControl::kButtonEast, engine::GamepadControl::kStart}) {
-    if (!Local().OpenScreen()) {
-      Local().ShowLeaderboardUI();
-      Pad().SetButton(button, true);  // held from before the screen opened: not a press on it
-      Frame();
-      Frame();
-      ASSERT_NE(Local().OpenScreen(), nullptr);
-      Pad().SetButton(button, false);
-      Frame();
-    }
+  Local().OpenScreen()->Close();
+  Frame();
+  for (const engine::GamepadControl button : {engine::GamepadControl::kButtonEast, engine::GamepadControl::kStart}) {
+    SCOPED_TRACE(static_cast<int>(button));
+    Pad().SetButton(button, true);  // held from before the screen opened: not a press on it
+    Frame();
+    Local().ShowLeaderboardUI();
+    Frame();
+    Frame();
     ASSERT_NE(Local().OpenScreen(), nullptr);
+    Pad().SetButton(button, false);
     Pad().SetButton(engine::GamepadControl::kButtonSouth, true);
     Frame();
     Pad().SetButton(engine::GamepadControl::kButtonSouth, false);
