@@ -1,5 +1,6 @@
 #include "app/gallery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
 #include "content/lava_preview.h"
+#include "content/weapon_model.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -119,6 +121,34 @@ void BuildArenaItem(World& world, const char* layoutFile, ArenaView view) {
 
 // --- catalogue and effects ---------------------------------------------------------------------
 
+// The weapon's extent in its own space (grip at the origin, top along +z), glow included.
+engine::Bounds WeaponBounds(const content::WeaponModel& model) {
+  engine::Bounds b = model.body->GetBounds();
+  if (model.glow) {
+    b.min = glm::min(b.min, model.glow->GetBounds().min);
+    b.max = glm::max(b.max, model.glow->GetBounds().max);
+  }
+  return b;
+}
+
+// Brings the turntable's camera in until an item from height y0 to y1, reaching `radius` from
+// the axis as it turns, fills most of the picture.
+void FrameTurntable(World& world, float y0, float y1, float radius) {
+  GameObject* eye = world.FindObject("Main Camera");
+  engine::Camera* camera = eye ? eye->GetComponent<engine::Camera>() : nullptr;
+  if (!camera) return;
+  constexpr float kFill = 0.82f, kPitch = 12.0f, kAspect = 16.0f / 9.0f;
+  const float halfView = std::tan(camera->fieldOfView * 0.5f * engine::kDegToRad);
+  const float distance =
+      std::max((y1 - y0) * 0.5f / (halfView * kFill), radius / (halfView * kAspect * kFill)) + radius;
+  const float p = kPitch * engine::kDegToRad;
+  const Vec3 target(0, (y0 + y1) * 0.5f, 0);
+  camera->Object().transform.SetPosition(target + Vec3(0, std::sin(p), -std::cos(p)) * distance);
+  camera->Object().transform.SetEulerAngles(Vec3(kPitch, 0, 0));
+  camera->nearClip = std::min(camera->nearClip, distance * 0.25f);
+}
+
+
 // Every character as its display model holding its default weapon, then every weapon upright as
 // a hand holds it; each on the turntable.
 void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
@@ -137,54 +167,88 @@ void AddCatalogueItems(std::vector<GalleryItem>& items, World& world) {
                      4.0f, 40});
   }
   for (const content::WeaponLook& look : catalogue.Weapons()) {
-    const int id = look.id;
     items.push_back({"weapon-" + look.name,
-                     [id](World& w) {
+                     [look](World& w) {
                        const auto& c = w.System<content::CharacterContent>();
                        GameObject& turntable = BuildTurntableStage(w);
                        GameObject& hand = w.CreateObject("Hand", &turntable);
-                       // Shown larger than life, so that its detail reads at the turntable's distance.
-                       hand.transform.SetLocalPosition(Vec3(0, 0.05f, 0));
-                       hand.transform.SetLocalScale(Vec3(1.3f));
-                       content::CharacterContent::MountWeapon(w, *c.FindWeapon(id), hand);
+                       // Upright as a hand holds it, its foot just above the dais.
+                       const engine::Bounds b = WeaponBounds(content::BuildWeaponModel(look));
+                       hand.transform.SetLocalPosition(Vec3(0, 0.04f - b.min.z, 0));
+                       // A book turns its cover, not its spine, toward the camera for the picture.
+                       if (look.kind == content::WeaponKind::kTome)
+                         hand.transform.SetLocalEulerAngles(Vec3(0, 60, 0));
+                       content::CharacterContent::MountWeapon(w, *c.FindWeapon(look.id), hand);
+                       const float radius = std::max({-b.min.x, b.max.x, -b.min.y, b.max.y});
+                       FrameTurntable(w, 0.04f, 0.04f + b.max.z - b.min.z, radius);
                      },
                      3.0f, 30});
   }
 }
 
+// How an effect is shot: the height of the view at the effect (world units), the height it is
+// centred on, so that the effect fills the picture, and how far it is lifted off the floor (those a
+// match plays in the air, at a hand or at a character's middle); one-shot effects are caught early
+// in their play.
+struct EffectFraming {
+  const char* name;
+  float view;
+  float focus;
+  float lift;
+  int shotFrames;
+  bool oneShot;
+};
+constexpr EffectFraming kEffectFraming[] = {
+    {"fireball", 1.6f, 0.3f, 0.05f, 20, false},    {"muzzleFlash", 1.0f, 0.6f, 0.6f, 2, true},
+    {"hit", 1.2f, 0.6f, 0.6f, 3, true},            {"explosion", 5.5f, 0.3f, 0.05f, 10, true},
+    {"burnEffects", 2.0f, 0.5f, 0.05f, 30, false}, {"deathEffects", 3.2f, 0.6f, 0.05f, 15, true},
+    {"shield", 2.4f, 0.6f, 0.05f, 30, false},      {"shieldStopEffect", 2.4f, 0.6f, 0.6f, 4, true},
+    {"avatarAura", 2.4f, 0.5f, 0.05f, 30, false},  {"avatarSword", 1.4f, 0.4f, 0.05f, 30, false},
+    {"footprint", 0.6f, 0.0f, 0.05f, 30, false},   {"trap", 3.6f, 0.4f, 0.05f, 30, false},
+    {"lavaGlow", 6.0f, 0.0f, 0.05f, 30, false},
+};
+
 // Every effect of the library playing whole, then the arenas' own embers and brazier fire.
 void AddEffectItems(std::vector<GalleryItem>& items) {
-  // The one-shot effects are caught early in their play: the frame of their picture.
-  const std::pair<const char*, int> oneShots[] = {
-      {"muzzleFlash", 5}, {"hit", 6}, {"explosion", 10}, {"deathEffects", 15}, {"shieldStopEffect", 10}};
   for (const std::string& name : content::EffectNames()) {
-    int shotFrames = name == "fireball" ? 20 : 30;
-    bool oneShot = false;
-    for (const auto& [shot, frames] : oneShots) {
-      if (name == shot) shotFrames = frames, oneShot = true;
+    EffectFraming framing{nullptr, 7.5f, 0.0f, 0.05f, 30, false};
+    for (const EffectFraming& f : kEffectFraming) {
+      if (name == f.name) framing = f;
     }
+    const float view = framing.view, focus = framing.focus, lift = framing.lift;
+    const bool oneShot = framing.oneShot;
     items.push_back({"effect-" + name,
-                     [name, oneShot](World& w) {
-                       GameObject& stage = BuildEffectStage(w);
+                     [name, view, focus, lift, oneShot](World& w) {
+                       GameObject& stage = BuildEffectStage(w, view, focus);
                        const auto library = content::EffectLibrary::Load(content::ContentResources(w));
                        GameObject& effect = w.Instantiate(content::BuildEffectTemplate(library, name), &stage);
-                       effect.transform.SetLocalPosition(Vec3(0, 0.05f, 0));
+                       effect.transform.SetLocalPosition(Vec3(0, lift, 0));
+                       if (name == "footprint") {
+                         // Laid on the floor at the size a character leaves it, as in a match.
+                         effect.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
+                         effect.transform.SetLocalScale(Vec3(0.075f));
+                       }
                        content::PlayWholeEffect(effect);
                        if (oneShot) effect.AddComponent<Replay>();
                      },
-                     4.0f, shotFrames});
+                     4.0f, framing.shotFrames});
   }
-  const std::pair<const char*, const char*> arenaEffects[] = {{"effect-lava-embers", "Arenas/embers.json"},
-                                                              {"effect-brazier-fire", "Arenas/brazier_fire.json"}};
-  for (const auto& [name, file] : arenaEffects) {
+  const struct {
+    const char* name;
+    const char* file;
+    float view;
+    float focus;
+  } arenaEffects[] = {{"effect-lava-embers", "Arenas/embers.json", 3.0f, 0.8f},
+                      {"effect-brazier-fire", "Arenas/brazier_fire.json", 1.2f, 0.6f}};
+  for (const auto& [name, file, view, focus] : arenaEffects) {
     const std::string path = file;
     items.push_back({name,
-                     [path](World& w) {
-                       GameObject& stage = BuildEffectStage(w);
+                     [path, view = view, focus = focus](World& w) {
+                       GameObject& stage = BuildEffectStage(w, view, focus);
                        content::AddEffect(w, stage, "Effect", content::LoadEffect(content::ContentResources(w), path),
                                           Vec3(0.0f));
                      },
-                     4.0f, 40});
+                     4.0f, 120});  // embers take a while to rise and spread
   }
 }
 
@@ -255,8 +319,12 @@ GameObject& BuildTurntableStage(World& world) {
   return turntable;
 }
 
-GameObject& BuildEffectStage(World& world) {
-  SetUpStage(world, Vec3(0, 9.0f, -5.0f), Vec3(61, 0, 0), 40.0f, Vec4(0.07f, 0.05f, 0.06f, 1.0f));
+GameObject& BuildEffectStage(World& world, float viewHeight, float focusHeight) {
+  constexpr float kPitch = 61.0f, kFieldOfView = 40.0f;
+  const float distance = viewHeight * 0.5f / std::tan(kFieldOfView * 0.5f * engine::kDegToRad);
+  const float p = kPitch * engine::kDegToRad;
+  const Vec3 eye = Vec3(0, focusHeight, 0) + Vec3(0, std::sin(p), -std::cos(p)) * distance;
+  SetUpStage(world, eye, Vec3(kPitch, 0, 0), kFieldOfView, Vec4(0.07f, 0.05f, 0.06f, 1.0f));
   GameObject& floor = world.CreateObject("Floor");
   floor.AddComponent<engine::MeshRenderer>(engine::Primitives::Grid(14, 14, 14),
                                            engine::Material::Lit(Vec4(0.35f, 0.3f, 0.28f, 1)));

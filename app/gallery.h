@@ -37,8 +37,9 @@ inline constexpr size_t kMaxShotNameLength = 64;
 // A stage for one model: a warm-lit dais turning slowly, a camera looking at it from the front
 // and a little above. Returns the turntable: put the model under it.
 engine::GameObject& BuildTurntableStage(engine::World& world);
-// A stage for one effect: a dark floor, a camera at the match's angle; returns where to put it.
-engine::GameObject& BuildEffectStage(engine::World& world);
+// A stage for one effect: a dark floor, a camera at the match's angle whose view is `viewHeight`
+// units tall at `focusHeight` above the floor's centre; returns where to put the effect.
+engine::GameObject& BuildEffectStage(engine::World& world, float viewHeight = 7.5f, float focusHeight = 0.0f);
 
 // Every item, in order: characters, weapons, effects, arenas. Reads the catalogue (through the
 // world's CharacterContent, which fails loudly on an authoring fault).

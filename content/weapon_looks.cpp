@@ -13,7 +13,7 @@ using namespace json_read;
 
 namespace {
 
-constexpr std::array<std::pair<const char*, WeaponKind>, 9> kKindNames{{
+constexpr std::array<std::pair<const char*, WeaponKind>, 10> kKindNames{{
     {"staff", WeaponKind::kStaff},
     {"wingedStaff", WeaponKind::kWingedStaff},
     {"wand", WeaponKind::kWand},
@@ -23,6 +23,7 @@ constexpr std::array<std::pair<const char*, WeaponKind>, 9> kKindNames{{
     {"sceptre", WeaponKind::kSceptre},
     {"twinSceptre", WeaponKind::kTwinSceptre},
     {"heart", WeaponKind::kHeart},
+    {"rockStaff", WeaponKind::kRockStaff},
 }};
 
 }  // namespace

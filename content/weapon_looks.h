@@ -23,7 +23,8 @@ enum class WeaponKind : uint8_t {
   kCenser,
   kSceptre,
   kTwinSceptre,
-  kHeart
+  kHeart,
+  kRockStaff
 };
 
 // Kind by its name in the looks file ("staff", "wand", ...); false if unknown.
