@@ -27,6 +27,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/vertical_list.h"
+#include "front_end/advertisement_manager.h"
 #include "front_end/catalogue.h"
 #include "front_end/language_manager.h"
 #include "front_end/master_manager.h"
@@ -267,6 +268,7 @@ GameObject& CreateStartUpObject(World& world, int mapId) {
   startup.AddComponent<SaveLoadManager>();
   startup.AddComponent<LanguageManager>();
   startup.AddComponent<MasterManager>().activeMapId = mapId;
+  startup.AddComponent<AdvertisementManager>();
   startup.SetActive(true);
   return startup;
 }
