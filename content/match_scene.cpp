@@ -9,6 +9,7 @@
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
 #include "content/game_over_screen.h"
+#include "content/interface_sounds.h"
 #include "content/joystick_hud.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -271,6 +272,7 @@ GameObject& CreateStartUpObject(World& world, int mapId) {
   startup.AddComponent<LanguageManager>();
   startup.AddComponent<MasterManager>().activeMapId = mapId;
   startup.AddComponent<AdvertisementManager>();
+  AddSoundManager(world, startup);
   startup.SetActive(true);
   return startup;
 }
