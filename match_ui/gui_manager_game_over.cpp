@@ -12,7 +12,9 @@
 #include "engine/ui/ui_image.h"
 #include "front_end/advertisement_manager.h"
 #include "front_end/language_manager.h"
+#include "front_end/master_manager.h"
 #include "front_end/save_load_manager.h"
+#include "front_end/sound_manager.h"
 #include "match/match_manager.h"
 #include "match_ui/gui_manager.h"
 
@@ -39,10 +41,22 @@ void SetFill(const engine::Ref<engine::UiImage>& image, float amount) {
 
 float RequiredXp(int32_t level) { return static_cast<float>(SaveLoadManager::GetXpRequiredForNextLevel(level)); }
 
+bool MusicOn() {
+  const SaveLoadManager* save = SaveLoadManager::instance.Get();
+  return save && save->settingsSaveData.musicOn;
+}
+
+// The menu loop's fades belong to the SoundManager, so that they outlive the arena.
+void FadeMenuLoop(bool in) {
+  if (SoundManager* sound = SoundManager::instance.Get())
+    sound->StartRoutine(in ? sound->FadeInMenuBgLoop() : sound->FadeOutMenuBgLoop());
+}
+
 }  // namespace
 
 void GUIManager::OnGameOver(int32_t originalLevel, int32_t originalXp, int32_t originalGold, int32_t originalRating,
                             int32_t xpEarned, int32_t goldEarned, int32_t ratingEarned) {
+  if (MusicOn()) FadeMenuLoop(true);
   rewardedGoldAmount = std::max(1000, goldEarned);
   rewardedXpAmount = std::max(100, xpEarned);
   if (talentAnimator) talentAnimator->Play("TalentsDeactive", 0, 1.0f);
@@ -126,8 +140,7 @@ engine::Routine GUIManager::UpdateXpAndLevelCoroutine(int32_t originalLevel, int
 }
 
 engine::Routine GUIManager::LevelUpCoroutine() {
-  // SoundManager::PlayLevelUpSound() belongs here (it plays only with sound on); SoundManager
-  // joins the match interface with the audio.
+  if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayLevelUpSound();
   float scale = 1.0f;
   auto apply = [this, &scale] {
     if (engine::Label* label = currentLevelText.Get())
@@ -182,20 +195,21 @@ void GUIManager::AdRewardCollected() {
   record.GainGold(rewardedGoldAmount);
   record.GainXp(rewardedXpAmount);
   save->SavePlayerData();
-  // SoundManager::PlayWatchAdSound() follows here once SoundManager is in.
+  if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayWatchAdSound();
 }
 
 void GUIManager::OnMenuPressed() {
-  // To come with the pause panel's switches and the scene flow: save the settings first when
-  // isSettingsChanged is set, then MasterManager::StartMainMenu().
+  if (MasterManager* master = MasterManager::instance.Get()) master->StartMainMenu();
 }
 
 void GUIManager::OnPlayPressed() { RestartGame(); }
 
 void GUIManager::RestartGame() {
   const SaveLoadManager* save = SaveLoadManager::instance.Get();
-  // With music on, SoundManager::FadeOutMenuBgLoop() starts beside UnMuteMusic once SoundManager is in.
-  if (save && save->settingsSaveData.musicOn) UnMuteMusic();
+  if (MusicOn()) {
+    UnMuteMusic();
+    FadeMenuLoop(false);
+  }
   if (save && save->settingsSaveData.soundOn) UnMuteSound();
   ResetTopTalents();
   if (MatchManager::instance) MatchManager::instance->RestartGame();
