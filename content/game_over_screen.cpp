@@ -71,11 +71,40 @@ engine::Label& Text(World& w, GameObject& parent, const char* name, const UiPlac
   return label;
 }
 
+// Keeps a label's text inside its box: the font shrinks from its authored size when a language's
+// text is wider than the box (a German caption on a button sized for English).
+class ShrinkToFit : public engine::Component {
+ public:
+  engine::Ref<engine::Label> label;
+  float fontSize = 32.0f;
+  float width = 100.0f;
+
+  void OnLateFrame() override {
+    engine::Label* l = label.Get();
+    if (!l || l->Text() == fitted_) return;
+    fitted_ = l->Text();
+    l->SetFontSize(fontSize);
+    const float wanted = l->PreferredSize().x;
+    if (wanted > width) l->SetFontSize(fontSize * width / wanted);
+  }
+
+ private:
+  std::string fitted_;
+};
+
+void FitWidth(engine::Label& label, float width) {
+  ShrinkToFit& fit = label.Object().AddComponent<ShrinkToFit>();
+  fit.label = &label;
+  fit.fontSize = label.FontSize();
+  fit.width = width;
+}
+
 // A label whose text is the language table's `key`.
 engine::Label& Caption(World& w, GameObject& parent, const char* key, const UiPlacement& at, float size,
                        engine::TextAlign align, const Vec4& color = kDimText) {
   engine::Label& label = Text(w, parent, key, at, size, align, color);
   label.Object().AddComponent<TextLanguageSetter>(key);
+  FitWidth(label, at.size.x);
   return label;
 }
 
@@ -92,6 +121,7 @@ engine::Button& TextButton(World& w, GameObject& parent, const char* key, const 
     caption->SetColor(kWarmText);
     caption->SetOutline(2, kOutline);
     caption->Object().AddComponent<TextLanguageSetter>(key);
+    FitWidth(*caption, at.size.x - 36.0f);
   }
   return button;
 }

@@ -1,7 +1,8 @@
 // The game-over screen drawn for real, on a virtual display: a match in the first arena, the
 // player's character killed, an ad loaded, and the screen checked by the colours where its parts
-// stand. The window size comes from EMBERWAKE_WINDOW ("1280x720", "720x1280"); the picture is
-// written to EMBERWAKE_SHOT when it is set, for looking at.
+// stand. The window size comes from EMBERWAKE_WINDOW ("1280x720", "720x1280") and the system
+// language from EMBERWAKE_LANGUAGE ("german", English when unset); the picture is written to
+// EMBERWAKE_SHOT when it is set, for looking at.
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,9 @@ class GameOverScreenGl : public ::testing::Test {
     world = std::make_unique<engine::World>(5);
     engine::PlatformConfig config;
     config.dataDir = dataDir.Path();
-    world->AddSystem(std::make_unique<engine::Platform>(*world, config));
+    auto& platform = world->AddSystem(std::make_unique<engine::Platform>(*world, config));
+    if (const char* language = std::getenv("EMBERWAKE_LANGUAGE"); language && std::string(language) == "german")
+      platform.Device().SetLanguage(engine::SystemLanguage::kGerman);
     world->System<engine::InputSystem>();
     engine::WindowOptions options;
     options.width = width;
@@ -140,11 +143,11 @@ TEST_F(GameOverScreenGl, LooksLikeAFinishedGame) {
     bool (*looks)(const Rgb&);
   };
   const Probe probes[] = {
-      {"play again: ember orange", InsideLeft(*play->GetComponent<engine::UiRect>(), 0.08f),
+      {"play again: ember orange", InsideLeft(*play->GetComponent<engine::UiRect>(), 0.03f),
        [](const Rgb& c) { return c.r > 200 && c.g > 90 && c.g < 170 && c.b < 80; }},
-      {"menu: warm brown", InsideLeft(*menu->GetComponent<engine::UiRect>(), 0.08f),
+      {"menu: warm brown", InsideLeft(*menu->GetComponent<engine::UiRect>(), 0.03f),
        [](const Rgb& c) { return c.r > 110 && c.r < 180 && c.g > 70 && c.g < 130 && c.b > 50 && c.b < 110; }},
-      {"watch ad: green", InsideLeft(*watch->GetComponent<engine::UiRect>(), 0.08f),
+      {"watch ad: green", InsideLeft(*watch->GetComponent<engine::UiRect>(), 0.03f),
        [](const Rgb& c) { return c.g > 150 && c.r < 120 && c.b < 120; }},
       {"bonus offer: purple", InsideLeft(*gui.watchAdObject->GetComponent<engine::UiRect>(), 0.03f),
        [](const Rgb& c) { return c.r > 60 && c.b > 80 && c.g < 60; }},
