@@ -108,8 +108,8 @@ engine::Label& Caption(World& w, GameObject& parent, const char* key, const UiPl
   return label;
 }
 
-engine::Button& TextButton(World& w, GameObject& parent, const char* key, const UiPlacement& at, const Vec4& face,
-                           float fontSize) {
+engine::Button& TextButton(World& w, GameObject& parent, const char* key, const UiPlacement& at,
+                           const Vec4& face, float fontSize) {
   engine::Button& button = engine::ui::CreateButton(w, parent, key, at, "", face);
   if (auto* image = button.Object().GetComponent<engine::UiImage>()) {
     image->SetSprite(w.System<engine::CanvasSystem>().Sprites().RoundedRect(24));
@@ -150,7 +150,8 @@ class GameOverLayout : public engine::Component {
     if (tall != arrangement_) Arrange(tall == 1);
     // The screen coming into view puts the focus on play again (shown once an arrow is used).
     const bool shown = group && group->Opacity() > 0.0f;
-    if (shown && !wasShown_ && firstFocus) GetWorld().System<engine::CanvasSystem>().SetFocus(firstFocus.Get(), false);
+    if (shown && !wasShown_ && firstFocus)
+      GetWorld().System<engine::CanvasSystem>().SetFocus(firstFocus.Get(), false);
     wasShown_ = shown;
   }
 
@@ -221,8 +222,10 @@ Row StatRow(World& w, GameObject& card, const char* key, float y, bool withValue
   Caption(w, card, key, At(Vec2(-250.0f, y), Vec2(300.0f, 64.0f)), 44.0f, engine::TextAlign::kLeft);
   Row row{nullptr, nullptr};
   if (withValue)
-    row.value = &Text(w, card, "Value", At(Vec2(15.0f, y), Vec2(300.0f, 64.0f)), 52.0f, engine::TextAlign::kRight);
-  row.gain = &Text(w, card, "Gain", At(Vec2(290.0f, y), Vec2(200.0f, 64.0f)), 46.0f, engine::TextAlign::kRight, kGainText);
+    row.value =
+        &Text(w, card, "Value", At(Vec2(15.0f, y), Vec2(300.0f, 64.0f)), 52.0f, engine::TextAlign::kRight);
+  row.gain = &Text(w, card, "Gain", At(Vec2(290.0f, y), Vec2(200.0f, 64.0f)), 46.0f,
+                   engine::TextAlign::kRight, kGainText);
   return row;
 }
 
@@ -238,7 +241,8 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   engine::OpacityGroup& group = screen.AddComponent<engine::OpacityGroup>();
   group.SetOpacity(0.0f);
 
-  engine::UiImage& shade = engine::ui::CreateImage(w, screen, "Shade", At(Vec2(0.0f), kReference), Vec4(0.02f, 0.01f, 0.01f, 0.55f));
+  engine::UiImage& shade = engine::ui::CreateImage(w, screen, "Shade", At(Vec2(0.0f), kReference),
+                                                   Vec4(0.02f, 0.01f, 0.01f, 0.55f));
   shade.Object().GetComponent<engine::UiRect>()->StretchToParent();
 
   // The card, edged in ember orange.
@@ -283,26 +287,31 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   gui.currentRatingText = rating.value;
 
   // The bonus offer: what a watched ad adds, and its button. Hidden until an ad is ready.
-  engine::UiImage& offer = engine::ui::CreateImage(w, card, "Watch Ad", At(Vec2(0.0f, -175.0f), Vec2(800.0f, 150.0f)), kOfferFace);
+  engine::UiImage& offer =
+      engine::ui::CreateImage(w, card, "Watch Ad", At(Vec2(0.0f, -175.0f), Vec2(800.0f, 150.0f)), kOfferFace);
   offer.SetSprite(sprites.RoundedRect(28));
   offer.SetType(engine::ImageType::kSliced);
   GameObject& offerObject = offer.Object();
-  Caption(w, offerObject, "bonus", At(Vec2(-270.0f, 38.0f), Vec2(220.0f, 50.0f)), 38.0f, engine::TextAlign::kCenter, kGainText)
+  Caption(w, offerObject, "bonus", At(Vec2(-270.0f, 38.0f), Vec2(220.0f, 50.0f)), 38.0f,
+          engine::TextAlign::kCenter, kGainText)
       .SetBold(true);
-  gui.rewardGoldText = &Text(w, offerObject, "Bonus Gold", At(Vec2(-300.0f, -25.0f), Vec2(200.0f, 56.0f)), 44.0f,
-                             engine::TextAlign::kRight);
+  gui.rewardGoldText = &Text(w, offerObject, "Bonus Gold", At(Vec2(-300.0f, -25.0f), Vec2(200.0f, 56.0f)),
+                             44.0f, engine::TextAlign::kRight);
   Coin(w, offerObject, Vec2(-175.0f, -25.0f), 36.0f);
   gui.rewardXpText = &Text(w, offerObject, "Bonus XP", At(Vec2(-60.0f, -25.0f), Vec2(160.0f, 56.0f)), 44.0f,
                            engine::TextAlign::kRight);
   Caption(w, offerObject, "xp", At(Vec2(66.0f, -25.0f), Vec2(80.0f, 56.0f)), 34.0f, engine::TextAlign::kLeft);
-  engine::Button& watch = TextButton(w, offerObject, "watch_ad", At(Vec2(235.0f, 0.0f), Vec2(290.0f, 100.0f)), kWatchFace, 38.0f);
+  engine::Button& watch =
+      TextButton(w, offerObject, "watch_ad", At(Vec2(235.0f, 0.0f), Vec2(290.0f, 100.0f)), kWatchFace, 38.0f);
   watch.Bind(gui, &GUIManager::OnWatchAdPressed);
   offerObject.SetActive(false);
   gui.watchAdObject = &offerObject;
 
-  engine::Button& menu = TextButton(w, card, "menu", At(Vec2(-200.0f, -350.0f), Vec2(360.0f, 110.0f)), kMenuFace, 46.0f);
+  engine::Button& menu =
+      TextButton(w, card, "menu", At(Vec2(-200.0f, -350.0f), Vec2(360.0f, 110.0f)), kMenuFace, 46.0f);
   menu.Bind(gui, &GUIManager::OnMenuPressed);
-  engine::Button& play = TextButton(w, card, "play_again", At(Vec2(200.0f, -350.0f), Vec2(360.0f, 110.0f)), kPlayFace, 46.0f);
+  engine::Button& play =
+      TextButton(w, card, "play_again", At(Vec2(200.0f, -350.0f), Vec2(360.0f, 110.0f)), kPlayFace, 46.0f);
   play.Bind(gui, &GUIManager::OnPlayPressed);
 
   GameOverLayout& layout = screen.AddComponent<GameOverLayout>();
@@ -315,7 +324,8 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
 
   GameOverManager& model = screen.AddComponent<GameOverManager>();
   model.characterContainer = arena.gameOverCharacterContainer;
-  engine::Animator& animator = screen.AddComponent<engine::Animator>(w.System<engine::AnimationLibrary>().Controller(kScreenController));
+  engine::Animator& animator = screen.AddComponent<engine::Animator>(
+      w.System<engine::AnimationLibrary>().Controller(kScreenController));
   match.gameOverAnimator = &animator;
 
   if (AdvertisementManager* ads = AdvertisementManager::instance.Get())

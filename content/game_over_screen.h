@@ -22,6 +22,7 @@ struct ArenaObjects;
 
 // Builds the screen, fills the GUIManager's game-over fields and the match's gameOverAnimator, and
 // routes the game-over bonus of a rewarded ad to the GUIManager.
-void BuildGameOverScreen(engine::World& world, GUIManager& gui, MatchManager& match, const ArenaObjects& arena);
+void BuildGameOverScreen(engine::World& world, GUIManager& gui, MatchManager& match,
+                         const ArenaObjects& arena);
 
 }  // namespace content

@@ -49,9 +49,11 @@ class AdvertisementManager : public engine::Component {
   template <class T>
   void SetRewardReceiver(int32_t type, T& receiver, void (T::*collect)()) {
     T* target = &receiver;
-    SetRewardReceiver(type, engine::Ref<engine::Component>(receiver), [target, collect] { (target->*collect)(); });
+    SetRewardReceiver(type, engine::Ref<engine::Component>(receiver),
+                      [target, collect] { (target->*collect)(); });
   }
-  void SetRewardReceiver(int32_t type, engine::Ref<engine::Component> receiver, std::function<void()> collect);
+  void SetRewardReceiver(int32_t type, engine::Ref<engine::Component> receiver,
+                         std::function<void()> collect);
 
   // Seconds before the next load after `failures` consecutive failed loads (1 or more): 2^failures,
   // at most kMaxRetryDelaySeconds.

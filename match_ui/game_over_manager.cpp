@@ -3,7 +3,9 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 
-void GameOverManager::OnCreate() { RegisterOperation("CharacterActivated", [this] { CharacterActivated(); }); }
+void GameOverManager::OnCreate() {
+  RegisterOperation("CharacterActivated", [this] { CharacterActivated(); });
+}
 
 void GameOverManager::CharacterActivated() {
   if (!gameOverCharacterAnimator) {

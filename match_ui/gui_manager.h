@@ -98,12 +98,12 @@ class GUIManager : public engine::Component {
 
   // Counts the number in `text` from `original` to original + amount in `time` seconds, after 2 s
   // when `wait`.
-  engine::Routine SlowIncreaseCoroutine(engine::Ref<engine::Label> text, int32_t original, int32_t amount, float time,
-                                        bool wait);
+  engine::Routine SlowIncreaseCoroutine(engine::Ref<engine::Label> text, int32_t original, int32_t amount,
+                                        float time, bool wait);
   // Adds `xpEarned` to the account progress over `time` seconds (after 1 s when `wait`), crossing at
   // most one level a frame, with a pulse at each level gained.
-  engine::Routine UpdateXpAndLevelCoroutine(int32_t originalLevel, int32_t originalXp, int32_t xpEarned, float time,
-                                            bool wait);
+  engine::Routine UpdateXpAndLevelCoroutine(int32_t originalLevel, int32_t originalXp, int32_t xpEarned,
+                                            float time, bool wait);
   // The level label's pulse: 0.5 up to 0.6 and back, one unit of `scale` a second.
   engine::Routine LevelUpCoroutine();
   // Shows the offer while an ad is ready and hides it while none is, checking once a second.

@@ -32,14 +32,17 @@ void SetText(const engine::Ref<engine::Label>& label, const std::string& text) {
 
 std::string LevelLabel(int32_t shownLevel) {
   const LanguageManager* language = LanguageManager::instance.Get();
-  return language ? LanguageManager::Format(language->GetString("levelX"), shownLevel) : engine::IntToText(shownLevel);
+  return language ? LanguageManager::Format(language->GetString("levelX"), shownLevel)
+                  : engine::IntToText(shownLevel);
 }
 
 void SetFill(const engine::Ref<engine::UiImage>& image, float amount) {
   if (engine::UiImage* i = image.Get()) i->SetFillAmount(amount);
 }
 
-float RequiredXp(int32_t level) { return static_cast<float>(SaveLoadManager::GetXpRequiredForNextLevel(level)); }
+float RequiredXp(int32_t level) {
+  return static_cast<float>(SaveLoadManager::GetXpRequiredForNextLevel(level));
+}
 
 bool MusicOn() {
   const SaveLoadManager* save = SaveLoadManager::instance.Get();
@@ -54,8 +57,9 @@ void FadeMenuLoop(bool in) {
 
 }  // namespace
 
-void GUIManager::OnGameOver(int32_t originalLevel, int32_t originalXp, int32_t originalGold, int32_t originalRating,
-                            int32_t xpEarned, int32_t goldEarned, int32_t ratingEarned) {
+void GUIManager::OnGameOver(int32_t originalLevel, int32_t originalXp, int32_t originalGold,
+                            int32_t originalRating, int32_t xpEarned, int32_t goldEarned,
+                            int32_t ratingEarned) {
   if (MusicOn()) FadeMenuLoop(true);
   rewardedGoldAmount = std::max(1000, goldEarned);
   rewardedXpAmount = std::max(100, xpEarned);
@@ -99,15 +103,17 @@ void GUIManager::OnGameOver(int32_t originalLevel, int32_t originalXp, int32_t o
   rewardedAdCoroutine = StartRoutine(CheckRewardedAd());
 }
 
-engine::Routine GUIManager::SlowIncreaseCoroutine(engine::Ref<engine::Label> text, int32_t original, int32_t amount,
-                                                  float time, bool wait) {
+engine::Routine GUIManager::SlowIncreaseCoroutine(engine::Ref<engine::Label> text, int32_t original,
+                                                  int32_t amount, float time, bool wait) {
   if (wait) co_await engine::Seconds(2.0f);
   float current = static_cast<float>(original);
   const int32_t target = original + amount;
   const float targetValue = static_cast<float>(target);
   const float delta = std::abs(static_cast<float>(amount) / time);
   // Past 2^24 a float cannot hold every whole number: the last step shows the target itself.
-  auto shown = [&] { return current == targetValue ? int64_t{target} : static_cast<int64_t>(std::trunc(current)); };
+  auto shown = [&] {
+    return current == targetValue ? int64_t{target} : static_cast<int64_t>(std::trunc(current));
+  };
   SetText(text, engine::IntToText(shown()));
   while (current != targetValue) {
     current = engine::MoveTowards(current, targetValue, FrameTime() * delta);
@@ -116,8 +122,8 @@ engine::Routine GUIManager::SlowIncreaseCoroutine(engine::Ref<engine::Label> tex
   }
 }
 
-engine::Routine GUIManager::UpdateXpAndLevelCoroutine(int32_t originalLevel, int32_t originalXp, int32_t xpEarned,
-                                                      float time, bool wait) {
+engine::Routine GUIManager::UpdateXpAndLevelCoroutine(int32_t originalLevel, int32_t originalXp,
+                                                      int32_t xpEarned, float time, bool wait) {
   if (wait) co_await engine::Seconds(1.0f);
   int32_t level = originalLevel;
   float currentXp = static_cast<float>(originalXp);
@@ -181,7 +187,8 @@ void GUIManager::OnWatchAdPressed() {
   if (rewardedAdCoroutine) StopRoutine(rewardedAdCoroutine);
   rewardedAdCoroutine = 0;
   if (engine::GameObject* offer = watchAdObject.Get()) offer->SetActive(false);
-  if (AdvertisementManager* ads = AdvertisementManager::instance.Get()) ads->ShowRewardedAd(AdvertisementManager::kGameOverReward);
+  if (AdvertisementManager* ads = AdvertisementManager::instance.Get())
+    ads->ShowRewardedAd(AdvertisementManager::kGameOverReward);
 }
 
 void GUIManager::AdRewardCollected() {
@@ -191,7 +198,8 @@ void GUIManager::AdRewardCollected() {
   SetText(xpEarnedText, Gain(rewardedXpAmount));
   SetText(goldEarnedText, Gain(rewardedGoldAmount));
   StartRoutine(SlowIncreaseCoroutine(currentGoldText, record.goldOwned, rewardedGoldAmount, 1.0f, false));
-  StartRoutine(UpdateXpAndLevelCoroutine(record.accountLevel, record.accountXp, rewardedXpAmount, 3.0f, false));
+  StartRoutine(
+      UpdateXpAndLevelCoroutine(record.accountLevel, record.accountXp, rewardedXpAmount, 3.0f, false));
   record.GainGold(rewardedGoldAmount);
   record.GainXp(rewardedXpAmount);
   save->SavePlayerData();

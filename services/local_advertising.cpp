@@ -29,7 +29,9 @@ using engine::Vec4;
 constexpr int kAdvertSortOrder = 10000;
 constexpr const char* kRewardLabel = "Reward";
 
-UiPlacement Place(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) { return {anchor, pivot, position, size}; }
+UiPlacement Place(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+  return {anchor, pivot, position, size};
+}
 
 }  // namespace
 
@@ -73,7 +75,9 @@ void LocalAdvertising::Initialize() {
   });
 }
 
-void LocalAdvertising::SubscribeRewarded(RewardedAdHandlers handlers) { rewardedHandlers_.push_back(std::move(handlers)); }
+void LocalAdvertising::SubscribeRewarded(RewardedAdHandlers handlers) {
+  rewardedHandlers_.push_back(std::move(handlers));
+}
 
 bool LocalAdvertising::IsRewardedAdReady(const std::string& adUnitId) const {
   if (!initialized_) return false;
@@ -139,7 +143,8 @@ void LocalAdvertising::OnFrame(float realSeconds) {
 
   engine::World& world = system_.GetWorld();
   bool closePressed = false;
-  if (auto* input = world.FindSystem<engine::InputSystem>()) closePressed = input->KeyDown(engine::Key::kEscape);
+  if (auto* input = world.FindSystem<engine::InputSystem>())
+    closePressed = input->KeyDown(engine::Key::kEscape);
   if (auto* actions = world.FindSystem<engine::InputActionSystem>()) {
     // South presses the focused close button, East backs out of the advert; both on the press only.
     engine::ControlPath button;
@@ -203,14 +208,16 @@ void LocalAdvertising::BuildAdvert() {
   advert_ = &root;
 
   // The backdrop covers the whole screen and takes every press, so nothing under it is reached.
-  engine::UiImage& backdrop = engine::ui::CreateImage(world, root, "Backdrop", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)),
+  engine::UiImage& backdrop = engine::ui::CreateImage(world, root, "Backdrop",
+                                                      Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)),
                                                       Vec4(0.02f, 0.02f, 0.05f, 1.0f));
   backdrop.Object().GetComponent<engine::UiRect>()->StretchToParent();
 
   // The poster: a warm sunset of stacked bands with a sun, inset from the screen's edges so that
   // it fits a wide window and a tall phone alike. Pressing it is the ad's click.
-  engine::Button& poster = engine::ui::CreateButton(world, root, "Poster", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)), "",
-                                                    Vec4(0.16f, 0.07f, 0.22f, 1.0f));
+  engine::Button& poster =
+      engine::ui::CreateButton(world, root, "Poster", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)),
+                               "", Vec4(0.16f, 0.07f, 0.22f, 1.0f));
   poster.Object().GetComponent<engine::UiRect>()->StretchToParent(Vec4(60.0f, 60.0f, 60.0f, 150.0f));
   poster.Tints().focused = poster.Tints().normal;
   poster.SetOnClick([self = self_] {
@@ -218,19 +225,21 @@ void LocalAdvertising::BuildAdvert() {
   });
   const Vec4 bands[] = {{0.45f, 0.1f, 0.3f, 1.0f}, {0.8f, 0.25f, 0.2f, 1.0f}, {0.98f, 0.55f, 0.15f, 1.0f}};
   for (int i = 0; i < 3; ++i) {
-    engine::UiImage& band = engine::ui::CreateImage(world, poster.Object(), "Band", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)),
-                                                    bands[i]);
+    engine::UiImage& band = engine::ui::CreateImage(
+        world, poster.Object(), "Band", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)), bands[i]);
     auto* rect = band.Object().GetComponent<engine::UiRect>();
     rect->SetAnchors(Vec2(0.0f, 0.0f), Vec2(1.0f, 0.12f * static_cast<float>(3 - i)));
     rect->SetSizeDelta(Vec2(0.0f));
     band.SetBlocksInput(false);
   }
-  engine::UiImage& sun = engine::ui::CreateImage(world, poster.Object(), "Sun", Place(Vec2(0.5f, 0.36f), Vec2(0.5f), Vec2(0.0f), Vec2(360.0f)),
-                                                 Vec4(1.0f, 0.82f, 0.3f, 1.0f));
+  engine::UiImage& sun = engine::ui::CreateImage(
+      world, poster.Object(), "Sun", Place(Vec2(0.5f, 0.36f), Vec2(0.5f), Vec2(0.0f), Vec2(360.0f)),
+      Vec4(1.0f, 0.82f, 0.3f, 1.0f));
   sun.SetSprite(sprites.Circle(360));
   sun.SetBlocksInput(false);
-  engine::Label& title = engine::ui::CreateLabel(world, poster.Object(), "Title",
-                                                 Place(Vec2(0.5f, 0.78f), Vec2(0.5f), Vec2(0.0f), Vec2(900.0f, 160.0f)), "EMBERWAKE", 120.0f);
+  engine::Label& title = engine::ui::CreateLabel(
+      world, poster.Object(), "Title", Place(Vec2(0.5f, 0.78f), Vec2(0.5f), Vec2(0.0f), Vec2(900.0f, 160.0f)),
+      "EMBERWAKE", 120.0f);
   title.SetBold(true);
   title.SetAlignment(engine::TextAlign::kCenter);
   title.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
@@ -239,8 +248,9 @@ void LocalAdvertising::BuildAdvert() {
   title.SetBlocksInput(false);
 
   // Top right, above the poster: the seconds left, then the close button.
-  engine::Label& countdown = engine::ui::CreateLabel(world, root, "Countdown",
-                                                     Place(Vec2(1.0f), Vec2(1.0f), Vec2(-160.0f, -30.0f), Vec2(100.0f, 90.0f)), "", 64.0f);
+  engine::Label& countdown = engine::ui::CreateLabel(
+      world, root, "Countdown", Place(Vec2(1.0f), Vec2(1.0f), Vec2(-160.0f, -30.0f), Vec2(100.0f, 90.0f)), "",
+      64.0f);
   countdown.SetAlignment(engine::TextAlign::kCenter);
   countdown.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
   countdown.SetColor(Vec4(1.0f));
@@ -249,8 +259,9 @@ void LocalAdvertising::BuildAdvert() {
   shownSecond_ = -1;
   UpdateCountdown();
 
-  engine::Button& close = engine::ui::CreateButton(world, root, "Close", Place(Vec2(1.0f), Vec2(1.0f), Vec2(-40.0f, -30.0f), Vec2(90.0f)),
-                                                   "\u2715", Vec4(0.9f, 0.9f, 0.92f, 1.0f));
+  engine::Button& close = engine::ui::CreateButton(
+      world, root, "Close", Place(Vec2(1.0f), Vec2(1.0f), Vec2(-40.0f, -30.0f), Vec2(90.0f)), "\u2715",
+      Vec4(0.9f, 0.9f, 0.92f, 1.0f));
   if (auto* face = close.Object().GetComponent<engine::UiImage>()) face->SetSprite(sprites.Circle(90));
   if (auto* caption = close.Object().GetComponentInChildren<engine::Label>()) {
     caption->SetColor(Vec4(0.1f, 0.1f, 0.12f, 1.0f));

@@ -38,7 +38,9 @@ namespace {
 struct Rgb {
   int r = 0, g = 0, b = 0;
 };
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -57,7 +59,8 @@ class GameOverScreenGl : public ::testing::Test {
     engine::PlatformConfig config;
     config.dataDir = dataDir.Path();
     auto& platform = world->AddSystem(std::make_unique<engine::Platform>(*world, config));
-    if (const char* language = std::getenv("EMBERWAKE_LANGUAGE"); language && std::string(language) == "german")
+    if (const char* language = std::getenv("EMBERWAKE_LANGUAGE");
+        language && std::string(language) == "german")
       platform.Device().SetLanguage(engine::SystemLanguage::kGerman);
     world->System<engine::InputSystem>();
     engine::WindowOptions options;
@@ -84,7 +87,9 @@ class GameOverScreenGl : public ::testing::Test {
   Rgb At(Vec2 p) const {
     const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
     const int y = std::clamp(static_cast<int>(p.y), 0, height - 1);
-    const uint8_t* px = &pixels[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    const uint8_t* px =
+        &pixels[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                4];
     return Rgb{px[0], px[1], px[2]};
   }
   static Vec2 Centre(const engine::UiRect& rect) {
@@ -95,7 +100,8 @@ class GameOverScreenGl : public ::testing::Test {
   static Vec2 InsideLeft(const engine::UiRect& rect, float fraction) {
     Vec2 corners[4];
     rect.ScreenCorners(corners);
-    return Vec2(corners[0].x + (corners[2].x - corners[0].x) * fraction, (corners[0].y + corners[2].y) * 0.5f);
+    return Vec2(corners[0].x + (corners[2].x - corners[0].x) * fraction,
+                (corners[0].y + corners[2].y) * 0.5f);
   }
   static bool Inside(Vec2 p, float w, float h) { return p.x >= 0 && p.y >= 0 && p.x < w && p.y < h; }
 
@@ -130,7 +136,9 @@ TEST_F(GameOverScreenGl, LooksLikeAFinishedGame) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   engine::GameObject* screen = gui.currentXpFill->Object().Parent();
   ASSERT_NE(screen, nullptr);
-  auto button = [screen](const char* name) { return screen->FindChild(name) ? screen->FindChild(name) : nullptr; };
+  auto button = [screen](const char* name) {
+    return screen->FindChild(name) ? screen->FindChild(name) : nullptr;
+  };
   engine::GameObject* play = button("play_again");
   engine::GameObject* menu = button("menu");
   ASSERT_TRUE(play && menu);
@@ -152,9 +160,11 @@ TEST_F(GameOverScreenGl, LooksLikeAFinishedGame) {
       {"bonus offer: purple", InsideLeft(*gui.watchAdObject->GetComponent<engine::UiRect>(), 0.03f),
        [](const Rgb& c) { return c.r > 60 && c.b > 80 && c.g < 60; }},
       // 1500 of the 3000 of level 2 (the life earned nothing): half the bar.
-      {"account progress: filled", InsideLeft(*gui.currentXpFill->Object().GetComponent<engine::UiRect>(), 0.03f),
+      {"account progress: filled",
+       InsideLeft(*gui.currentXpFill->Object().GetComponent<engine::UiRect>(), 0.03f),
        [](const Rgb& c) { return c.r > 200 && c.g > 100 && c.g < 170 && c.b < 60; }},
-      {"account progress: empty", InsideLeft(*gui.currentXpFill->Object().GetComponent<engine::UiRect>(), 0.97f),
+      {"account progress: empty",
+       InsideLeft(*gui.currentXpFill->Object().GetComponent<engine::UiRect>(), 0.97f),
        [](const Rgb& c) { return c.r < 40 && c.g < 30 && c.b < 30; }},
   };
   for (const Probe& p : probes) {

@@ -120,12 +120,16 @@ TEST_P(GameOverButtons, PlayAgainStartsANewLifeInTheSameArena) {
   EXPECT_FALSE(GUIManager::instance->watchAdObject->ActiveSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, GameOverButtons, ::testing::Values(Way::kPointer, Way::kKeyboard, Way::kGamepad),
+INSTANTIATE_TEST_SUITE_P(Ways, GameOverButtons,
+                         ::testing::Values(Way::kPointer, Way::kKeyboard, Way::kGamepad),
                          [](const ::testing::TestParamInfo<Way>& info) {
                            switch (info.param) {
-                             case Way::kPointer: return "Pointer";
-                             case Way::kKeyboard: return "Keyboard";
-                             case Way::kGamepad: return "Gamepad";
+                             case Way::kPointer:
+                               return "Pointer";
+                             case Way::kKeyboard:
+                               return "Keyboard";
+                             case Way::kGamepad:
+                               return "Gamepad";
                            }
                            return "Unknown";
                          });

@@ -51,7 +51,9 @@ class Ads : public test::FrontEndRun {
     manager.SetRewardReceiver(AdvertisementManager::kGameOverReward, *gameOver, &Collector::Collect);
     return manager;
   }
-  LocalAdvertising& Local() { return dynamic_cast<LocalAdvertising&>(world->System<AdvertisingSystem>().Ads()); }
+  LocalAdvertising& Local() {
+    return dynamic_cast<LocalAdvertising&>(world->System<AdvertisingSystem>().Ads());
+  }
   void Run(float seconds) {
     for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) world->RunFrame(kFrame);
   }
@@ -85,10 +87,10 @@ TEST(AdRetryDelay, DoublesFromTwoSecondsAndStopsAtSixtyFour) {
   const struct {
     int32_t failures;
     float seconds;
-  } cases[] = {{1, 2.0f},   {2, 4.0f},   {3, 8.0f},   {4, 16.0f},       {5, 32.0f},
-               {6, 64.0f},  {7, 64.0f},  {11, 64.0f}, {31, 64.0f},      {32, 64.0f},
-               {1000, 64.0f}, {INT32_MAX, 64.0f}};
-  for (const auto& c : cases) EXPECT_EQ(AdvertisementManager::RetryDelaySeconds(c.failures), c.seconds) << c.failures;
+  } cases[] = {{1, 2.0f},  {2, 4.0f},   {3, 8.0f},   {4, 16.0f},  {5, 32.0f},    {6, 64.0f},
+               {7, 64.0f}, {11, 64.0f}, {31, 64.0f}, {32, 64.0f}, {1000, 64.0f}, {INT32_MAX, 64.0f}};
+  for (const auto& c : cases)
+    EXPECT_EQ(AdvertisementManager::RetryDelaySeconds(c.failures), c.seconds) << c.failures;
 }
 
 // Failed loads are tried again 2, 4 and 8 s after each failure; a load resets the run, so the next
@@ -213,7 +215,9 @@ TEST_F(Ads, AdvertClosesByPointerEnterOrEscape) {
 class ScriptedAds : public Advertising {
  public:
   void SetSdkKey(const std::string&) override {}
-  void SubscribeInitialized(std::function<void()> handler) override { initialized.push_back(std::move(handler)); }
+  void SubscribeInitialized(std::function<void()> handler) override {
+    initialized.push_back(std::move(handler));
+  }
   void Initialize() override {}
   bool IsInitialized() const override { return true; }
   void SubscribeRewarded(RewardedAdHandlers h) override { handlers.push_back(std::move(h)); }

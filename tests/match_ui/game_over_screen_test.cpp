@@ -55,8 +55,12 @@ class GameOverScreen : public test::FrontEndRun {
   engine::Label& NewLabel(const char* name, engine::GameObject* parent = nullptr) {
     return world->CreateObject(name, parent).AddComponent<engine::Label>();
   }
-  engine::UiImage& NewImage(const char* name) { return world->CreateObject(name).AddComponent<engine::UiImage>(); }
-  LocalAdvertising& Local() { return dynamic_cast<LocalAdvertising&>(world->System<AdvertisingSystem>().Ads()); }
+  engine::UiImage& NewImage(const char* name) {
+    return world->CreateObject(name).AddComponent<engine::UiImage>();
+  }
+  LocalAdvertising& Local() {
+    return dynamic_cast<LocalAdvertising&>(world->System<AdvertisingSystem>().Ads());
+  }
 
   void Run(float seconds) {
     const double end = world->GetClock().NowPrecise() + seconds;
@@ -112,16 +116,20 @@ TEST_F(GameOverScreen, FillsTheScreenAndCountsToTheRecordsValues) {
     EXPECT_EQ(Text(gui->ratingEarnedText), c.ratingText);
     EXPECT_EQ(gui->ratingEarnedText->Color(), c.ratingColor);
     // The offer's labels show the bonus as soon as an ad is ready (at once for the later cases).
-    EXPECT_EQ(Text(gui->rewardGoldText), "+" + std::to_string(ads->IsRewardedReady() ? c.bonusGold : c.goldEarned));
+    EXPECT_EQ(Text(gui->rewardGoldText),
+              "+" + std::to_string(ads->IsRewardedReady() ? c.bonusGold : c.goldEarned));
     EXPECT_EQ(Text(gui->levelText), "LVL 1");
     EXPECT_EQ(gui->currentLevel, 1);
 
     Run(4.2f);
     const PlayerData& record = Manager().playerData;
-    EXPECT_EQ(Text(gui->currentGoldText), std::to_string(record.goldOwned)) << "counted from the record's gold";
+    EXPECT_EQ(Text(gui->currentGoldText), std::to_string(record.goldOwned))
+        << "counted from the record's gold";
     EXPECT_EQ(Text(gui->currentRatingText), std::to_string(record.rating + 1000));
     EXPECT_EQ(Text(gui->currentLevelText), "Level " + std::to_string(record.accountLevel + 1));
-    EXPECT_NEAR(Fill(), static_cast<float>(record.accountXp) / static_cast<float>((record.accountLevel + 1) * 1000), 1e-3f);
+    EXPECT_NEAR(Fill(),
+                static_cast<float>(record.accountXp) / static_cast<float>((record.accountLevel + 1) * 1000),
+                1e-3f);
   }
 }
 
@@ -216,7 +224,8 @@ TEST_F(GameOverScreen, BonusOfferPaysOnceWhenTheAdIsWatched) {
     Run(4.0f);  // another ad is ready by now: the offer stays hidden on this screen
     ASSERT_TRUE(ads->IsRewardedReady());
     EXPECT_FALSE(gui->watchAdObject->ActiveSelf());
-    EXPECT_EQ(Text(gui->currentGoldText), std::to_string(record.goldOwned)) << "counted from the record's gold";
+    EXPECT_EQ(Text(gui->currentGoldText), std::to_string(record.goldOwned))
+        << "counted from the record's gold";
     EXPECT_NEAR(Fill(), static_cast<float>(record.accountXp) / 1000.0f, 1e-3f);
   }
 }
