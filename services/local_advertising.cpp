@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/number_text.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/control_path.h"
 #include "engine/input/input_action_system.h"
@@ -27,6 +28,8 @@ using engine::Vec4;
 
 // Above every canvas the game makes.
 constexpr int kAdvertSortOrder = 10000;
+// A square design that keeps its height on a wide screen and its width on a tall one.
+constexpr Vec2 kAdvertReference{1080.0f, 1080.0f};
 constexpr const char* kRewardLabel = "Reward";
 
 UiPlacement Place(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
@@ -142,6 +145,7 @@ void LocalAdvertising::OnFrame(float realSeconds) {
   UpdateCountdown();
 
   engine::World& world = system_.GetWorld();
+  FitToScreen();
   bool closePressed = false;
   if (auto* input = world.FindSystem<engine::InputSystem>())
     closePressed = input->KeyDown(engine::Key::kEscape);
@@ -187,6 +191,14 @@ void LocalAdvertising::ClickAd() {
   });
 }
 
+void LocalAdvertising::FitToScreen() {
+  engine::GameObject* advert = advert_.Get();
+  engine::Canvas* canvas = advert ? advert->GetComponent<engine::Canvas>() : nullptr;
+  if (!canvas) return;
+  const Vec2 size = system_.GetWorld().System<engine::Screen>().Size();
+  canvas->SetMatchWidthOrHeight(size.y > size.x ? 0.0f : 1.0f);
+}
+
 void LocalAdvertising::UpdateCountdown() {
   engine::Label* text = countdownText_.Get();
   if (!text) return;
@@ -200,12 +212,13 @@ void LocalAdvertising::UpdateCountdown() {
 void LocalAdvertising::BuildAdvert() {
   engine::World& world = system_.GetWorld();
   engine::SpriteLibrary& sprites = world.System<engine::CanvasSystem>().Sprites();
-  engine::Canvas& canvas = engine::ui::CreateCanvas(world, "Advert");
+  engine::Canvas& canvas = engine::ui::CreateCanvas(world, "Advert", kAdvertReference);
   canvas.SetSortOrder(kAdvertSortOrder);
   engine::GameObject& root = canvas.Object();
   // An advert outlives a scene change under it: the hidden notice must still come.
   world.KeepAcrossScenes(root);
   advert_ = &root;
+  FitToScreen();
 
   // The backdrop covers the whole screen and takes every press, so nothing under it is reached.
   engine::UiImage& backdrop = engine::ui::CreateImage(world, root, "Backdrop",
@@ -213,7 +226,7 @@ void LocalAdvertising::BuildAdvert() {
                                                       Vec4(0.02f, 0.02f, 0.05f, 1.0f));
   backdrop.Object().GetComponent<engine::UiRect>()->StretchToParent();
 
-  // The poster: a warm sunset of stacked bands with a sun, inset from the screen's edges so that
+  // The poster: a sun setting behind warm stacked bands, inset from the screen's edges so that
   // it fits a wide window and a tall phone alike. Pressing it is the ad's click.
   engine::Button& poster =
       engine::ui::CreateButton(world, root, "Poster", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(100.0f)),
@@ -223,6 +236,16 @@ void LocalAdvertising::BuildAdvert() {
   poster.SetOnClick([self = self_] {
     if (LocalAdvertising* ads = *self) ads->ClickAd();
   });
+  engine::UiImage& glow = engine::ui::CreateImage(
+      world, poster.Object(), "Glow", Place(Vec2(0.5f, 0.36f), Vec2(0.5f), Vec2(0.0f), Vec2(470.0f)),
+      Vec4(1.0f, 0.55f, 0.2f, 0.25f));
+  glow.SetSprite(sprites.Circle(470));
+  glow.SetBlocksInput(false);
+  engine::UiImage& sun = engine::ui::CreateImage(
+      world, poster.Object(), "Sun", Place(Vec2(0.5f, 0.36f), Vec2(0.5f), Vec2(0.0f), Vec2(360.0f)),
+      Vec4(1.0f, 0.82f, 0.3f, 1.0f));
+  sun.SetSprite(sprites.Circle(360));
+  sun.SetBlocksInput(false);
   const Vec4 bands[] = {{0.45f, 0.1f, 0.3f, 1.0f}, {0.8f, 0.25f, 0.2f, 1.0f}, {0.98f, 0.55f, 0.15f, 1.0f}};
   for (int i = 0; i < 3; ++i) {
     engine::UiImage& band = engine::ui::CreateImage(
@@ -232,11 +255,6 @@ void LocalAdvertising::BuildAdvert() {
     rect->SetSizeDelta(Vec2(0.0f));
     band.SetBlocksInput(false);
   }
-  engine::UiImage& sun = engine::ui::CreateImage(
-      world, poster.Object(), "Sun", Place(Vec2(0.5f, 0.36f), Vec2(0.5f), Vec2(0.0f), Vec2(360.0f)),
-      Vec4(1.0f, 0.82f, 0.3f, 1.0f));
-  sun.SetSprite(sprites.Circle(360));
-  sun.SetBlocksInput(false);
   engine::Label& title = engine::ui::CreateLabel(
       world, poster.Object(), "Title", Place(Vec2(0.5f, 0.78f), Vec2(0.5f), Vec2(0.0f), Vec2(900.0f, 160.0f)),
       "EMBERWAKE", 120.0f);

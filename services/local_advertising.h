@@ -81,6 +81,7 @@ class LocalAdvertising : public Advertising {
   };
 
   void BuildAdvert();
+  void FitToScreen();
   void UpdateCountdown();
   template <class F>
   void Notify(F&& call);

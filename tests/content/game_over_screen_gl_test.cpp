@@ -29,6 +29,8 @@
 #include "match/match_manager.h"
 #include "match/player_manager.h"
 #include "match_ui/gui_manager.h"
+#include "services/advertising_system.h"
+#include "services/local_advertising.h"
 #include "tests/platform/temp_dir.h"
 
 using engine::Vec2;
@@ -178,4 +180,24 @@ TEST_F(GameOverScreenGl, LooksLikeAFinishedGame) {
   EXPECT_GE(card[0].y, 0.0f);
   EXPECT_LE(card[2].x, w);
   EXPECT_LE(card[2].y, h);
+
+  // The offer pressed: the local advert covers the screen, its close button at the top right.
+  gui.OnWatchAdPressed();
+  Frames(30);
+  auto& ads = dynamic_cast<LocalAdvertising&>(world->System<AdvertisingSystem>().Ads());
+  ASSERT_TRUE(ads.IsShowing());
+  Read();
+  if (const char* shot = std::getenv("EMBERWAKE_SHOT")) {
+    std::string advertShot = shot;
+    advertShot.insert(advertShot.size() - 4, "_advert");
+    EXPECT_TRUE(engine::WritePng(advertShot, pixels, width, height));
+  }
+  const Vec2 close = Centre(*ads.CloseButton()->Rect());
+  EXPECT_GT(close.x, w * 0.75f);
+  EXPECT_GT(close.y, h * 0.75f);
+  const Rgb corner = At(Vec2(4.0f, 4.0f));
+  EXPECT_LT(corner.r + corner.g + corner.b, 60) << "the backdrop covers the game: " << corner;
+  const Rgb sun = At(Vec2(w * 0.5f, h * 0.4f));
+  EXPECT_GT(sun.r, 200) << sun;
+  EXPECT_GT(sun.g, 150) << sun;
 }
