@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
 #include "front_end/advertisement_manager.h"
+#include "match_ui/game_over_manager.h"
 #include "match_ui/gui_manager.h"
 #include "services/advertising_system.h"
 #include "services/local_advertising.h"
@@ -252,4 +255,29 @@ TEST_F(GameOverScreen, PlayingAgainStopsTheOffer) {
   EXPECT_EQ(gui->rewardedAdCoroutine, 0u);
   Run(2.0f);
   EXPECT_FALSE(gui->watchAdObject->ActiveSelf());
+}
+
+// The game-over model's idle starts over when the screen's animation raises CharacterActivated,
+// for the model standing in the container now (a new one after every game over).
+TEST_F(GameOverScreen, ActivationRestartsTheModelsIdle) {
+  auto controller = world->System<engine::AnimationLibrary>().Controller("Animations/menu_model.json");
+  engine::GameObject& container = world->CreateObject("Game Over Character Container");
+  engine::GameObject& screen = world->CreateObject("Game Over Screen");
+  GameOverManager& manager = screen.AddComponent<GameOverManager>();
+  manager.characterContainer = &container;
+  for (int model = 0; model < 2; ++model) {
+    SCOPED_TRACE(model);
+    engine::GameObject& figure = world->CreateObject("Model", &container);
+    engine::Animator& animator = figure.AddComponent<engine::Animator>(controller);
+    animator.SetTrigger("StartUI");
+    Run(0.2f);
+    ASSERT_TRUE(animator.IsInState("Celebrate"));
+    animator.SetTrigger("StartUI");  // pending: without a reset it would start the celebration over
+    EXPECT_EQ(screen.SendOperation("CharacterActivated"), 1);
+    Run(0.1f);
+    EXPECT_TRUE(animator.IsInState("Idle"));
+    EXPECT_NEAR(animator.NormalizedTime(), 0.1f / 1.6f, 0.02f);
+    world->Remove(figure);
+    world->RunFrame(kFrame);
+  }
 }
