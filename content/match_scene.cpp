@@ -8,6 +8,7 @@
 #include "content/character_content.h"
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
+#include "content/game_over_screen.h"
 #include "content/joystick_hud.h"
 #include "content/master_scene.h"
 #include "engine/audio/audio_source.h"
@@ -239,6 +240,7 @@ void AddMatch(World& w, const ArenaObjects& arena) {
   music.SetLoop(true);
   if (auto* audio = w.FindSystem<engine::AudioSystem>()) music.SetClip(audio->LoadClip(kMatchMusic));
   match.audioSource = &music;
+  BuildGameOverScreen(w, gui, match, arena);
   controller.SetActive(true);
 }
 

@@ -126,13 +126,3 @@ void GUIManager::ResetTopTalents() {
     if (engine::Label* label = ref.Get(); label && label->Object().Parent()) label->Object().Parent()->SetActive(false);
   }
 }
-
-void GUIManager::RestartGame() {
-  const SaveLoadManager* save = SaveLoadManager::instance.Get();
-  if (save && save->settingsSaveData.musicOn) UnMuteMusic();
-  if (save && save->settingsSaveData.soundOn) UnMuteSound();
-  ResetTopTalents();
-  if (MatchManager::instance) MatchManager::instance->RestartGame();
-}
-
-void GUIManager::OnGameOver(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}

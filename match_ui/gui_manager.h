@@ -77,4 +77,43 @@ class GUIManager : public engine::Component {
   void OnCreate() override;
   void OnFrame() override;
   void OnRemove() override;
+
+  // --- game-over screen ---
+  // Fills and animates the screen from OnGameOver: the account's level, progress, gold and rating
+  // count from their old values by the match's gains, and a rewarded ad is offered while one is ready.
+  engine::Ref<engine::Label> currentLevelText;  // authored at half size; pulses at each level-up
+  engine::Ref<engine::UiImage> currentXpFill;
+  engine::Ref<engine::Label> currentGoldText;
+  engine::Ref<engine::Label> currentRatingText;  // stored rating + 1000
+  engine::Ref<engine::Label> xpEarnedText;
+  engine::Ref<engine::Label> goldEarnedText;
+  engine::Ref<engine::Label> ratingEarnedText;
+  engine::Ref<engine::GameObject> watchAdObject;  // the watch-ad offer with its button
+  engine::Ref<engine::Label> rewardXpText;
+  engine::Ref<engine::Label> rewardGoldText;
+  bool isAdReady = false;
+  int32_t rewardedGoldAmount = 0;
+  int32_t rewardedXpAmount = 0;
+  engine::RoutineId rewardedAdCoroutine = 0;  // the running CheckRewardedAd, 0 for none
+
+  // Counts the number in `text` from `original` to original + amount in `time` seconds, after 2 s
+  // when `wait`.
+  engine::Routine SlowIncreaseCoroutine(engine::Ref<engine::Label> text, int32_t original, int32_t amount,
+                                        float time, bool wait);
+  // Adds `xpEarned` to the account progress over `time` seconds (after 1 s when `wait`), crossing at
+  // most one level a frame, with a pulse at each level gained.
+  engine::Routine UpdateXpAndLevelCoroutine(int32_t originalLevel, int32_t originalXp, int32_t xpEarned,
+                                            float time, bool wait);
+  // The level label's pulse: 0.5 up to 0.6 and back, one unit of `scale` a second.
+  engine::Routine LevelUpCoroutine();
+  // Shows the offer while an ad is ready and hides it while none is, checking once a second.
+  engine::Routine CheckRewardedAd();
+  void OnWatchAdPressed();
+  // The bonus of a watched ad: counted up from the record's values, then added to it and saved.
+  void AdRewardCollected();
+  void OnMenuPressed();
+  void OnPlayPressed();
+
+ private:
+  engine::RoutineId levelUpRoutine_ = 0;
 };

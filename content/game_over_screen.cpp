@@ -1,0 +1,335 @@
+#include "content/game_over_screen.h"
+
+#include <string>
+
+#include "content/arena_builder.h"
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
+#include "engine/input/control_path.h"
+#include "engine/input/input_action_system.h"
+#include "engine/input/input_system.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/label.h"
+#include "engine/ui/opacity_group.h"
+#include "engine/ui/sprite_library.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "front_end/advertisement_manager.h"
+#include "front_end/text_language_setter.h"
+#include "match/match_manager.h"
+#include "match_ui/game_over_manager.h"
+#include "match_ui/gui_manager.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using engine::UiPlacement;
+using engine::Vec2;
+using engine::Vec4;
+using engine::World;
+
+constexpr const char* kScreenController = "Animations/game_over_screen.json";
+// A square design: wide windows keep its height on screen, tall ones its width, so the card fits
+// both ways up.
+constexpr Vec2 kReference{1080.0f, 1080.0f};
+constexpr Vec2 kCardSize{900.0f, 920.0f};
+constexpr int kSortOrder = 10;  // over the HUD
+
+const Vec4 kCard{0.1f, 0.055f, 0.045f, 0.93f};
+const Vec4 kCardEdge{0.95f, 0.5f, 0.15f, 1.0f};
+const Vec4 kTrack{0.04f, 0.02f, 0.02f, 0.9f};
+const Vec4 kWarmText{1.0f, 0.93f, 0.8f, 1.0f};
+const Vec4 kDimText{0.85f, 0.7f, 0.55f, 1.0f};
+const Vec4 kGainText{1.0f, 0.8f, 0.3f, 1.0f};
+const Vec4 kOutline{0.2f, 0.06f, 0.02f, 1.0f};
+const Vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
+const Vec4 kXpBar{1.0f, 0.55f, 0.12f, 1.0f};
+const Vec4 kOfferFace{0.35f, 0.12f, 0.45f, 0.95f};
+const Vec4 kWatchFace{0.3f, 0.75f, 0.35f, 1.0f};
+const Vec4 kMenuFace{0.55f, 0.4f, 0.32f, 1.0f};
+const Vec4 kPlayFace{0.98f, 0.5f, 0.14f, 1.0f};
+
+UiPlacement At(Vec2 position, Vec2 size) { return {Vec2(0.5f), Vec2(0.5f), position, size}; }
+
+engine::Label& Text(World& w, GameObject& parent, const char* name, const UiPlacement& at, float size,
+                    engine::TextAlign align, const Vec4& color = kWarmText) {
+  engine::Label& label = engine::ui::CreateLabel(w, parent, name, at, "", size);
+  label.SetColor(color);
+  label.SetOutline(2, kOutline);
+  label.SetAlignment(align);
+  label.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
+  label.SetBlocksInput(false);
+  return label;
+}
+
+// Keeps a label's text inside its box: the font shrinks from its authored size when a language's
+// text is wider than the box (a German caption on a button sized for English).
+class ShrinkToFit : public engine::Component {
+ public:
+  engine::Ref<engine::Label> label;
+  float fontSize = 32.0f;
+  float width = 100.0f;
+
+  void OnLateFrame() override {
+    engine::Label* l = label.Get();
+    if (!l || l->Text() == fitted_) return;
+    fitted_ = l->Text();
+    l->SetFontSize(fontSize);
+    const float wanted = l->PreferredSize().x;
+    if (wanted > width) l->SetFontSize(fontSize * width / wanted);
+  }
+
+ private:
+  std::string fitted_;
+};
+
+void FitWidth(engine::Label& label, float width) {
+  ShrinkToFit& fit = label.Object().AddComponent<ShrinkToFit>();
+  fit.label = &label;
+  fit.fontSize = label.FontSize();
+  fit.width = width;
+}
+
+// A label whose text is the language table's `key`.
+engine::Label& Caption(World& w, GameObject& parent, const char* key, const UiPlacement& at, float size,
+                       engine::TextAlign align, const Vec4& color = kDimText) {
+  engine::Label& label = Text(w, parent, key, at, size, align, color);
+  label.Object().AddComponent<TextLanguageSetter>(key);
+  FitWidth(label, at.size.x);
+  return label;
+}
+
+engine::Button& TextButton(World& w, GameObject& parent, const char* key, const UiPlacement& at,
+                           const Vec4& face, float fontSize) {
+  engine::Button& button = engine::ui::CreateButton(w, parent, key, at, "", face);
+  if (auto* image = button.Object().GetComponent<engine::UiImage>()) {
+    image->SetSprite(w.System<engine::CanvasSystem>().Sprites().RoundedRect(24));
+    image->SetType(engine::ImageType::kSliced);
+  }
+  if (auto* caption = button.Object().GetComponentInChildren<engine::Label>()) {
+    caption->SetFontSize(fontSize);
+    caption->SetBold(true);
+    caption->SetColor(kWarmText);
+    caption->SetOutline(2, kOutline);
+    caption->Object().AddComponent<TextLanguageSetter>(key);
+    FitWidth(*caption, at.size.x - 36.0f);
+  }
+  return button;
+}
+
+engine::UiImage& Coin(World& w, GameObject& parent, Vec2 position, float size) {
+  engine::UiImage& coin = engine::ui::CreateImage(w, parent, "Coin", At(position, Vec2(size)), kGold);
+  coin.SetSprite(w.System<engine::CanvasSystem>().Sprites().Circle(64));
+  coin.SetBlocksInput(false);
+  return coin;
+}
+
+// Turns the window's shape into the screen's arrangement: the canvas keeps the design's height on
+// a wide window and its width on a tall one; the card and the game-over model's corner of the
+// screen sit side by side or one above the other.
+class GameOverLayout : public engine::Component {
+ public:
+  engine::Ref<engine::Canvas> canvas;
+  engine::Ref<engine::UiRect> card;
+  engine::Ref<engine::Camera> modelCamera;
+  engine::Ref<engine::OpacityGroup> group;
+  engine::Ref<engine::Button> firstFocus;
+
+  void OnFrame() override {
+    const Vec2 size = GetWorld().System<engine::Screen>().Size();
+    const int tall = size.y > size.x ? 1 : 0;
+    if (tall != arrangement_) Arrange(tall == 1);
+    // The screen coming into view puts the focus on play again (shown once an arrow is used).
+    const bool shown = group && group->Opacity() > 0.0f;
+    if (shown && !wasShown_ && firstFocus)
+      GetWorld().System<engine::CanvasSystem>().SetFocus(firstFocus.Get(), false);
+    wasShown_ = shown;
+  }
+
+ private:
+  void Arrange(bool tall) {
+    arrangement_ = tall ? 1 : 0;
+    if (engine::Canvas* c = canvas.Get()) c->SetMatchWidthOrHeight(tall ? 0.0f : 1.0f);
+    engine::Camera* camera = modelCamera.Get();
+    engine::UiRect* rect = card.Get();
+    if (tall) {
+      // The card at the bottom, the model over it.
+      if (rect) rect->Place(Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 50.0f), kCardSize);
+      if (camera) camera->viewport = engine::ViewportRect{0.2f, 0.62f, 0.6f, 0.34f};
+    } else {
+      if (rect) rect->Place(Vec2(0.5f), Vec2(0.5f), Vec2(-kCardSize.x * 0.36f, 0.0f), kCardSize);
+      if (camera) camera->viewport = engine::ViewportRect{0.57f, 0.12f, 0.36f, 0.76f};
+    }
+  }
+
+  int arrangement_ = -1;
+  bool wasShown_ = false;
+};
+
+// A gamepad works the screen's buttons as the keyboard does: the d-pad moves the focus like the
+// arrows and South presses like Enter. Only while the screen is fully shown, so that a press meant
+// for the match never reaches it.
+class GamepadFocus : public engine::Component {
+ public:
+  engine::Ref<engine::OpacityGroup> group;
+
+  void OnFrame() override {
+    auto* actions = GetWorld().FindSystem<engine::InputActionSystem>();
+    auto* input = GetWorld().FindSystem<engine::InputSystem>();
+    if (!actions || !input) return;
+    const bool live = group && group->Opacity() >= 1.0f;
+    for (Mapping& m : mappings_) {
+      engine::ControlPath control;
+      control.gamepad = m.button;
+      const bool held = actions->ReadControl(control).x > 0.5f;
+      if (live && held && !m.held) {
+        input->InjectKey(m.key, true);
+        input->InjectKey(m.key, false);
+      }
+      m.held = held;
+    }
+  }
+
+ private:
+  struct Mapping {
+    engine::GamepadControl button;
+    engine::Key key;
+    bool held;
+  };
+  Mapping mappings_[5] = {{engine::GamepadControl::kDpadUp, engine::Key::kUp, false},
+                          {engine::GamepadControl::kDpadDown, engine::Key::kDown, false},
+                          {engine::GamepadControl::kDpadLeft, engine::Key::kLeft, false},
+                          {engine::GamepadControl::kDpadRight, engine::Key::kRight, false},
+                          {engine::GamepadControl::kButtonSouth, engine::Key::kReturn, false}};
+};
+
+// One line of the card: a caption, the value counting and the gain.
+struct Row {
+  engine::Label* value;
+  engine::Label* gain;
+};
+
+Row StatRow(World& w, GameObject& card, const char* key, float y, bool withValue) {
+  Caption(w, card, key, At(Vec2(-250.0f, y), Vec2(300.0f, 64.0f)), 44.0f, engine::TextAlign::kLeft);
+  Row row{nullptr, nullptr};
+  if (withValue)
+    row.value =
+        &Text(w, card, "Value", At(Vec2(15.0f, y), Vec2(300.0f, 64.0f)), 52.0f, engine::TextAlign::kRight);
+  row.gain = &Text(w, card, "Gain", At(Vec2(290.0f, y), Vec2(200.0f, 64.0f)), 46.0f,
+                   engine::TextAlign::kRight, kGainText);
+  return row;
+}
+
+}  // namespace
+
+void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const ArenaObjects& arena) {
+  engine::SpriteLibrary& sprites = w.System<engine::CanvasSystem>().Sprites();
+  engine::Canvas& canvas = engine::ui::CreateCanvas(w, "Game Over", kReference);
+  canvas.SetSortOrder(kSortOrder);
+
+  GameObject& screen = engine::ui::CreateElement(w, canvas.Object(), "Screen", At(Vec2(0.0f), kReference));
+  screen.GetComponent<engine::UiRect>()->StretchToParent();
+  engine::OpacityGroup& group = screen.AddComponent<engine::OpacityGroup>();
+  group.SetOpacity(0.0f);
+
+  engine::UiImage& shade = engine::ui::CreateImage(w, screen, "Shade", At(Vec2(0.0f), kReference),
+                                                   Vec4(0.02f, 0.01f, 0.01f, 0.55f));
+  shade.Object().GetComponent<engine::UiRect>()->StretchToParent();
+
+  // The card, edged in ember orange.
+  engine::UiImage& edge = engine::ui::CreateImage(w, screen, "Panel", At(Vec2(0.0f), kCardSize), kCardEdge);
+  edge.SetSprite(sprites.RoundedRect(40));
+  edge.SetType(engine::ImageType::kSliced);
+  GameObject& card = edge.Object();
+  engine::UiImage& face = engine::ui::CreateImage(w, card, "Face", At(Vec2(0.0f), kCardSize), kCard);
+  face.SetSprite(sprites.RoundedRect(36));
+  face.SetType(engine::ImageType::kSliced);
+  face.Object().GetComponent<engine::UiRect>()->StretchToParent(Vec4(5.0f));
+
+  engine::Label& title = Caption(w, card, "game_over", At(Vec2(0.0f, 395.0f), Vec2(820.0f, 90.0f)), 74.0f,
+                                 engine::TextAlign::kCenter, kWarmText);
+  title.SetBold(true);
+
+  // The account level (authored at half size: the pulse swells it from there) and its progress.
+  engine::Label& level = Text(w, card, "Account Level", At(Vec2(0.0f, 305.0f), Vec2(1400.0f, 110.0f)), 104.0f,
+                              engine::TextAlign::kCenter);
+  level.SetBold(true);
+  level.Object().transform.SetLocalScale(engine::Vec3(0.5f, 0.5f, 1.0f));
+  gui.currentLevelText = &level;
+  const UiPlacement bar = At(Vec2(0.0f, 240.0f), Vec2(760.0f, 34.0f));
+  engine::UiImage& track = engine::ui::CreateImage(w, card, "Account XP Track", bar, kTrack);
+  track.SetSprite(sprites.RoundedRect(14));
+  track.SetType(engine::ImageType::kSliced);
+  engine::UiImage& fill = engine::ui::CreateImage(w, card, "Account XP Fill", bar, kXpBar);
+  fill.SetSprite(sprites.RoundedRect(14));
+  fill.SetFill(engine::FillMethod::kHorizontal);
+  fill.SetFillAmount(0.0f);
+  gui.currentXpFill = &fill;
+
+  Caption(w, card, "earned", At(Vec2(290.0f, 170.0f), Vec2(240.0f, 50.0f)), 34.0f, engine::TextAlign::kRight);
+  const Row xp = StatRow(w, card, "xp", 115.0f, false);
+  const Row gold = StatRow(w, card, "gold", 40.0f, true);
+  const Row rating = StatRow(w, card, "rating", -35.0f, true);
+  Coin(w, card, Vec2(195.0f, 40.0f), 38.0f);
+  gui.xpEarnedText = xp.gain;
+  gui.goldEarnedText = gold.gain;
+  gui.currentGoldText = gold.value;
+  gui.ratingEarnedText = rating.gain;
+  gui.currentRatingText = rating.value;
+
+  // The bonus offer: what a watched ad adds, and its button. Hidden until an ad is ready.
+  engine::UiImage& offer =
+      engine::ui::CreateImage(w, card, "Watch Ad", At(Vec2(0.0f, -175.0f), Vec2(800.0f, 150.0f)), kOfferFace);
+  offer.SetSprite(sprites.RoundedRect(28));
+  offer.SetType(engine::ImageType::kSliced);
+  GameObject& offerObject = offer.Object();
+  Caption(w, offerObject, "bonus", At(Vec2(-270.0f, 38.0f), Vec2(220.0f, 50.0f)), 38.0f,
+          engine::TextAlign::kCenter, kGainText)
+      .SetBold(true);
+  gui.rewardGoldText = &Text(w, offerObject, "Bonus Gold", At(Vec2(-300.0f, -25.0f), Vec2(200.0f, 56.0f)),
+                             44.0f, engine::TextAlign::kRight);
+  Coin(w, offerObject, Vec2(-175.0f, -25.0f), 36.0f);
+  gui.rewardXpText = &Text(w, offerObject, "Bonus XP", At(Vec2(-60.0f, -25.0f), Vec2(160.0f, 56.0f)), 44.0f,
+                           engine::TextAlign::kRight);
+  Caption(w, offerObject, "xp", At(Vec2(66.0f, -25.0f), Vec2(80.0f, 56.0f)), 34.0f, engine::TextAlign::kLeft);
+  engine::Button& watch =
+      TextButton(w, offerObject, "watch_ad", At(Vec2(235.0f, 0.0f), Vec2(290.0f, 100.0f)), kWatchFace, 38.0f);
+  watch.Bind(gui, &GUIManager::OnWatchAdPressed);
+  offerObject.SetActive(false);
+  gui.watchAdObject = &offerObject;
+
+  engine::Button& menu =
+      TextButton(w, card, "menu", At(Vec2(-200.0f, -350.0f), Vec2(360.0f, 110.0f)), kMenuFace, 46.0f);
+  menu.Bind(gui, &GUIManager::OnMenuPressed);
+  engine::Button& play =
+      TextButton(w, card, "play_again", At(Vec2(200.0f, -350.0f), Vec2(360.0f, 110.0f)), kPlayFace, 46.0f);
+  play.Bind(gui, &GUIManager::OnPlayPressed);
+
+  GameOverLayout& layout = screen.AddComponent<GameOverLayout>();
+  layout.canvas = &canvas;
+  layout.card = card.GetComponent<engine::UiRect>();
+  layout.modelCamera = arena.gameOverCamera ? arena.gameOverCamera->GetComponent<engine::Camera>() : nullptr;
+  layout.group = &group;
+  layout.firstFocus = &play;
+  screen.AddComponent<GamepadFocus>().group = &group;
+
+  GameOverManager& model = screen.AddComponent<GameOverManager>();
+  model.characterContainer = arena.gameOverCharacterContainer;
+  engine::Animator& animator = screen.AddComponent<engine::Animator>(
+      w.System<engine::AnimationLibrary>().Controller(kScreenController));
+  match.gameOverAnimator = &animator;
+
+  if (AdvertisementManager* ads = AdvertisementManager::instance.Get())
+    ads->SetRewardReceiver(AdvertisementManager::kGameOverReward, gui, &GUIManager::AdRewardCollected);
+}
+
+}  // namespace content

@@ -1,0 +1,135 @@
+// The game-over screen as the arena builds it, headless: after the player's character dies, its
+// buttons answer a press, the keyboard (arrows, Enter) and a gamepad (d-pad, South), and play again
+// brings a new player's character into the running arena.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "content/match_scene.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input_action_system.h"
+#include "engine/input/input_system.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "match/match_manager.h"
+#include "match/player_manager.h"
+#include "match_ui/gui_manager.h"
+#include "tests/platform/temp_dir.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+enum class Way { kPointer, kKeyboard, kGamepad };
+
+class GameOverButtons : public ::testing::TestWithParam<Way> {
+ protected:
+  void SetUp() override {
+    world = std::make_unique<engine::World>(9);
+    engine::PlatformConfig config;
+    config.dataDir = dataDir.Path();
+    config.headless = true;
+    world->AddSystem(std::make_unique<engine::Platform>(*world, config));
+    input = &world->System<engine::InputSystem>();
+    actions = &world->System<engine::InputActionSystem>();
+    canvas = &world->System<engine::CanvasSystem>();
+    content::RegisterMatchScenes(*world);
+    content::LoadMatch(*world, 0);
+    Frames(150);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world->RunFrame(kFrame);
+  }
+  void Key(engine::Key key) {
+    input->InjectKey(key, true);
+    input->InjectKey(key, false);
+    Frames(2);
+  }
+  void Pad(engine::GamepadControl button) {
+    actions->VirtualGamepad().SetButton(button, true);
+    Frames(2);
+    actions->VirtualGamepad().SetButton(button, false);
+    Frames(2);
+  }
+  engine::Button* ScreenButton(const char* name) {
+    GUIManager* gui = GUIManager::instance.Get();
+    engine::GameObject* card = gui ? gui->currentXpFill->Object().Parent() : nullptr;
+    engine::GameObject* found = card ? card->FindChild(name) : nullptr;
+    return found ? found->GetComponent<engine::Button>() : nullptr;
+  }
+
+  test::TempDir dataDir;
+  std::unique_ptr<engine::World> world;
+  engine::InputSystem* input = nullptr;
+  engine::InputActionSystem* actions = nullptr;
+  engine::CanvasSystem* canvas = nullptr;
+};
+
+}  // namespace
+
+TEST_P(GameOverButtons, PlayAgainStartsANewLifeInTheSameArena) {
+  PlayerManager* first = PlayerManager::instance.Get();
+  ASSERT_NE(first, nullptr);
+  first->TakeDamage(1.0e6f, nullptr);
+  Frames(95);  // the HUD fades out, the screen comes in
+  ASSERT_TRUE(MatchManager::instance->isGameOver);
+  engine::Button* play = ScreenButton("play_again");
+  engine::Button* menu = ScreenButton("menu");
+  ASSERT_TRUE(play && menu);
+
+  switch (GetParam()) {
+    case Way::kPointer: {
+      engine::Vec2 corners[4];
+      play->Rect()->ScreenCorners(corners);
+      const engine::Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+      input->InjectPointerDown(engine::InputSystem::kMouseTouchId, centre);
+      Frames(1);
+      input->InjectPointerUp(engine::InputSystem::kMouseTouchId, centre);
+      Frames(1);
+      break;
+    }
+    case Way::kKeyboard:
+      Key(engine::Key::kRight);  // shows the focus, on play again
+      EXPECT_EQ(canvas->Focused(), play);
+      Key(engine::Key::kLeft);
+      EXPECT_EQ(canvas->Focused(), menu);
+      Key(engine::Key::kRight);
+      EXPECT_EQ(canvas->Focused(), play);
+      Key(engine::Key::kReturn);
+      break;
+    case Way::kGamepad:
+      Pad(engine::GamepadControl::kDpadRight);
+      EXPECT_EQ(canvas->Focused(), play);
+      Pad(engine::GamepadControl::kDpadLeft);
+      EXPECT_EQ(canvas->Focused(), menu);
+      Pad(engine::GamepadControl::kDpadRight);
+      Pad(engine::GamepadControl::kButtonSouth);
+      break;
+  }
+  Frames(150);
+  EXPECT_FALSE(MatchManager::instance->isGameOver);
+  PlayerManager* next = PlayerManager::instance.Get();
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, first);
+  EXPECT_FALSE(next->isDead);
+  EXPECT_FALSE(GUIManager::instance->watchAdObject->ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GameOverButtons,
+                         ::testing::Values(Way::kPointer, Way::kKeyboard, Way::kGamepad),
+                         [](const ::testing::TestParamInfo<Way>& info) {
+                           switch (info.param) {
+                             case Way::kPointer:
+                               return "Pointer";
+                             case Way::kKeyboard:
+                               return "Keyboard";
+                             case Way::kGamepad:
+                               return "Gamepad";
+                           }
+                           return "Unknown";
+                         });
