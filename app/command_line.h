@@ -28,6 +28,8 @@ struct Options {
   bool gallery = false;        // show the gallery of characters, weapons, effects and arenas
   std::string galleryShotDir;  // non-empty: write one PNG per gallery item there, then quit
   std::optional<int> mapId;    // start a match in this arena (0 or 1)
+  bool menu = false;           // open the main menu
+  std::string language;        // non-empty: a language identifier to store before the first scene
   std::string eventsPath;      // non-empty: the match's event journal goes there
   int maxCharacters = 0;       // 0: the arena's own cap
   bool autoplay = false;       // the game plays itself through the player's controls

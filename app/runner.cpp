@@ -12,6 +12,7 @@
 #include "app/gallery.h"
 #include "app/showcase_scene.h"
 #include "content/arena_builder.h"
+#include "content/main_menu_scene.h"
 #include "content/match_scene.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
@@ -26,6 +27,8 @@
 #include "match/match_event_log.h"
 #include "match/match_manager.h"
 #include "match_ui/auto_player.h"
+#include "front_end/language_manager.h"
+#include "front_end/save_load_manager.h"
 #include "match/match_vocabulary.h"
 
 namespace app {
@@ -44,7 +47,8 @@ void RegisterScenes(engine::World& world, const Options& options) {
   world.RegisterScene(SceneNames::kMaster, [](engine::World&) {});
   RegisterShowcaseScene(world);
   // A match plays in the arenas; the gallery only looks at them.
-  if (options.mapId) {
+  content::RegisterMainMenuScene(world);
+  if (options.mapId || options.menu) {
     content::RegisterMatchScenes(world);
   } else {
     content::RegisterArenaScenes(world);
@@ -67,6 +71,20 @@ bool StartMatch(engine::World& world, const Options& options) {
   if (options.autoplay) world.AddSystem(std::make_unique<AutoPlayer>(world));
   content::LoadMatch(world, *options.mapId);
   return true;
+}
+
+// --language: stored as a choice on the settings screen would store it, before the first scene
+// sets its texts. Needs the start-up object, which loaded the records.
+void StoreLanguage(const std::string& languageId) {
+  SaveLoadManager* saves = SaveLoadManager::instance.Get();
+  LanguageManager* languages = LanguageManager::instance.Get();
+  if (!saves || !languages) {
+    engine::log::Warn("--language: no start-up object in this run; the language stays as stored");
+    return;
+  }
+  saves->settingsSaveData.languageString = languageId;
+  saves->SaveSettingsData();
+  languages->InitializeLanguage(languageId);
 }
 
 // The frames' time split, one line a part, costliest first, as milliseconds per frame.
@@ -173,9 +191,13 @@ int RunWorld(engine::World& world, const Options& options) {
     if (!gallery->Start()) return 1;
   } else if (options.mapId) {
     if (!StartMatch(world, options)) return 1;
+  } else if (options.menu) {
+    content::LoadMainMenu(world);
   } else {
     world.LoadScene(kStartScene);
   }
+
+  if (!options.language.empty()) StoreLanguage(options.language);
 
   int status = 0;
   world.SetProfiling(options.profile);

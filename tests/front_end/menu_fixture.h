@@ -1,0 +1,135 @@
+#pragma once
+// A small main menu: the start-up object's records and language table, and a UIManager with a
+// catalogue of three characters and three weapons whose models are bare nodes (each character
+// with its "Dummy Prop Right" hand), the item panel's widgets and the header's, and the panels.
+// Start() runs frames until the catalogue is built.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_image.h"
+#include "front_end/player_data.h"
+#include "front_end/ui_manager.h"
+#include "match/match_vocabulary.h"
+#include "tests/front_end/front_end_fixture.h"
+
+namespace test {
+
+inline CharacterData MenuCharacter(int32_t id, int32_t level, int32_t gold, int32_t gems) {
+  CharacterData c;
+  c.id = id;
+  c.requiredLevel = level;
+  c.goldPrice = gold;
+  c.gemPrice = gems;
+  c.name = "character " + std::to_string(id);
+  c.modelPrefab = engine::ObjectTemplate(c.name, [](engine::GameObject& root) {
+    engine::GameObject& arm = root.GetWorld().CreateObject("arm", &root);
+    root.GetWorld().CreateObject(CharacterNodes::kDisplayHand, &arm);
+  });
+  return c;
+}
+
+inline WeaponData MenuWeapon(int32_t id, int32_t level, int32_t gold, int32_t gems) {
+  WeaponData w;
+  w.id = id;
+  w.requiredLevel = level;
+  w.goldPrice = gold;
+  w.gemPrice = gems;
+  w.name = "weapon " + std::to_string(id);
+  w.prefab = engine::ObjectTemplate(w.name, [](engine::GameObject&) {});
+  return w;
+}
+
+class MenuRun : public FrontEndRun {
+ protected:
+  void SetUp() override {
+    // Cases of one table each start from an empty store.
+    StartRun();
+    Store().DeleteAll();
+    Manager().LoadSettingsData();
+    Manager().LoadPlayerData();
+    LanguageManager::instance->InitializeLanguage("english");
+    characters = {MenuCharacter(0, 0, 0, 0), MenuCharacter(1, 0, 0, 0), MenuCharacter(2, 4, 900, 300)};
+    weapons = {MenuWeapon(0, 0, 0, 0), MenuWeapon(1, 1, 500, 200), MenuWeapon(2, 3, 1500, 400)};
+  }
+
+  PlayerData& Record() { return Manager().playerData; }
+  PlayerData StoredRecord() {
+    PlayerData stored;
+    PlayerData::FromJson(Store().Read("playerData").value, stored);
+    return stored;
+  }
+
+  // Builds the menu with the catalogue as it stands and runs its catalogue routine to the end.
+  UIManager& Start() {
+    engine::World& w = *world;
+    engine::GameObject& canvas = engine::ui::CreateCanvas(w, "Canvas").Object();
+    const auto label = [&](const char* name) { return &engine::ui::CreateLabel(w, canvas, name, {}, ""); };
+    const auto object = [&](const char* name) { return &engine::ui::CreateElement(w, canvas, name, {}); };
+
+    engine::GameObject& controller = w.CreateObject("UI Manager");
+    controller.SetActive(false);
+    UIManager& ui = controller.AddComponent<UIManager>();
+    ui.characterContainer = &w.CreateObject("Character Container");
+    ui.characterPool = &w.CreateObject("Character Pool");
+    ui.weaponPool = &w.CreateObject("Weapon Pool");
+    ui.characterDataArray = characters;
+    ui.weaponDataArray = weapons;
+    ui.typeText = label("title");
+    ui.withStatObject = object("with stats");
+    ui.withoutStatObject = object("without stats");
+    for (int v = 0; v < 2; ++v) {
+      ui.equippedObjects[v] = object("equipped");
+      ui.notEquippedObjects[v] = object("not equipped");
+      ui.goldLockedObjects[v] = object("gold locked");
+      ui.goldNotLockedObjects[v] = object("gold offered");
+      ui.requiredLevelTexts[v] = label("level");
+      ui.goldCostTexts[v] = label("gold cost");
+      ui.gemCostTexts[v] = label("gem cost");
+      ui.talentTexts[v] = label("bonus");
+    }
+    ui.goldText = label("gold");
+    ui.gemText = label("gems");
+    ui.levelText = label("level");
+    ui.ratingText = label("rating");
+    ui.xpFill = &engine::ui::CreateImage(w, canvas, "xp", {});
+    ui.skinButton = &engine::ui::CreateButton(w, canvas, "skins", {}, "");
+    ui.weaponButton = &engine::ui::CreateButton(w, canvas, "weapons", {}, "");
+    ui.mainMenu = object("main");
+    ui.settingsMenu = object("settings");
+    ui.rateMenu = object("rate");
+    ui.mapSelectionMenu = object("maps");
+    ui.gemContainer = object("gem container");
+    ui.goldContainer = object("gold container");
+    ui.settingsMenu->SetActive(false);
+    ui.rateMenu->SetActive(false);
+    ui.mapSelectionMenu->SetActive(false);
+    ui.nameInputField = &engine::ui::CreateInputField(w, canvas, "name", {}, "");
+    for (int i = 0; i < 5; ++i) ui.starButtons.emplace_back(&engine::ui::CreateImage(w, canvas, "star", {}));
+    ui.rateButton = &engine::ui::CreateButton(w, canvas, "rate", {}, "");
+    ui.AndroidRatingURI = storeTemplate;
+    controller.SetActive(true);
+    for (int frame = 0; frame < 20 && !ui.isLoaded; ++frame) Frame();
+    EXPECT_TRUE(ui.isLoaded);
+    return ui;
+  }
+
+  void Frame() { world->RunFrame(1.0f / 60.0f); }
+
+  static bool Shown(const engine::Ref<engine::GameObject>& object) { return object && object->ActiveSelf(); }
+
+  std::vector<CharacterData> characters;
+  std::vector<WeaponData> weapons;
+  std::string storeTemplate = "market://details?id={0}";
+};
+
+}  // namespace test

@@ -1,0 +1,216 @@
+// The main menu's other half: the map picker, the panels, the name entry, the rating window with
+// its store page, and the rewarded gold; and the whole menu scene reloaded in a new language.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/character_content.h"
+#include "content/main_menu_scene.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_image.h"
+#include "front_end/language_button.h"
+#include "front_end/master_manager.h"
+#include "match/match_vocabulary.h"
+#include "tests/front_end/menu_fixture.h"
+
+namespace {
+
+using test::MenuRun;
+
+class MenuOptions : public MenuRun {};
+
+TEST_F(MenuOptions, EmptyNameEntryKeepsTheNameAndATypedOneIsStored) {
+  UIManager& ui = Start();
+  const std::string generated = Record().name;
+  ASSERT_FALSE(Record().nameSet);
+  EXPECT_EQ(ui.nameInputField->Placeholder(), generated);  // an unnamed player sees it greyed
+  EXPECT_EQ(ui.nameInputField->Text(), "");
+
+  ui.SetName("");
+  EXPECT_EQ(Record().name, generated);
+  EXPECT_FALSE(Record().nameSet);
+  EXPECT_FALSE(Store().Read("playerData").Found());
+
+  ui.nameInputField->SetText("Ashling");
+  ui.SetName("Ashling");
+  EXPECT_EQ(Record().name, "Ashling");
+  EXPECT_TRUE(Record().nameSet);
+  EXPECT_EQ(StoredRecord().name, "Ashling");
+}
+
+TEST_F(MenuOptions, StoredNameFillsTheFieldAtMenuStart) {
+  Record().name = "Ashling";
+  Record().nameSet = true;
+  UIManager& ui = Start();
+  EXPECT_EQ(ui.nameInputField->Text(), "Ashling");
+}
+
+TEST_F(MenuOptions, RatingWindowOpensAfterEnoughPlayOnceOrTwice) {
+  struct Case {
+    int32_t count;
+    float played;
+    bool opens;
+  };
+  const Case cases[] = {{0, 599.9f, false}, {0, 600.0f, true}, {1, 1199.0f, false},
+                        {1, 1200.0f, true}, {2, 50000.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " prompts, " << c.played << " s");
+    EXPECT_EQ(UIManager::ShouldOpenRateWindow(c.count, c.played), c.opens);
+    SetUp();
+    Record().ratePressCount = c.count;
+    Record().timeElapsed = c.played;
+    UIManager& ui = Start();
+    EXPECT_EQ(Shown(ui.rateMenu), c.opens);
+    EXPECT_EQ(Shown(ui.mainMenu), !c.opens);
+    EXPECT_EQ(Shown(ui.goldContainer), !c.opens);
+    if (c.opens) {
+      EXPECT_EQ(StoredRecord().ratePressCount, c.count + 1);  // counted and stored at once
+      EXPECT_FALSE(ui.rateButton->Pressable());               // no star chosen yet
+    }
+  }
+}
+
+TEST_F(MenuOptions, RatingPathsAndTheStoreAddress) {
+  struct Case {
+    int stars;
+    bool opensStore;
+  };
+  for (const Case c : {Case{4, false}, Case{5, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.stars);
+    SetUp();
+    std::vector<std::string> opened;
+    platform->Device().SetOpenHandler([&](const std::string& address) { opened.push_back(address); });
+    UIManager& ui = Start();
+    ui.OpenRateWindow();
+    ui.OnStarPressed(c.stars);
+    EXPECT_TRUE(ui.rateButton->Pressable());
+    for (int i = 0; i < 5; ++i) {
+      const float g = i < c.stars ? 1.0f : 0.3f;
+      EXPECT_EQ(ui.starButtons[static_cast<size_t>(i)]->Color(), engine::Vec4(g, g, g, 1.0f)) << "star " << i;
+    }
+    ui.OnRatePressed();
+    EXPECT_EQ(StoredRecord().ratePressCount, 2);  // rated: never asked again
+    EXPECT_FALSE(Shown(ui.rateMenu));
+    EXPECT_TRUE(Shown(ui.mainMenu));
+    EXPECT_TRUE(Shown(ui.gemContainer));
+    if (c.opensStore) {
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_EQ(opened[0], "market://details?id=" + platform->Device().PackageIdentifier());
+    } else {
+      EXPECT_TRUE(opened.empty());
+    }
+  }
+}
+
+TEST_F(MenuOptions, StoreAddressTakesThePackageAndAnEmptyOneIsOnlyLogged) {
+  EXPECT_EQ(UIManager::StoreAddress("market://details?id={0}", "net.ember.wake"), "market://details?id=net.ember.wake");
+  EXPECT_EQ(UIManager::StoreAddress("https://store/{0}?ref={0}", "p"), "https://store/p?ref=p");
+  EXPECT_EQ(UIManager::StoreAddress("{0}", "{0}x"), "{0}x");  // a package id is never read as a placeholder
+  EXPECT_EQ(UIManager::StoreAddress("", "p"), "");
+
+  storeTemplate = "";
+  std::vector<std::string> opened;
+  platform->Device().SetOpenHandler([&](const std::string& address) { opened.push_back(address); });
+  UIManager& ui = Start();
+  test::LogCapture log;
+  ui.TransferToStore();
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(log.Problems().size(), 1u);
+  EXPECT_EQ(log.Problems()[0], "Unable to open URL, invalid OS");
+}
+
+TEST_F(MenuOptions, RKeyOpensTheRatingWindowAndEscapeClosesWhatIsOpen) {
+  UIManager& ui = Start();
+  engine::InputSystem& input = world->System<engine::InputSystem>();
+  const auto tap = [&](engine::Key key) {
+    input.InjectKey(key, true);
+    Frame();
+    input.InjectKey(key, false);
+    Frame();
+  };
+  tap(engine::Key::kR);
+  EXPECT_TRUE(Shown(ui.rateMenu));
+  EXPECT_EQ(Record().ratePressCount, 1);
+  tap(engine::Key::kEscape);
+  EXPECT_FALSE(Shown(ui.rateMenu));
+  EXPECT_TRUE(Shown(ui.mainMenu));
+
+  ui.OpenSettingsMenu();
+  EXPECT_FALSE(Shown(ui.mainMenu));
+  EXPECT_FALSE(Shown(ui.goldContainer));
+  tap(engine::Key::kEscape);
+  EXPECT_FALSE(Shown(ui.settingsMenu));
+  EXPECT_TRUE(Shown(ui.mainMenu));
+  EXPECT_TRUE(Store().Read("settingsData").Found());  // closing stores the switches
+
+  ui.OnPlayPressed();
+  EXPECT_TRUE(Shown(ui.mapSelectionMenu));
+  tap(engine::Key::kEscape);
+  EXPECT_FALSE(Shown(ui.mapSelectionMenu));
+  EXPECT_FALSE(ui.CloseOpenPanel());
+}
+
+TEST_F(MenuOptions, RewardedGoldAddsAThousandSavesAndShowsIt) {
+  Record().goldOwned = 250;
+  UIManager& ui = Start();
+  ui.AdRewardCollected();
+  EXPECT_EQ(Record().goldOwned, 1250);
+  EXPECT_EQ(StoredRecord().goldOwned, 1250);
+  EXPECT_EQ(ui.goldText->Text(), "1250");
+}
+
+// The real menu scene, as the game builds it.
+class MenuScene : public test::FrontEndRun {
+ protected:
+  void SetUp() override {
+    StartRun();
+    world->AddSystem(std::make_unique<content::CharacterContent>(*world));
+    startup->AddComponent<MasterManager>();
+    content::RegisterMainMenuScene(*world);
+  }
+  UIManager& Load() {
+    world->LoadScene(SceneNames::kMainMenu);
+    for (int frame = 0; frame < 60 && !(UIManager::instance && UIManager::instance->isLoaded); ++frame) {
+      world->RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(UIManager::instance && UIManager::instance->isLoaded);
+    return *UIManager::instance;
+  }
+  engine::Label& CaptionOf(const char* name) {
+    engine::GameObject* canvas = world->FindObject("Menu Canvas");
+    EXPECT_NE(canvas, nullptr);
+    engine::GameObject* button = canvas->FindInHierarchy(name);
+    EXPECT_NE(button, nullptr) << name;
+    return *button->GetComponentInChildren<engine::Label>(true);
+  }
+};
+
+TEST_F(MenuScene, LanguageChangeIsStoredAndTheReloadedMenuSpeaksIt) {
+  Manager().settingsSaveData.languageString = "english";
+  LanguageManager::instance->InitializeLanguage("english");
+  UIManager& ui = Load();
+  EXPECT_EQ(CaptionOf("Play").Text(), "Play");
+  EXPECT_EQ(ui.typeText->Text().rfind("Character ", 0), 0u);
+  test::LogCapture log;
+
+  ASSERT_TRUE(LanguageButton::changeLanguage);
+  LanguageButton::changeLanguage("german");
+  EXPECT_EQ(Manager().settingsSaveData.languageString, "german");
+  SettingsSaveData stored;
+  SettingsSaveData::FromJson(Store().Read("settingsData").value, engine::SystemLanguage::kEnglish, stored);
+  EXPECT_EQ(stored.languageString, "german");
+
+  UIManager& reloaded = Load();
+  EXPECT_EQ(CaptionOf("Play").Text(), LanguageManager::instance->staticStrings.at("play"));
+  EXPECT_NE(CaptionOf("Play").Text(), "Play");
+  EXPECT_EQ(reloaded.typeText->Text().rfind(LanguageManager::instance->staticStrings.at("character") + " ", 0), 0u);
+  EXPECT_TRUE(log.Problems().empty()) << log.Problems().front();
+}
+
+}  // namespace
