@@ -38,6 +38,7 @@ const Flag kFlags[] = {
     {"--gallery-shot", "DIR", "write one PNG per gallery item into DIR, then quit"},
     {"--map", "ID", "start a match in arena 0 (GameScene) or 1 (GameSceneNewMap)"},
     {"--menu", nullptr, "open the main menu"},
+    {"--menu-ready-time", nullptr, "with --menu: print the wall-clock time once the menu takes input, then quit"},
     {"--language", "ID", "store the game's language (english, turkish, french, german, spanish, chinese, korean)"},
     {"--events", "FILE", "write every match event to FILE, one JSON object per line"},
     {"--max-characters", "N", "characters an arena holds, 2 to 200, in place of its own 8 or 12"},
@@ -165,6 +166,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
       o.mapId = static_cast<int>(*v);
     } else if (name == "--menu") {
       o.menu = true;
+    } else if (name == "--menu-ready-time") {
+      o.menuReadyTime = true;
     } else if (name == "--language") {
       // The Chinese identifier keeps its leading blank in the records; the flag takes it without.
       static constexpr const char* kLanguages[] = {"english", "turkish", "french", "german", "spanish", "chinese", "korean"};
@@ -192,6 +195,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
     result.error = "--screenshot and the gallery do not go together; --gallery-shot DIR writes its pictures";
   else if (o.gallery && o.mapId)
     result.error = "--map and the gallery do not go together";
+  else if (o.menuReadyTime && (!o.menu || o.headless))
+    result.error = o.menu ? "--menu-ready-time needs a window; leave out --headless" : "--menu-ready-time needs --menu";
   else if (o.menu && (o.mapId || o.gallery))
     result.error = o.mapId ? "--menu and --map do not go together" : "--menu and the gallery do not go together";
   else if (!o.mapId && (!o.eventsPath.empty() || o.maxCharacters || o.autoplay))

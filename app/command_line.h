@@ -29,6 +29,7 @@ struct Options {
   std::string galleryShotDir;  // non-empty: write one PNG per gallery item there, then quit
   std::optional<int> mapId;    // start a match in this arena (0 or 1)
   bool menu = false;           // open the main menu
+  bool menuReadyTime = false;  // print the wall-clock time of the menu's first interactive frame, then quit
   std::string language;        // non-empty: a language identifier to store before the first scene
   std::string eventsPath;      // non-empty: the match's event journal goes there
   int maxCharacters = 0;       // 0: the arena's own cap

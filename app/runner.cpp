@@ -29,6 +29,7 @@
 #include "match_ui/auto_player.h"
 #include "front_end/language_manager.h"
 #include "front_end/save_load_manager.h"
+#include "front_end/ui_manager.h"
 #include "match/match_vocabulary.h"
 
 namespace app {
@@ -231,6 +232,14 @@ int RunWorld(engine::World& world, const Options& options) {
         world.RequestQuit();
       }
       window->Present();
+      // The first frame drawn with the catalogue built: from here on the menu takes input. The
+      // wall clock lets a script measure from before it started the process (bench/menu_start).
+      if (options.menuReadyTime && UIManager::instance && UIManager::instance->isLoaded) {
+        const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("menu ready at %.6f\n", std::chrono::duration<double>(sinceEpoch).count());
+        std::fflush(stdout);
+        world.RequestQuit();
+      }
       std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
     }
   }

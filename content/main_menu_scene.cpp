@@ -101,6 +101,8 @@ void Style(engine::Label& label, float size, engine::TextAlign align = engine::T
   label.SetOutline(2, kOutline);
   label.SetAlignment(align);
   label.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
+  // One line each: a long text shrinks to its box instead of breaking (FitText).
+  label.SetWraps(false);
   label.Object().AddComponent<FitText>();
 }
 
@@ -302,17 +304,17 @@ void BuildHeader(World& w, GameObject& root, UIManager& ui) {
 // One layout of the item panel; variant 0 carries the two bonus lines above the prices.
 void BuildItemVariant(World& w, GameObject& panel, UIManager& ui, int v) {
   GameObject& layout = engine::ui::CreateElement(w, panel, v == 0 ? "With Stats" : "Without Stats",
-                                                 Centred(Vec2(0.0f), Vec2(760.0f, 300.0f)));
+                                                 Centred(Vec2(0.0f), Vec2(760.0f, 280.0f)));
   (v == 0 ? ui.withStatObject : ui.withoutStatObject) = &layout;
-  float priceY = -40.0f;
+  float priceY = -28.0f;
   if (v == 0) {
     for (int line = 0; line < 2; ++line) {
-      engine::Label& talent = Text(w, layout, "Bonus", Centred(Vec2(0.0f, 44.0f - 44.0f * static_cast<float>(line)), Vec2(700.0f, 42.0f)),
+      engine::Label& talent = Text(w, layout, "Bonus", Centred(Vec2(0.0f, 54.0f - 42.0f * static_cast<float>(line)), Vec2(700.0f, 40.0f)),
                                    34.0f);
       talent.SetColor(Vec4(1.0f, 0.78f, 0.35f, 1.0f));
       ui.talentTexts[line] = &talent;
     }
-    priceY = -92.0f;
+    priceY = -88.0f;
   }
 
   GameObject& equipped = engine::ui::CreateElement(w, layout, "Equipped", Centred(Vec2(0.0f, priceY), Vec2(420.0f, 76.0f)));
@@ -361,19 +363,26 @@ void BuildMainPanel(World& w, GameObject& root, UIManager& ui) {
   engine::UiRect::Of(main).StretchToParent();
   ui.mainMenu = &main;
 
-  // Tabs, left.
-  const auto tab = [&](const char* name, const char* key, float y, int menu) -> engine::Button& {
+  // Tabs, left. Each tab's face keeps its colour; its icon and caption carry the tint that tells
+  // the open tab (grey) from the other (white).
+  engine::SpriteLibrary& sprites = w.System<engine::CanvasSystem>().Sprites();
+  const auto tab = [&](const char* name, const char* key, float y, int menu, const engine::UiSprite& icon) -> engine::Button& {
     engine::Button& button = KeyButton(w, main, name, key,
                                        Place(Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(40.0f, y), Vec2(340.0f, 96.0f)), kTabFace);
     button.Bind(ui, &UIManager::ChangeActiveMenu, menu);
+    engine::UiImage& mark = engine::ui::CreateImage(w, button.Object(), "Icon",
+                                                    Place(Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(20.0f, 0.0f), Vec2(52.0f)));
+    mark.SetSprite(icon);
+    mark.SetBlocksInput(false);
+    if (engine::Label* caption = Caption(button)) engine::UiRect::Of(caption->Object()).StretchToParent(Vec4(84.0f, 6.0f, 14.0f, 6.0f));
     return button;
   };
-  engine::Button& skins = tab("Characters Tab", "tab_characters", 110.0f, 0);
-  engine::Button& weapons = tab("Weapons Tab", "tab_weapons", -10.0f, 1);
+  engine::Button& skins = tab("Characters Tab", "tab_characters", 110.0f, 0, sprites.Circle(52));
+  engine::Button& weapons = tab("Weapons Tab", "tab_weapons", -10.0f, 1, PolygonSprite(w, StarShape(), 64));
   ui.skinButton = &skins;
   ui.weaponButton = &weapons;
-  ui.skinButtonImage = skins.Object().GetComponent<engine::UiImage>();
-  ui.weaponButtonImage = weapons.Object().GetComponent<engine::UiImage>();
+  ui.skinButtonImage = skins.Object().FindChild("Icon")->GetComponent<engine::UiImage>();
+  ui.weaponButtonImage = weapons.Object().FindChild("Icon")->GetComponent<engine::UiImage>();
   ui.skinText = Caption(skins);
   ui.weaponText = Caption(weapons);
   // The character tab is open at every load.
@@ -381,7 +390,6 @@ void BuildMainPanel(World& w, GameObject& root, UIManager& ui) {
   ui.DarkenSkinButton();
 
   // The arrows either side of the model.
-  engine::SpriteLibrary& sprites = w.System<engine::CanvasSystem>().Sprites();
   for (const int side : {-1, 1}) {
     engine::Button& arrow = engine::ui::CreateButton(w, main, side < 0 ? "Previous" : "Next",
                                                      Centred(Vec2(360.0f * static_cast<float>(side), 90.0f), Vec2(120.0f)),
@@ -393,12 +401,12 @@ void BuildMainPanel(World& w, GameObject& root, UIManager& ui) {
 
   // The item panel, bottom centre.
   GameObject& item = engine::ui::CreateElement(w, main, "Item Panel",
-                                               Place(Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 24.0f), Vec2(800.0f, 300.0f)));
-  Panel(w, item, "Back", Centred(Vec2(0.0f), Vec2(800.0f, 300.0f)));
-  GameObject& body = engine::ui::CreateElement(w, item, "Body", Centred(Vec2(0.0f, -20.0f), Vec2(760.0f, 300.0f)));
+                                               Place(Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 24.0f), Vec2(800.0f, 280.0f)));
+  Panel(w, item, "Back", Centred(Vec2(0.0f), Vec2(800.0f, 280.0f)));
+  GameObject& body = engine::ui::CreateElement(w, item, "Body", Centred(Vec2(0.0f), Vec2(760.0f, 280.0f)));
   BuildItemVariant(w, body, ui, 0);
   BuildItemVariant(w, body, ui, 1);
-  ui.typeText = &Text(w, item, "Title", Place(Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -12.0f), Vec2(760.0f, 60.0f)), 44.0f);
+  ui.typeText = &Text(w, item, "Title", Place(Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -10.0f), Vec2(760.0f, 56.0f)), 42.0f);
 
   // Play, settings, leaderboard and the rewarded gold, right.
   const auto right = [&](const char* name, const char* key, float y, Vec2 size, const Vec4& face) -> engine::Button& {

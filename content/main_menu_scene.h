@@ -29,8 +29,8 @@ struct MainMenuLayout {
   static constexpr engine::Vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
   static constexpr engine::Vec4 kGem{0.35f, 0.85f, 1.0f, 1.0f};
   // The part of the screen height the model's figure spans, from the bottom.
-  static constexpr float kModelBottom = 0.24f;
-  static constexpr float kModelTop = 0.86f;
+  static constexpr float kModelBottom = 0.31f;
+  static constexpr float kModelTop = 0.85f;
   static constexpr float kFieldOfView = 30.0f;
 };
 

@@ -122,6 +122,26 @@ TEST(CommandLine, GalleryFlags) {
   EXPECT_FALSE(Parse({}).options.gallery);
 }
 
+TEST(CommandLine, MenuFlags) {
+  const auto menu = Parse({"--menu", "--language", "chinese", "--menu-ready-time"});
+  ASSERT_EQ(menu.error, "");
+  EXPECT_TRUE(menu.options.menu);
+  EXPECT_TRUE(menu.options.menuReadyTime);
+  EXPECT_EQ(menu.options.language, " chinese");  // the identifier as the records keep it
+  EXPECT_EQ(Parse({"--language", "korean"}).options.language, "korean");
+  EXPECT_EQ(Parse({}).options.language, "");
+
+  const std::vector<std::vector<std::string>> bad = {
+      {"--language", "klingon"},        {"--language", " chinese"}, {"--language", ""},
+      {"--menu", "--map", "0"},         {"--menu", "--gallery"},    {"--menu-ready-time"},
+      {"--menu", "--menu-ready-time", "--headless"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_NE(Parse(args).error, "");
+  }
+}
+
 // A flag's value is never the next flag, and a number is checked as the type the game keeps it in.
 TEST(CommandLine, ValuesThatAreFlagsOrOutOfReach) {
   struct Case {
