@@ -82,17 +82,63 @@ class FitText : public engine::Component {
   float fittedWidth_ = -1.0f;
 };
 
-// Matches the canvas to the window's height when the window is at least as wide as the design, and
-// to its width when narrower (4:3, a phone held upright), so nothing slides off the sides.
-class CanvasFit : public engine::Component {
+// The menu's two shapes. On a window at least as wide as tall the canvas keeps the design's
+// height (and, narrower than 16:9, its width, so nothing slides off the sides). On an upright
+// window the canvas is designed 1200 wide and a few pieces move: the counters and the name entry
+// go under the account header, the tabs and the item panel stack above a bottom row of buttons, and
+// the camera frames the model in the space left between them.
+class MenuShape : public engine::Component {
  public:
+  struct Piece {
+    engine::Ref<engine::UiRect> rect;
+    UiPlacement wide;
+    UiPlacement upright;
+  };
+  struct CameraPose {
+    Vec3 position{0.0f};
+  };
+
+  // Remembers the element's placement as built as its wide one.
+  void Add(GameObject& element, const UiPlacement& upright) {
+    engine::UiRect& rect = engine::UiRect::Of(element);
+    pieces_.push_back(Piece{&rect, UiPlacement{rect.AnchorMin(), rect.Pivot(), rect.AnchoredPosition(), rect.SizeDelta()}, upright});
+  }
+  void SetCamera(GameObject& camera, Vec3 wide, Vec3 upright) {
+    camera_ = &camera;
+    wideCamera_ = wide;
+    uprightCamera_ = upright;
+  }
+
+  static constexpr Vec2 kUprightReference{1200.0f, 2133.0f};
+
   void OnLateFrame() override {
     engine::Canvas* canvas = Object().GetComponent<engine::Canvas>();
     if (!canvas) return;
     const Vec2 screen = canvas->ScreenSize();
     if (screen.y <= 0.0f) return;
-    canvas->SetMatchWidthOrHeight(screen.x / screen.y >= kReference.x / kReference.y ? 1.0f : 0.0f);
+    const bool upright = screen.x < screen.y;
+    canvas->SetMatchWidthOrHeight(!upright && screen.x / screen.y >= kReference.x / kReference.y ? 1.0f : 0.0f);
+    if (shape_ == (upright ? 1 : 0)) return;
+    shape_ = upright ? 1 : 0;
+    canvas->SetReferenceResolution(upright ? kUprightReference : kReference);
+    for (Piece& piece : pieces_) {
+      engine::UiRect* rect = piece.rect.Get();
+      if (!rect) continue;
+      const UiPlacement& at = upright ? piece.upright : piece.wide;
+      rect->SetAnchors(at.anchor, at.anchor);
+      rect->SetPivot(at.pivot);
+      rect->SetAnchoredPosition(at.position);
+      rect->SetSizeDelta(at.size);
+    }
+    if (GameObject* camera = camera_.Get()) camera->transform.SetPosition(upright ? uprightCamera_ : wideCamera_);
   }
+
+ private:
+  std::vector<Piece> pieces_;
+  engine::Ref<GameObject> camera_;
+  Vec3 wideCamera_{0.0f};
+  Vec3 uprightCamera_{0.0f};
+  int shape_ = -1;
 };
 
 void Style(engine::Label& label, float size, engine::TextAlign align = engine::TextAlign::kCenter) {
@@ -189,6 +235,9 @@ std::vector<Vec2> GemShape() {
 // --- the stage ----------------------------------------------------------------------------------
 
 struct Stage {
+  GameObject* camera = nullptr;
+  Vec3 wideCamera{0.0f};
+  Vec3 uprightCamera{0.0f};
   GameObject* turntable = nullptr;
   GameObject* characterPool = nullptr;
   GameObject* weaponPool = nullptr;
@@ -208,11 +257,19 @@ Stage BuildStage(World& w) {
   lighting.ambient = Vec3(0.36f, 0.33f, 0.4f);
   render.Lighting() = lighting;
 
-  const float viewHeight = height / (L::kModelTop - L::kModelBottom);
-  const float distance = viewHeight * 0.5f / std::tan(L::kFieldOfView * 0.5f * engine::kDegToRad);
-  const float eyeHeight = viewHeight * (0.5f - L::kModelBottom);
+  // Looking straight along +z at the figure, whose feet and top land at `bottom` and `top` of
+  // the screen height.
+  const auto pose = [height](float bottom, float top) {
+    const float viewHeight = height / (top - bottom);
+    const float distance = viewHeight * 0.5f / std::tan(L::kFieldOfView * 0.5f * engine::kDegToRad);
+    return Vec3(0.0f, viewHeight * (0.5f - bottom), -distance);
+  };
+  Stage stage;
+  stage.wideCamera = pose(L::kModelBottom, L::kModelTop);
+  stage.uprightCamera = pose(L::kUprightModelBottom, L::kUprightModelTop);
   GameObject& cameraObject = w.CreateObject("Main Camera");
-  cameraObject.transform.SetPosition(Vec3(0.0f, eyeHeight, -distance));
+  cameraObject.transform.SetPosition(stage.wideCamera);
+  stage.camera = &cameraObject;
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = L::kFieldOfView;
   camera.nearClip = 0.3f;
@@ -244,7 +301,6 @@ Stage BuildStage(World& w) {
     light.intensity = 0.9f;
   }
 
-  Stage stage;
   stage.turntable = &w.CreateObject("Character Container");
   stage.turntable->transform.SetEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
   stage.characterPool = &w.CreateObject("Character Pool");
@@ -521,7 +577,8 @@ void BuildMainMenuScene(World& w) {
 
   engine::Canvas& canvas = engine::ui::CreateCanvas(w, "Menu Canvas", kReference);
   GameObject& root = canvas.Object();
-  root.AddComponent<CanvasFit>();
+  MenuShape& shape = root.AddComponent<MenuShape>();
+  shape.SetCamera(*stage.camera, stage.wideCamera, stage.uprightCamera);
 
   // Made switched off so that every authored field is in place before its creation handler runs.
   GameObject& controller = w.CreateObject("UI Manager");
@@ -539,6 +596,34 @@ void BuildMainMenuScene(World& w) {
   BuildMapPicker(w, root, ui);
   BuildSettings(w, root, ui);
   BuildRateWindow(w, root, ui);
+
+  // Where the pieces go on an upright window (design 1200 wide; see MenuShape).
+  const Vec2 top(0.0f, 1.0f), bottom(0.0f, 0.0f), topRight(1.0f), bottomRight(1.0f, 0.0f), bottomCentre(0.5f, 0.0f);
+  const struct {
+    const char* name;
+    UiPlacement upright;
+  } moves[] = {
+      {"Gold", Place(topRight, topRight, Vec2(-340.0f, -176.0f), Vec2(290.0f, 84.0f))},
+      {"Gems", Place(topRight, topRight, Vec2(-30.0f, -176.0f), Vec2(290.0f, 84.0f))},
+      {"Name", Place(top, top, Vec2(30.0f, -176.0f), Vec2(520.0f, 84.0f))},
+      {"your_name", Place(top, top, Vec2(30.0f, -264.0f), Vec2(520.0f, 40.0f))},
+      {"Previous", Centred(Vec2(-470.0f, 60.0f), Vec2(120.0f))},
+      {"Next", Centred(Vec2(470.0f, 60.0f), Vec2(120.0f))},
+      {"Characters Tab", Place(bottomCentre, bottomCentre, Vec2(-180.0f, 626.0f), Vec2(340.0f, 96.0f))},
+      {"Weapons Tab", Place(bottomCentre, bottomCentre, Vec2(180.0f, 626.0f), Vec2(340.0f, 96.0f))},
+      {"Item Panel", Place(bottomCentre, bottomCentre, Vec2(0.0f, 326.0f), Vec2(800.0f, 280.0f))},
+      {"Play", Place(bottomRight, bottomRight, Vec2(-40.0f, 40.0f), Vec2(520.0f, 150.0f))},
+      {"Watch Ad", Place(bottomRight, bottomRight, Vec2(-40.0f, 210.0f), Vec2(520.0f, 90.0f))},
+      {"Settings", Place(bottom, bottom, Vec2(40.0f, 40.0f), Vec2(520.0f, 90.0f))},
+      {"Leaderboard", Place(bottom, bottom, Vec2(40.0f, 150.0f), Vec2(520.0f, 90.0f))},
+  };
+  for (const auto& move : moves) {
+    GameObject* element = ui.mainMenu->FindInHierarchy(move.name);
+    if (!element && ui.goldContainer->Name() == move.name) element = ui.goldContainer.Get();
+    if (!element && ui.gemContainer->Name() == move.name) element = ui.gemContainer.Get();
+    if (!element) throw engine::AuthoringError("main menu", move.name, "no such element to move on an upright window");
+    shape.Add(*element, move.upright);
+  }
 
   controller.AddComponent<MenuInput>();
   controller.SetActive(true);

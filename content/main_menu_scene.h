@@ -11,7 +11,7 @@
 //   map picker       one button per arena and a back button
 //   rating window    five stars, the rate button and "not now"
 // Every text comes from the language table. The canvas keeps its design in view on any window
-// shape: it matches the height on wide windows and the width on narrower ones.
+// shape: wide, 4:3 or upright (where a few pieces move; see MenuShape in the source).
 
 #include "engine/core/math.h"
 
@@ -31,6 +31,9 @@ struct MainMenuLayout {
   // The part of the screen height the model's figure spans, from the bottom.
   static constexpr float kModelBottom = 0.31f;
   static constexpr float kModelTop = 0.85f;
+  // The same on an upright window, between the tabs and the name entry.
+  static constexpr float kUprightModelBottom = 0.37f;
+  static constexpr float kUprightModelTop = 0.84f;
   static constexpr float kFieldOfView = 30.0f;
 };
 

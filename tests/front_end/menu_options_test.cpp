@@ -9,18 +9,23 @@
 #include "content/character_content.h"
 #include "content/main_menu_scene.h"
 #include "engine/core/game_object.h"
+#include "engine/input/gamepad.h"
+#include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
 #include "front_end/language_button.h"
 #include "front_end/master_manager.h"
+#include "front_end/menu_input.h"
 #include "match/match_vocabulary.h"
 #include "tests/front_end/menu_fixture.h"
 
 namespace {
 
+using engine::Vec2;
 using test::MenuRun;
 
 class MenuOptions : public MenuRun {};
@@ -211,6 +216,58 @@ TEST_F(MenuScene, LanguageChangeIsStoredAndTheReloadedMenuSpeaksIt) {
   EXPECT_NE(CaptionOf("Play").Text(), "Play");
   EXPECT_EQ(reloaded.typeText->Text().rfind(LanguageManager::instance->staticStrings.at("character") + " ", 0), 0u);
   EXPECT_TRUE(log.Problems().empty()) << log.Problems().front();
+}
+
+}  // namespace
+
+namespace {
+
+// The gamepad through MenuInput: the d-pad moves the canvas focus, South presses, East closes the
+// open panel and the left stick turns the turntable.
+TEST_F(MenuOptions, GamepadMovesTheFocusPressesClosesAndTurns) {
+  UIManager& ui = Start();
+  ui.Object().AddComponent<MenuInput>();
+  // Off to the left of the fixture's other widgets, which all sit in the middle.
+  engine::GameObject& canvas = *world->FindObject("Canvas");
+  int upper = 0, lower = 0;
+  engine::Button& top = engine::ui::CreateButton(*world, canvas, "top", {Vec2(0.5f), Vec2(0.5f), Vec2(-700, 200), Vec2(200, 80)}, "");
+  engine::Button& bottom = engine::ui::CreateButton(*world, canvas, "bottom", {Vec2(0.5f), Vec2(0.5f), Vec2(-700, -200), Vec2(200, 80)}, "");
+  top.SetOnClick([&] { ++upper; });
+  bottom.SetOnClick([&] { ++lower; });
+  engine::CanvasSystem& canvases = world->System<engine::CanvasSystem>();
+  Frame();  // laid out: navigation knows where they are
+  canvases.SetFocus(&top, true);
+  engine::GamepadState& pad = world->System<engine::InputActionSystem>().VirtualGamepad();
+  const auto press = [&](engine::GamepadControl button) {
+    pad.SetButton(button, true);
+    Frame();
+    pad.SetButton(button, false);
+    Frame();
+  };
+  press(engine::GamepadControl::kDpadDown);
+  EXPECT_EQ(canvases.Focused(), &bottom);
+  press(engine::GamepadControl::kButtonSouth);
+  EXPECT_EQ(lower, 1);
+  EXPECT_EQ(upper, 0);
+  press(engine::GamepadControl::kDpadUp);
+  press(engine::GamepadControl::kButtonSouth);
+  EXPECT_EQ(upper, 1);
+
+  ui.OpenRateWindow();
+  press(engine::GamepadControl::kButtonEast);
+  EXPECT_FALSE(Shown(ui.rateMenu));
+  EXPECT_TRUE(Shown(ui.mainMenu));
+
+  // Tilted right, the model turns toward smaller yaw, as a drag to the right turns it.
+  for (int frame = 0; frame < 40; ++frame) Frame();
+  engine::GameObject& table = *ui.characterContainer;
+  ASSERT_NEAR(table.transform.Yaw(), 180.0f, 0.01f);
+  pad.leftStick = Vec2(1.0f, 0.0f);
+  for (int frame = 0; frame < 30; ++frame) Frame();
+  pad.leftStick = Vec2(0.0f);
+  for (int frame = 0; frame < 10; ++frame) Frame();
+  EXPECT_LT(table.transform.Yaw(), 180.0f - 45.0f);
+  EXPECT_FALSE(ui.isCharachterRotating);  // it stays where it was turned to
 }
 
 }  // namespace
