@@ -8,6 +8,7 @@
 #include "content/character_content.h"
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
+#include "content/interface_sounds.h"
 #include "content/joystick_hud.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -267,6 +268,7 @@ GameObject& CreateStartUpObject(World& world, int mapId) {
   startup.AddComponent<SaveLoadManager>();
   startup.AddComponent<LanguageManager>();
   startup.AddComponent<MasterManager>().activeMapId = mapId;
+  AddSoundManager(world, startup);
   startup.SetActive(true);
   return startup;
 }

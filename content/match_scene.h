@@ -8,8 +8,9 @@
 //                    one row per character), the experience bar (top centre), the fireball
 //                    cooldown ring (bottom right) and the overhead bars
 //   the CameraManager on "Main Camera".
-// Also the persistent start-up object ("Startup": SaveLoadManager, LanguageManager, MasterManager),
-// which loads the records and the language table as it is made.
+// Also the persistent start-up object ("Startup": SaveLoadManager, LanguageManager, MasterManager,
+// SoundManager with the interface sounds), which loads the records and the language table as it is
+// made.
 
 #include "engine/core/scene.h"
 
