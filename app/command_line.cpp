@@ -37,8 +37,8 @@ const Flag kFlags[] = {
     {"--gallery", nullptr, "show every character, weapon, effect and arena in turn"},
     {"--gallery-shot", "DIR", "write one PNG per gallery item into DIR, then quit"},
     {"--map", "ID", "start a match in arena 0 (GameScene) or 1 (GameSceneNewMap)"},
-    {"--menu", nullptr, "open the main menu"},
-    {"--menu-ready-time", nullptr, "with --menu: print the wall-clock time once the menu takes input, then quit"},
+    {"--showcase", nullptr, "open the engine's showcase scene instead of the game"},
+    {"--menu-ready-time", nullptr, "print the wall-clock time once the main menu takes input, then quit"},
     {"--language", "ID", "store the game's language (english, turkish, french, german, spanish, chinese, korean)"},
     {"--events", "FILE", "write every match event to FILE, one JSON object per line"},
     {"--max-characters", "N", "characters an arena holds, 2 to 200, in place of its own 8 or 12"},
@@ -164,8 +164,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
       const auto v = engine::ParseInt(value);
       if (!v || *v < 0 || *v > 1) return bad("an arena: 0 or 1");
       o.mapId = static_cast<int>(*v);
-    } else if (name == "--menu") {
-      o.menu = true;
+    } else if (name == "--showcase") {
+      o.showcase = true;
     } else if (name == "--menu-ready-time") {
       o.menuReadyTime = true;
     } else if (name == "--language") {
@@ -195,10 +195,11 @@ ParseResult Parse(const std::vector<std::string>& args) {
     result.error = "--screenshot and the gallery do not go together; --gallery-shot DIR writes its pictures";
   else if (o.gallery && o.mapId)
     result.error = "--map and the gallery do not go together";
-  else if (o.menuReadyTime && (!o.menu || o.headless))
-    result.error = o.menu ? "--menu-ready-time needs a window; leave out --headless" : "--menu-ready-time needs --menu";
-  else if (o.menu && (o.mapId || o.gallery))
-    result.error = o.mapId ? "--menu and --map do not go together" : "--menu and the gallery do not go together";
+  else if (o.showcase && (o.mapId || o.gallery))
+    result.error = o.mapId ? "--showcase and --map do not go together" : "--showcase and the gallery do not go together";
+  else if (o.menuReadyTime && (o.headless || o.mapId || o.gallery || o.showcase))
+    result.error = o.headless ? "--menu-ready-time needs a window; leave out --headless"
+                              : "--menu-ready-time times the main menu: leave out --map, --gallery and --showcase";
   else if (!o.mapId && (!o.eventsPath.empty() || o.maxCharacters || o.autoplay))
     result.error = std::string(!o.eventsPath.empty() ? "--events" : o.autoplay ? "--autoplay" : "--max-characters") +
                    " needs a match: add --map 0 or 1";

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "app/showcase_scene.h"
 #include "content/arena_builder.h"
 #include "content/main_menu_scene.h"
+#include "content/master_scene.h"
 #include "content/match_scene.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
@@ -24,6 +26,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/render/window.h"
+#include "front_end/master_manager.h"
 #include "match/match_event_log.h"
 #include "match/match_manager.h"
 #include "match_ui/auto_player.h"
@@ -40,24 +43,24 @@ volatile std::sig_atomic_t gInterrupted = 0;
 
 void OnSignal(int) { gInterrupted = 1; }
 
-// Until the game's scenes exist, runs open the showcase.
-constexpr const char* kStartScene = kShowcaseScene;
+// A run opens the start-up scene, which loads the main menu.
+constexpr const char* kStartScene = SceneNames::kMaster;
 
 void RegisterScenes(engine::World& world, const Options& options) {
-  // The game's start-up scene; its content is built into it.
-  world.RegisterScene(SceneNames::kMaster, [](engine::World&) {});
+  content::RegisterMasterScene(world);
   RegisterShowcaseScene(world);
-  // A match plays in the arenas; the gallery only looks at them.
   content::RegisterMainMenuScene(world);
-  if (options.mapId || options.menu) {
+  // A match plays in the arenas, which the menu and --map reach; the gallery only looks at them.
+  if (!options.gallery) {
     content::RegisterMatchScenes(world);
   } else {
     content::RegisterArenaScenes(world);
   }
 }
 
-// Starts a match in the chosen arena, with the records and the language table loaded first as the
-// start-up object loads them. False (with the reason logged) when the event journal cannot be made.
+// Starts a run that goes to a match: the start-up scene, whose object loads the records and the
+// language table; the arena is entered through MasterManager once that scene's first frame has run
+// (EnterArena). False (with the reason logged) when the event journal cannot be made.
 bool StartMatch(engine::World& world, const Options& options) {
   if (!options.eventsPath.empty()) {
     std::string error;
@@ -70,22 +73,29 @@ bool StartMatch(engine::World& world, const Options& options) {
   }
   MatchManager::SetCapOverride(options.maxCharacters);
   if (options.autoplay) world.AddSystem(std::make_unique<AutoPlayer>(world));
-  content::LoadMatch(world, *options.mapId);
-  return true;
+  return world.LoadScene(SceneNames::kMaster);
 }
 
-// --language: stored as a choice on the settings screen would store it, before the first scene
-// sets its texts. Needs the start-up object, which loaded the records.
-void StoreLanguage(const std::string& languageId) {
+// After each frame of a run started with --map: after the first, the arena is chosen as the menu
+// chooses it. Before then the start-up scene's first frame would point the loading event at the menu.
+void EnterArena(engine::World& world, std::optional<int>& mapToEnter) {
+  if (!mapToEnter || world.GetClock().FrameCount() < 1) return;
+  if (MasterManager* master = MasterManager::instance.Get()) master->StartGame(*mapToEnter);
+  mapToEnter.reset();
+}
+
+// --language, after each frame until it is done: stored as the settings screen would store it, once
+// the start-up object has loaded the records (the start-up scene's first frame) and before the menu
+// or the arena sets its texts (a few frames later, behind the loading overlay).
+void StoreLanguage(std::string& pending) {
+  if (pending.empty()) return;
   SaveLoadManager* saves = SaveLoadManager::instance.Get();
   LanguageManager* languages = LanguageManager::instance.Get();
-  if (!saves || !languages) {
-    engine::log::Warn("--language: no start-up object in this run; the language stays as stored");
-    return;
-  }
-  saves->settingsSaveData.languageString = languageId;
+  if (!saves || !languages) return;
+  saves->settingsSaveData.languageString = pending;
   saves->SaveSettingsData();
-  languages->InitializeLanguage(languageId);
+  languages->InitializeLanguage(pending);
+  pending.clear();
 }
 
 // The frames' time split, one line a part, costliest first, as milliseconds per frame.
@@ -187,18 +197,18 @@ int RunWorld(engine::World& world, const Options& options) {
 
   RegisterScenes(world, options);
   std::unique_ptr<Gallery> gallery;
+  std::optional<int> mapToEnter;
   if (options.gallery) {
     gallery = std::make_unique<Gallery>(world, GalleryItems(world), options.galleryShotDir);
     if (!gallery->Start()) return 1;
   } else if (options.mapId) {
     if (!StartMatch(world, options)) return 1;
-  } else if (options.menu) {
-    content::LoadMainMenu(world);
+    mapToEnter = options.mapId;
   } else {
-    world.LoadScene(kStartScene);
+    world.LoadScene(options.showcase ? kShowcaseScene : kStartScene);
   }
 
-  if (!options.language.empty()) StoreLanguage(options.language);
+  std::string languageToStore = options.language;
 
   int status = 0;
   world.SetProfiling(options.profile);
@@ -209,7 +219,11 @@ int RunWorld(engine::World& world, const Options& options) {
   };
 
   if (options.headless) {
-    while (!done()) world.RunFrame(options.frameTime);
+    while (!done()) {
+      world.RunFrame(options.frameTime);
+      StoreLanguage(languageToStore);
+      EnterArena(world, mapToEnter);
+    }
   } else {
     // Paced at real time: vsync paces the swap where the display offers it, and frames are capped
     // at 60 per second where it does not (a virtual display).
@@ -221,6 +235,8 @@ int RunWorld(engine::World& world, const Options& options) {
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       world.RunFrame(dt);
+      StoreLanguage(languageToStore);
+      EnterArena(world, mapToEnter);
       window->AfterFrame();
       if (gallery && !gallery->AfterFrame(*window, dt)) {
         if (!options.galleryShotDir.empty() && gallery->PicturesWritten() < static_cast<int>(gallery->Items().size()))

@@ -11,7 +11,6 @@
 #include "content/arena_builder.h"
 #include "content/character_content.h"
 #include "content/character_model.h"
-#include "content/match_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -631,11 +630,6 @@ void BuildMainMenuScene(World& w) {
 
 void RegisterMainMenuScene(World& world) {
   world.RegisterScene(SceneNames::kMainMenu, [](World& w) { BuildMainMenuScene(w); });
-}
-
-void LoadMainMenu(World& world) {
-  CreateStartUpObject(world, 0);
-  world.LoadScene(SceneNames::kMainMenu);
 }
 
 }  // namespace content

@@ -41,8 +41,5 @@ struct MainMenuLayout {
 void RegisterMainMenuScene(engine::World& world);
 // Builds the menu into the current scene.
 void BuildMainMenuScene(engine::World& world);
-// The start-up object (content/match_scene.h), then the menu scene, which loads at the end of the
-// frame. The menu scene must be registered.
-void LoadMainMenu(engine::World& world);
 
 }  // namespace content
