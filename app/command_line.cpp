@@ -44,6 +44,7 @@ const Flag kFlags[] = {
     {"--max-characters", "N", "characters an arena holds, 2 to 200, in place of its own 8 or 12"},
     {"--autoplay", nullptr, "the game plays itself through the player's controls (needs --map)"},
     {"--profile", nullptr, "at exit, print where the frames' time went (game code, each system)"},
+    {"--ads-fail", nullptr, "every rewarded ad fails to load, so the game's retries can be watched"},
 };
 
 // "1280x720" to its two numbers, each 64..16384.
@@ -181,6 +182,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
       o.autoplay = true;
     } else if (name == "--profile") {
       o.profile = true;
+    } else if (name == "--ads-fail") {
+      o.adsFail = true;
     } else if (name == "--max-characters") {
       const auto v = engine::ParseInt(value);
       if (!v || *v < 2 || *v > 200) return bad("a number of characters from 2 to 200");

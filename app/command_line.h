@@ -35,6 +35,7 @@ struct Options {
   int maxCharacters = 0;       // 0: the arena's own cap
   bool autoplay = false;       // the game plays itself through the player's controls
   bool profile = false;        // print the frames' time split at exit
+  bool adsFail = false;        // the local advertising layer fails every load
 };
 
 struct ParseResult {

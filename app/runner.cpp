@@ -34,6 +34,8 @@
 #include "front_end/save_load_manager.h"
 #include "front_end/ui_manager.h"
 #include "match/match_vocabulary.h"
+#include "services/advertising_system.h"
+#include "services/local_advertising.h"
 
 namespace app {
 
@@ -180,6 +182,9 @@ int RunWorld(engine::World& world, const Options& options) {
   // Input first: the window listens to its events, and closing the window quits through it.
   world.System<engine::InputSystem>();
   if (options.navDebug) world.System<engine::Navigation>().SetDebugView(true);
+  if (options.adsFail) {
+    if (auto* local = dynamic_cast<LocalAdvertising*>(&world.System<AdvertisingSystem>().Ads())) local->SetLoadsFail(true);
+  }
   // Nothing draws a headless run's canvas: it is laid out (game code reads it) but builds no geometry.
   if (options.headless) world.System<engine::CanvasSystem>().SetBuildsGeometry(false);
   std::unique_ptr<engine::Window> window;

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "front_end/advertisement_manager.h"
 #include "front_end/language_manager.h"
 #include "front_end/master_manager.h"
 #include "front_end/save_load_manager.h"
@@ -79,6 +80,7 @@ GameObject& CreateStartUpObject(World& world) {
   engine::Animator& overlay = startup.AddComponent<engine::Animator>(controller);
   startup.AddComponent<MasterManager>().animator = &overlay;
   AddSoundManager(world, startup);
+  startup.AddComponent<AdvertisementManager>();
   startup.SetActive(true);
   return startup;
 }

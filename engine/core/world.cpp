@@ -69,8 +69,11 @@ void World::RunFrameImpl() {
   const auto add = [&mark](double& into) {
     if constexpr (kTimed) into += std::chrono::duration<double>(Steady::now() - mark).count();
   };
+  // Over a copy of the list: a hook may make a system on first use (World::System), which would
+  // move the list under the loop. A system made during a hook joins from the next hook on.
   const auto eachSystem = [&](auto hook) {
-    for (auto& s : systems_) {
+    SnapshotSystems();
+    for (WorldSystem* s : frameSystems_) {
       begin();
       hook(*s);
       if constexpr (kTimed) add(SystemSeconds(*s));
@@ -180,7 +183,8 @@ void World::EndFrame() {
     SwitchScene(load->SceneName());
     load->done_ = true;
   }
-  for (auto& s : systems_) s->OnEndFrame();
+  SnapshotSystems();
+  for (WorldSystem* s : frameSystems_) s->OnEndFrame();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -441,6 +445,11 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
 
 void World::DestroyNow(GameObject& object) { DestroyTrees({&object}); }
 
+void World::SnapshotSystems() {
+  frameSystems_.clear();
+  for (const auto& s : systems_) frameSystems_.push_back(s.get());
+}
+
 void World::InsertSystem(std::unique_ptr<WorldSystem> system) {
   const int order = system->Order();
   auto at = std::find_if(systems_.begin(), systems_.end(), [order](const auto& s) { return s->Order() > order; });
@@ -481,7 +490,8 @@ void World::SwitchScene(const std::string& name) {
   }
   DestroyTrees(leaving);
   DestroyPending();
-  for (auto& s : systems_) s->OnSceneUnloaded();
+  SnapshotSystems();
+  for (WorldSystem* s : frameSystems_) s->OnSceneUnloaded();
   activeScene_ = name;
   const SceneBuilder builder = scenes_.at(name);  // a copy: the builder may register scenes
   BeginBuild();

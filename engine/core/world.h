@@ -226,6 +226,8 @@ class World {
   void InsertSystem(std::unique_ptr<WorldSystem> system);
 
   std::vector<std::unique_ptr<WorldSystem>> systems_;  // sorted by Order(), stable
+  std::vector<WorldSystem*> frameSystems_;             // the list a running hook walks (SnapshotSystems)
+  void SnapshotSystems();
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
   bool quitRequested_ = false;
   bool shuttingDown_ = false;

@@ -22,6 +22,7 @@ TEST(CommandLine, FlagsAndValuesInBothForms) {
   ASSERT_EQ(match.error, "");
   EXPECT_TRUE(match.options.autoplay);
   EXPECT_TRUE(Parse({"--profile"}).options.profile);
+  EXPECT_TRUE(Parse({"--ads-fail"}).options.adsFail);
   EXPECT_EQ(match.options.mapId, 1);
   EXPECT_EQ(match.options.eventsPath, "e.jsonl");
   EXPECT_EQ(match.options.maxCharacters, 40);
@@ -31,6 +32,7 @@ TEST(CommandLine, FlagsAndValuesInBothForms) {
   EXPECT_EQ(defaults.options.maxCharacters, 0);
   EXPECT_EQ(defaults.error, "");
   EXPECT_FALSE(defaults.options.headless);
+  EXPECT_FALSE(defaults.options.adsFail);
   EXPECT_FALSE(defaults.options.seconds.has_value());
   EXPECT_FLOAT_EQ(defaults.options.frameTime, 1.0f / 60.0f);
 }
@@ -77,6 +79,7 @@ TEST(CommandLine, BadInputGivesAMessage) {
       {"--max-characters", "20"},
       {"--autoplay"},  // needs a match
       {"--map", "1", "--autoplay=1"},
+      {"--ads-fail=1"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(Parse(args).error, "") << args[0] << (args.size() > 1 ? " " + args[1] : "");

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/core/world.h"
 #include "tests/core/recorder.h"
@@ -285,6 +288,45 @@ TEST(FrameOrder, SystemsRunInTheirOrderWhateverOrderTheyWereMadeIn) {
   EXPECT_THAT(journal, ElementsAre("input:input", "render:input", "canvas:input", "input:render", "render:render", "canvas:render"))
       << "every system's input hook runs before any render hook, each step in Order()";
   EXPECT_NE(world.FindSystem<Renderer>(), nullptr);
+}
+
+namespace {
+Journal* madeJournal = nullptr;
+// A system made on first use by another system's hook (World::System inside OnInput).
+template <int N>
+struct MadeLater : OrderedSystem {
+  explicit MadeLater(World& w) : OrderedSystem(w, *madeJournal, "made" + std::to_string(N), engine::WorldSystem::kInputOrder) {}
+};
+struct Maker : OrderedSystem {
+  using OrderedSystem::OrderedSystem;
+  void OnInput() override {
+    OrderedSystem::OnInput();
+    MakeAll(std::make_integer_sequence<int, 12>());
+  }
+  template <int... N>
+  void MakeAll(std::integer_sequence<int, N...>) {
+    (world_.System<MadeLater<N>>(), ...);
+  }
+};
+}  // namespace
+
+TEST(FrameOrder, SystemMadeInsideAHookJoinsFromTheNextHook) {
+  Journal journal;
+  madeJournal = &journal;
+  World world;
+  world.AddSystem(std::make_unique<Maker>(world, journal, "maker", engine::WorldSystem::kDefaultOrder));
+  world.AddSystem(std::make_unique<Canvas>(world, journal, "canvas", engine::WorldSystem::kCanvasOrder));
+  // A dozen systems made in the middle of the walk over the list (they sort before the maker).
+  world.RunFrame(kFrame);
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.front(), "maker:input");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "canvas:input"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "maker:input"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "made0:input"), 0) << "made during the input step";
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "made11:render"), 1) << "runs from the next step on";
+  journal.clear();
+  world.RunFrame(kFrame);
+  EXPECT_EQ(journal.front(), "made0:input");
 }
 
 namespace {
