@@ -11,6 +11,7 @@
 #include "content/arena_builder.h"
 #include "content/character_content.h"
 #include "content/character_model.h"
+#include "content/sound_switches.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -34,6 +35,7 @@
 #include "front_end/text_language_setter.h"
 #include "front_end/ui_manager.h"
 #include "match/match_vocabulary.h"
+#include "services/service_settings.h"
 
 namespace content {
 
@@ -167,6 +169,27 @@ engine::Label& KeyText(World& w, GameObject& parent, const char* key, const UiPl
 }
 
 engine::Label* Caption(engine::Button& button) { return button.Object().GetComponentInChildren<engine::Label>(true); }
+
+// Binds a menu operation to a button; a press plays the button sound first, as every menu button
+// does.
+void OnPress(engine::Button& button, UIManager& ui, void (UIManager::*operation)()) {
+  engine::Ref<UIManager> menu(ui);
+  button.SetOnClick([menu, operation] {
+    if (UIManager* m = menu.Get()) {
+      m->PlayButtonSound();
+      (m->*operation)();
+    }
+  });
+}
+void OnPress(engine::Button& button, UIManager& ui, void (UIManager::*operation)(int), int argument) {
+  engine::Ref<UIManager> menu(ui);
+  button.SetOnClick([menu, operation, argument] {
+    if (UIManager* m = menu.Get()) {
+      m->PlayButtonSound();
+      (m->*operation)(argument);
+    }
+  });
+}
 
 // A button with a caption from the language table (none for an empty key).
 engine::Button& KeyButton(World& w, GameObject& parent, const char* name, const char* key, const UiPlacement& at,
@@ -390,7 +413,7 @@ void BuildItemVariant(World& w, GameObject& panel, UIManager& ui, int v) {
 
   GameObject& goldOffer = engine::ui::CreateElement(w, notEquipped, "Gold Offer", goldSlot);
   engine::Button& buyGold = KeyButton(w, goldOffer, "Buy With Gold", "", Centred(Vec2(0.0f), Vec2(330.0f, 84.0f)), Vec4(0.78f, 0.56f, 0.12f, 1.0f));
-  buyGold.Bind(ui, &UIManager::OnBuyPressed, 0);
+  OnPress(buyGold, ui, &UIManager::OnBuyPressed, 0);
   engine::UiImage& coin = engine::ui::CreateImage(w, buyGold.Object(), "Coin",
                                                   Place(Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(22.0f, 0.0f), Vec2(50.0f)), L::kGold);
   coin.SetSprite(sprites.Circle(50));
@@ -403,7 +426,7 @@ void BuildItemVariant(World& w, GameObject& panel, UIManager& ui, int v) {
   engine::Button& buyGem = KeyButton(w, notEquipped, "Buy With Gems", "",
                                      Place(Vec2(1.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(0.0f), Vec2(330.0f, 84.0f)),
                                      Vec4(0.16f, 0.5f, 0.7f, 1.0f));
-  buyGem.Bind(ui, &UIManager::OnBuyPressed, 1);
+  OnPress(buyGem, ui, &UIManager::OnBuyPressed, 1);
   engine::UiImage& gem = engine::ui::CreateImage(w, buyGem.Object(), "Gem",
                                                  Place(Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(22.0f, 0.0f), Vec2(52.0f)), L::kGem);
   gem.SetSprite(PolygonSprite(w, GemShape(), 64));
@@ -424,7 +447,7 @@ void BuildMainPanel(World& w, GameObject& root, UIManager& ui) {
   const auto tab = [&](const char* name, const char* key, float y, int menu, const engine::UiSprite& icon) -> engine::Button& {
     engine::Button& button = KeyButton(w, main, name, key,
                                        Place(Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(40.0f, y), Vec2(340.0f, 96.0f)), kTabFace);
-    button.Bind(ui, &UIManager::ChangeActiveMenu, menu);
+    OnPress(button, ui, &UIManager::ChangeActiveMenu, menu);
     engine::UiImage& mark = engine::ui::CreateImage(w, button.Object(), "Icon",
                                                     Place(Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(20.0f, 0.0f), Vec2(52.0f)));
     mark.SetSprite(icon);
@@ -451,7 +474,7 @@ void BuildMainPanel(World& w, GameObject& root, UIManager& ui) {
                                                      side < 0 ? "<" : ">", kButtonFace);
     if (auto* face = arrow.Object().GetComponent<engine::UiImage>()) face->SetSprite(sprites.Circle(120));
     if (engine::Label* caption = Caption(arrow)) Style(*caption, 72.0f);
-    arrow.Bind(ui, &UIManager::OnArrowPressed, side);
+    OnPress(arrow, ui, &UIManager::OnArrowPressed, side);
   }
 
   // The item panel, bottom centre.
@@ -467,10 +490,11 @@ void BuildMainPanel(World& w, GameObject& root, UIManager& ui) {
   const auto right = [&](const char* name, const char* key, float y, Vec2 size, const Vec4& face) -> engine::Button& {
     return KeyButton(w, main, name, key, Place(Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(-40.0f, y), size), face);
   };
-  right("Play", "play", 40.0f, Vec2(400.0f, 150.0f), L::kPlayFace).Bind(ui, &UIManager::OnPlayPressed);
-  right("Leaderboard", "leaderboard", 216.0f, Vec2(400.0f, 90.0f), kButtonFace).Bind(ui, &UIManager::OnLeaderboardPressed);
-  right("Settings", "settings", 326.0f, Vec2(400.0f, 90.0f), kButtonFace).Bind(ui, &UIManager::OpenSettingsMenu);
+  OnPress(right("Play", "play", 40.0f, Vec2(400.0f, 150.0f), L::kPlayFace), ui, &UIManager::OnPlayPressed);
+  OnPress(right("Leaderboard", "leaderboard", 216.0f, Vec2(400.0f, 90.0f), kButtonFace), ui, &UIManager::OnLeaderboardPressed);
+  OnPress(right("Settings", "settings", 326.0f, Vec2(400.0f, 90.0f), kButtonFace), ui, &UIManager::OpenSettingsMenu);
   engine::Button& watch = right("Watch Ad", "free_gold", 436.0f, Vec2(400.0f, 90.0f), Vec4(0.25f, 0.55f, 0.25f, 1.0f));
+  OnPress(watch, ui, &UIManager::WatchAdGainGold);
   watch.Object().SetActive(false);
   ui.watchAdButton = &watch.Object();
 
@@ -500,10 +524,17 @@ GameObject& Window(World& w, GameObject& root, const char* name, Vec2 size) {
 }
 
 void BuildSettings(World& w, GameObject& root, UIManager& ui) {
-  GameObject& settings = Window(w, root, "Settings Menu", Vec2(900.0f, 820.0f));
+  GameObject& settings = Window(w, root, "Settings Menu", Vec2(900.0f, 980.0f));
   ui.settingsMenu = &settings;
-  KeyText(w, settings, "settings", Centred(Vec2(0.0f, 340.0f), Vec2(800.0f, 80.0f)), 60.0f);
-  KeyText(w, settings, "language", Centred(Vec2(0.0f, 250.0f), Vec2(800.0f, 56.0f)), 40.0f);
+  KeyText(w, settings, "settings", Centred(Vec2(0.0f, 420.0f), Vec2(800.0f, 80.0f)), 60.0f);
+  // The two switches, each under its name.
+  const std::pair<SoundSwitch, const char*> switches[] = {{SoundSwitch::kSound, "sound"}, {SoundSwitch::kMusic, "music"}};
+  for (size_t i = 0; i < std::size(switches); ++i) {
+    const float x = i == 0 ? -200.0f : 200.0f;
+    KeyText(w, settings, switches[i].second, Centred(Vec2(x, 340.0f), Vec2(360.0f, 56.0f)), 40.0f);
+    CreateSoundSwitch(w, settings, switches[i].first, Centred(Vec2(x, 260.0f), kSoundSwitchSize));
+  }
+  KeyText(w, settings, "language", Centred(Vec2(0.0f, 160.0f), Vec2(800.0f, 56.0f)), 40.0f);
   struct Choice {
     const char* id;
     const char* key;
@@ -514,12 +545,12 @@ void BuildSettings(World& w, GameObject& root, UIManager& ui) {
                               {"korean", "language_korean"}};
   for (size_t i = 0; i < std::size(languages); ++i) {
     const float x = i % 2 == 0 ? -200.0f : 200.0f;
-    const float y = 160.0f - 100.0f * static_cast<float>(i / 2);
+    const float y = 70.0f - 100.0f * static_cast<float>(i / 2);
     engine::Button& button = KeyButton(w, settings, languages[i].key, languages[i].key, Centred(Vec2(x, y), Vec2(360.0f, 84.0f)));
     button.Object().AddComponent<LanguageButton>(languages[i].id, &button);
   }
-  KeyButton(w, settings, "Back", "back", Centred(Vec2(0.0f, -330.0f), Vec2(360.0f, 90.0f)), L::kPlayFace)
-      .Bind(ui, &UIManager::CloseSettingsMenu);
+  OnPress(KeyButton(w, settings, "Back", "back", Centred(Vec2(0.0f, -400.0f), Vec2(360.0f, 90.0f)), L::kPlayFace), ui,
+          &UIManager::CloseSettingsMenu);
 }
 
 void BuildMapPicker(World& w, GameObject& root, UIManager& ui) {
@@ -530,9 +561,9 @@ void BuildMapPicker(World& w, GameObject& root, UIManager& ui) {
   for (int map = 0; map < 2; ++map) {
     engine::Button& button = KeyButton(w, maps, map == 0 ? "Map 0" : "Map 1", map == 0 ? "map_0" : "map_1",
                                        Centred(Vec2(map == 0 ? -230.0f : 230.0f, 20.0f), Vec2(420.0f, 180.0f)), faces[map]);
-    button.Bind(ui, &UIManager::OnMapSelected, map);
+    OnPress(button, ui, &UIManager::OnMapSelected, map);
   }
-  KeyButton(w, maps, "Back", "back", Centred(Vec2(0.0f, -190.0f), Vec2(320.0f, 84.0f))).Bind(ui, &UIManager::CloseMapSelection);
+  OnPress(KeyButton(w, maps, "Back", "back", Centred(Vec2(0.0f, -190.0f), Vec2(320.0f, 84.0f))), ui, &UIManager::CloseMapSelection);
 }
 
 void BuildRateWindow(World& w, GameObject& root, UIManager& ui) {
@@ -550,13 +581,14 @@ void BuildRateWindow(World& w, GameObject& root, UIManager& ui) {
     // The star's own colour says how many are chosen; the state tint stays out of its way except
     // for the keyboard focus.
     button.Tints().pressed = Vec4(1.0f);
-    button.Bind(ui, &UIManager::OnStarPressed, i + 1);
+    OnPress(button, ui, &UIManager::OnStarPressed, i + 1);
     ui.starButtons.emplace_back(face);
   }
   engine::Button& confirm = KeyButton(w, rate, "Rate", "rate_button", Centred(Vec2(200.0f, -190.0f), Vec2(340.0f, 96.0f)), L::kPlayFace);
-  confirm.Bind(ui, &UIManager::OnRatePressed);
+  OnPress(confirm, ui, &UIManager::OnRatePressed);
   ui.rateButton = &confirm;
-  KeyButton(w, rate, "Not Now", "not_now", Centred(Vec2(-200.0f, -190.0f), Vec2(340.0f, 96.0f))).Bind(ui, &UIManager::CloseRateWindow);
+  OnPress(KeyButton(w, rate, "Not Now", "not_now", Centred(Vec2(-200.0f, -190.0f), Vec2(340.0f, 96.0f))), ui,
+          &UIManager::CloseRateWindow);
 }
 
 }  // namespace
@@ -589,6 +621,13 @@ void BuildMainMenuScene(World& w) {
   ui.characterDataArray = catalogue.Characters();
   ui.weaponDataArray = catalogue.Weapons();
   ui.rotateSpeed = 2.0f;
+  // The services' settings write the package identifier's place as "{packageId}"; the rating
+  // window's template writes it "{0}".
+  ui.AndroidRatingURI = ServiceSettings::Load(resources).storePageTemplate;
+  for (size_t at = ui.AndroidRatingURI.find(ServiceSettings::kPackageIdSlot); at != std::string::npos;
+       at = ui.AndroidRatingURI.find(ServiceSettings::kPackageIdSlot, at)) {
+    ui.AndroidRatingURI.replace(at, ServiceSettings::kPackageIdSlot.size(), UIManager::kPackagePlaceholder);
+  }
 
   BuildMainPanel(w, root, ui);
   BuildHeader(w, root, ui);

@@ -73,12 +73,14 @@ void PlayerData::ReportLeaderboardScore() const {
   if (!manager) return;
   auto& services = manager->GetWorld().System<GameServiceSystem>().Services();
   if (!services.IsSignedIn() || lastSendHighestRating >= highestRating) return;
-  const int64_t score = int64_t{manager->playerData.highestRating} + 1000;
-  services.ReportScore(kRatingLeaderboardId, score, [](bool success) {
-    // The live record may have changed (or been replaced) since the report: read it again now.
+  const int32_t reported = manager->playerData.highestRating;
+  const std::string& leaderboardId = manager->GetWorld().System<GameServiceSystem>().Settings().leaderboardId;
+  services.ReportScore(leaderboardId, int64_t{reported} + 1000, [reported](bool success) {
+    // The live record may have changed (or been replaced) since the report: read it again now. A
+    // best reached after this report is not confirmed by it; it goes out with the next report.
     SaveLoadManager* live = SaveLoadManager::instance.Get();
     if (!success || !live) return;
-    live->playerData.lastSendHighestRating = live->playerData.highestRating;
+    live->playerData.lastSendHighestRating = std::max(live->playerData.lastSendHighestRating, reported);
     live->SavePlayerData();
   });
 }

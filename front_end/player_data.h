@@ -51,8 +51,9 @@ class PlayerData {
   // Stores this record under "playerData" (through the live SaveLoadManager); kNoStore without one.
   SaveResult Save() const;
   // Reports highestRating + 1000 to the rating leaderboard when signed in and it has not been
-  // confirmed yet. The confirmation, a frame or more later, updates the live record's
-  // lastSendHighestRating and saves it; a refusal changes nothing, so the next call tries again.
+  // confirmed yet. The confirmation, a frame or more later, raises the live record's
+  // lastSendHighestRating to the rating that was reported and saves it; a refusal changes nothing,
+  // so the next call tries again.
   void ReportLeaderboardScore() const;
 
   // The stored text: compact JSON with the keys in declaration order.

@@ -17,11 +17,16 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
+#include "front_end/advertisement_manager.h"
+#include "front_end/game_service_manager.h"
 #include "front_end/language_button.h"
 #include "front_end/language_manager.h"
+#include "front_end/master_manager.h"
 #include "front_end/save_load_manager.h"
+#include "front_end/sound_manager.h"
 #include "match/helper.h"
 #include "match/match_vocabulary.h"
+#include "services/service_settings.h"
 
 engine::Ref<UIManager> UIManager::instance;
 
@@ -48,6 +53,8 @@ void SaveRecord() {
 void SaveSettings() {
   if (SaveLoadManager* saves = SaveLoadManager::instance.Get()) saves->SaveSettingsData();
 }
+
+SoundManager* Sounds() { return SoundManager::instance.Get(); }
 
 bool Holds(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
@@ -92,6 +99,10 @@ void UIManager::OnRemove() {
 }
 
 void UIManager::OnStart() {
+  if (AdvertisementManager* ads = AdvertisementManager::instance.Get()) {
+    ads->SetRewardReceiver(AdvertisementManager::kMenuReward, *this, &UIManager::AdRewardCollected);
+  }
+  StartRoutine(CheckRewardedAd());
   StartRoutine(BuildCatalogue());
   if (const PlayerData* record = Record(); record && ShouldOpenRateWindow(record->ratePressCount, record->timeElapsed)) {
     OpenRateWindow();
@@ -314,7 +325,10 @@ void UIManager::OnBuyPressed(int currencyType) {
 }
 
 bool UIManager::Spend(int32_t& balance, int32_t price) {
-  if (balance < price) return false;
+  if (balance < price) {
+    if (SoundManager* sounds = Sounds()) sounds->PlayItemBuyFailSound();
+    return false;
+  }
   balance -= price;
   return true;
 }
@@ -323,6 +337,7 @@ void UIManager::AfterUnlock() {
   UpdateItemButton();
   UpdateCurrencies();
   SaveRecord();
+  if (SoundManager* sounds = Sounds()) sounds->PlayItemBuySound();
   if (engine::Animator* animator = characterAnimator.Get()) {
     animator->Reset();
     animator->SetTrigger("StartUI");
@@ -483,17 +498,43 @@ void UIManager::OnMapSelected(int levelId) {
   Show(mapSelectionMenu, false);
 }
 
-void UIManager::Play(int32_t /*levelId*/) {
+void UIManager::Play(int32_t levelId) {
   PlayerData* record = Record();
   if (!record || characterDataArray.empty() || weaponDataArray.empty()) return;
   record->equippedCharacterId = characterDataArray[static_cast<size_t>(lastOwnedCharacterIndex)].id;
   record->equippedWeaponId = weaponDataArray[static_cast<size_t>(lastOwnedWeaponIndex)].id;
   SaveRecord();
+  if (MasterManager* master = MasterManager::instance.Get()) master->StartGame(levelId);
 }
 
 void UIManager::CloseMapSelection() { Show(mapSelectionMenu, false); }
 
-void UIManager::OnLeaderboardPressed() {}
+void UIManager::OnLeaderboardPressed() {
+  if (GameServiceManager* services = GameServiceManager::instance.Get()) services->ShowLeaderboard();
+}
+
+// --- rewarded gold ------------------------------------------------------------------------------
+
+engine::Routine UIManager::CheckRewardedAd() {
+  while (true) {
+    const AdvertisementManager* ads = AdvertisementManager::instance.Get();
+    const bool ready = ads && ads->IsRewardedReady();
+    if (ready && !isAdReady) {
+      Show(watchAdButton, true);
+      isAdReady = true;
+    } else if (!ready && isAdReady) {
+      Show(watchAdButton, false);
+      isAdReady = false;
+    }
+    co_await engine::Seconds(1.0f);
+  }
+}
+
+void UIManager::WatchAdGainGold() {
+  if (AdvertisementManager* ads = AdvertisementManager::instance.Get()) ads->ShowRewardedAd(AdvertisementManager::kMenuReward);
+  Show(watchAdButton, false);
+  isAdReady = false;
+}
 
 void UIManager::AdRewardCollected() {
   PlayerData* record = Record();
@@ -501,6 +542,7 @@ void UIManager::AdRewardCollected() {
   record->GainGold(kRewardedGold);
   SaveRecord();
   if (UIManager* menu = instance.Get()) menu->UpdateCurrencies();
+  if (SoundManager* sounds = Sounds()) sounds->PlayWatchAdSound();
 }
 
 void UIManager::ChangeLanguage(const std::string& languageId) {
@@ -509,6 +551,7 @@ void UIManager::ChangeLanguage(const std::string& languageId) {
     saves->SaveSettingsData();
   }
   if (LanguageManager* languages = LanguageManager::instance.Get()) languages->InitializeLanguage(languageId);
+  if (MasterManager* master = MasterManager::instance.Get()) master->StartMainMenu();
 }
 
 void UIManager::OpenSettingsMenu() {
@@ -544,7 +587,9 @@ bool UIManager::CloseOpenPanel() {
   return false;
 }
 
-void UIManager::PlayButtonSound() {}
+void UIManager::PlayButtonSound() {
+  if (SoundManager* sounds = Sounds()) sounds->PlayButtonSound();
+}
 
 // --- naming -------------------------------------------------------------------------------------
 
@@ -621,7 +666,8 @@ void UIManager::TransferToStore() {
     engine::log::Warn("Unable to open URL, invalid OS");
     return;
   }
-  platform->Device().OpenAddress(address);
+  // Handed to the device only when it is a well-formed web address (else one log line).
+  OpenWebAddress(GetWorld(), address);
 }
 
 // --- small pieces -------------------------------------------------------------------------------

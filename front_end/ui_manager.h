@@ -160,6 +160,10 @@ class UIManager : public engine::Component {
   // Hides the map picker without starting a match (its back button, Escape).
   void CloseMapSelection();
   void OnLeaderboardPressed();
+  // Shows the rewarded-gold button while an ad is ready, checking once a second for the menu's life.
+  engine::Routine CheckRewardedAd();
+  void WatchAdGainGold();
+  // AdvertisementManager's reward for an ad shown from the menu: 1000 gold.
   void AdRewardCollected();
   void ChangeLanguage(const std::string& languageId);
   void OpenSettingsMenu();

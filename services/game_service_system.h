@@ -5,17 +5,17 @@
 // run waits for the frame after.
 //
 // Made on first use with the local backend (LocalGameServices); a platform build or a test may put
-// another backend in with SetBackend.
+// another backend in with SetBackend. The settings (leaderboard id, store page) are read from the
+// packaged file on first use.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/world.h"
 #include "services/game_services.h"
-
-// The leaderboard of best ratings (the score is the best rating + 1000).
-inline constexpr const char* kRatingLeaderboardId = "EmberwakeRating001";
+#include "services/service_settings.h"
 
 class GameServiceSystem : public engine::WorldSystem {
  public:
@@ -26,6 +26,10 @@ class GameServiceSystem : public engine::WorldSystem {
   // Replaces the backend. Answers the old one already posted are still delivered.
   void SetBackend(std::unique_ptr<GameServices> backend);
 
+  // Services/services.json of this run's assets; throws engine::AuthoringError when it is missing
+  // or faulty.
+  const ServiceSettings& Settings();
+
   // Queues `answer` for the main thread (next frame's input step). Main thread only.
   void Post(std::function<void()> answer);
   size_t PendingAnswerCount() const { return pending_.size(); }
@@ -34,6 +38,7 @@ class GameServiceSystem : public engine::WorldSystem {
 
  private:
   std::unique_ptr<GameServices> backend_;
+  std::optional<ServiceSettings> settings_;
   std::vector<std::function<void()>> pending_;
   std::vector<std::function<void()>> running_;  // kept between frames so an idle frame allocates nothing
 };

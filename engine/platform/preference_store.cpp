@@ -152,6 +152,8 @@ StoreStatus PreferenceStore::EnsureReady() const {
   return StoreStatus::kOk;
 }
 
+sqlite3* PreferenceStore::Database() { return EnsureReady() == StoreStatus::kOk ? db_ : nullptr; }
+
 StoreRead PreferenceStore::Read(std::string_view key) const {
   StoreRead result;
   if (const StoreStatus ready = EnsureReady(); ready != StoreStatus::kOk) {

@@ -84,6 +84,12 @@ class PreferenceStore {
   // Makes every change, in order, in one transaction: all of them reach the file, or none does.
   StoreStatus Apply(std::span<const StoreChange> changes);
 
+  // The database connection, for a part of the game that keeps a small table of its own in the same
+  // file: it makes that table itself, binds every value as a parameter and leaves "preferences"
+  // alone. nullptr while another program holds the file's lock. Ask again for each use: a file found
+  // not to be ours is swapped for memory at the first call that can look at it.
+  sqlite3* Database();
+
   bool IsPersistent() const { return persistent_; }
   const std::string& Path() const { return path_; }
   // SQLite's message for the last call that did not succeed.

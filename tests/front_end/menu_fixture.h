@@ -129,7 +129,7 @@ class MenuRun : public FrontEndRun {
 
   std::vector<CharacterData> characters;
   std::vector<WeaponData> weapons;
-  std::string storeTemplate = "market://details?id={0}";
+  std::string storeTemplate = "https://store.example/details?id={0}";
 };
 
 }  // namespace test

@@ -8,8 +8,10 @@
 
 #include "content/character_content.h"
 #include "content/main_menu_scene.h"
+#include "content/master_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/input/gamepad.h"
+#include "engine/platform/platform.h"
 #include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/canvas_system.h"
@@ -21,6 +23,7 @@
 #include "front_end/master_manager.h"
 #include "front_end/menu_input.h"
 #include "match/match_vocabulary.h"
+#include "tests/platform/temp_dir.h"
 #include "tests/front_end/menu_fixture.h"
 
 namespace {
@@ -106,7 +109,7 @@ TEST_F(MenuOptions, RatingPathsAndTheStoreAddress) {
     EXPECT_TRUE(Shown(ui.gemContainer));
     if (c.opensStore) {
       ASSERT_EQ(opened.size(), 1u);
-      EXPECT_EQ(opened[0], "market://details?id=" + platform->Device().PackageIdentifier());
+      EXPECT_EQ(opened[0], "https://store.example/details?id=" + platform->Device().PackageIdentifier());
     } else {
       EXPECT_TRUE(opened.empty());
     }
@@ -170,21 +173,29 @@ TEST_F(MenuOptions, RewardedGoldAddsAThousandSavesAndShowsIt) {
   EXPECT_EQ(ui.goldText->Text(), "1250");
 }
 
-// The real menu scene, as the game builds it.
-class MenuScene : public test::FrontEndRun {
+// The real menu scene, reached through the start-up scene as a run reaches it.
+class MenuScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartRun();
+    world = std::make_unique<engine::World>(3);
+    engine::PlatformConfig config;
+    config.dataDir = dataDir.Path();
+    config.headless = true;
+    world->AddSystem(std::make_unique<engine::Platform>(*world, config));
+    world->System<engine::CanvasSystem>().SetBuildsGeometry(false);
     world->AddSystem(std::make_unique<content::CharacterContent>(*world));
-    startup->AddComponent<MasterManager>();
+    content::RegisterMasterScene(*world);
     content::RegisterMainMenuScene(*world);
+    ASSERT_TRUE(world->LoadScene(SceneNames::kMaster));
   }
-  UIManager& Load() {
-    world->LoadScene(SceneNames::kMainMenu);
-    for (int frame = 0; frame < 60 && !(UIManager::instance && UIManager::instance->isLoaded); ++frame) {
+  // Runs frames until a menu other than `previous` has built its catalogue.
+  UIManager& WaitForMenu(const UIManager* previous = nullptr) {
+    for (int frame = 0; frame < 600; ++frame) {
+      const UIManager* menu = UIManager::instance.Get();
+      if (menu && menu != previous && menu->isLoaded) break;
       world->RunFrame(1.0f / 60.0f);
     }
-    EXPECT_TRUE(UIManager::instance && UIManager::instance->isLoaded);
+    EXPECT_TRUE(UIManager::instance && UIManager::instance.Get() != previous && UIManager::instance->isLoaded);
     return *UIManager::instance;
   }
   engine::Label& CaptionOf(const char* name) {
@@ -194,27 +205,34 @@ class MenuScene : public test::FrontEndRun {
     EXPECT_NE(button, nullptr) << name;
     return *button->GetComponentInChildren<engine::Label>(true);
   }
+
+  test::TempDir dataDir;
+  std::unique_ptr<engine::World> world;
 };
 
 TEST_F(MenuScene, LanguageChangeIsStoredAndTheReloadedMenuSpeaksIt) {
-  Manager().settingsSaveData.languageString = "english";
+  SaveLoadManager::instance->settingsSaveData.languageString = "english";
   LanguageManager::instance->InitializeLanguage("english");
-  UIManager& ui = Load();
+  UIManager& first = WaitForMenu();
   EXPECT_EQ(CaptionOf("Play").Text(), "Play");
-  EXPECT_EQ(ui.typeText->Text().rfind("Character ", 0), 0u);
+  EXPECT_EQ(first.typeText->Text().rfind("Character ", 0), 0u);
   test::LogCapture log;
 
-  ASSERT_TRUE(LanguageButton::changeLanguage);
-  LanguageButton::changeLanguage("german");
-  EXPECT_EQ(Manager().settingsSaveData.languageString, "german");
+  // The settings panel's German button.
+  first.OpenSettingsMenu();
+  engine::Button& german = *first.settingsMenu->FindInHierarchy("language_german")->GetComponent<engine::Button>();
+  german.Click();
   SettingsSaveData stored;
-  SettingsSaveData::FromJson(Store().Read("settingsData").value, engine::SystemLanguage::kEnglish, stored);
-  EXPECT_EQ(stored.languageString, "german");
+  SettingsSaveData::FromJson(world->System<engine::Platform>().Preferences().Read("settingsData").value,
+                             engine::SystemLanguage::kEnglish, stored);
+  EXPECT_EQ(stored.languageString, "german");  // stored before the menu goes
 
-  UIManager& reloaded = Load();
-  EXPECT_EQ(CaptionOf("Play").Text(), LanguageManager::instance->staticStrings.at("play"));
+  UIManager& reloaded = WaitForMenu(&first);
+  const LanguageTable& german_ = LanguageManager::instance->staticStrings;
+  EXPECT_EQ(CaptionOf("Play").Text(), german_.at("play"));
   EXPECT_NE(CaptionOf("Play").Text(), "Play");
-  EXPECT_EQ(reloaded.typeText->Text().rfind(LanguageManager::instance->staticStrings.at("character") + " ", 0), 0u);
+  EXPECT_EQ(reloaded.typeText->Text().rfind(german_.at("character") + " ", 0), 0u);
+  EXPECT_FALSE(reloaded.settingsMenu->ActiveSelf());
   EXPECT_TRUE(log.Problems().empty()) << log.Problems().front();
 }
 
