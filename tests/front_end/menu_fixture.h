@@ -114,6 +114,8 @@ class MenuRun : public FrontEndRun {
     ui.rateMenu->SetActive(false);
     ui.mapSelectionMenu->SetActive(false);
     ui.nameInputField = &engine::ui::CreateInputField(w, canvas, "name", {}, "");
+    ui.watchAdButton = object("watch ad");
+    ui.watchAdButton->SetActive(false);
     for (int i = 0; i < 5; ++i) ui.starButtons.emplace_back(&engine::ui::CreateImage(w, canvas, "star", {}));
     ui.rateButton = &engine::ui::CreateButton(w, canvas, "rate", {}, "");
     ui.AndroidRatingURI = storeTemplate;

@@ -20,9 +20,12 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
 #include "front_end/language_button.h"
+#include "front_end/advertisement_manager.h"
 #include "front_end/master_manager.h"
 #include "front_end/menu_input.h"
 #include "match/match_vocabulary.h"
+#include "services/advertising_system.h"
+#include "services/local_advertising.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/front_end/menu_fixture.h"
 
@@ -164,13 +167,36 @@ TEST_F(MenuOptions, RKeyOpensTheRatingWindowAndEscapeClosesWhatIsOpen) {
   EXPECT_FALSE(ui.CloseOpenPanel());
 }
 
-TEST_F(MenuOptions, RewardedGoldAddsAThousandSavesAndShowsIt) {
+// Over the local advertising layer: its ads load after a short delay and are watched to their end.
+TEST_F(MenuOptions, RewardedGoldButtonFollowsTheAdsAndAWatchedAdPaysAThousand) {
+  AdvertisingSystem& system = world->System<AdvertisingSystem>();
+  LocalAdvertising& local = dynamic_cast<LocalAdvertising&>(system.Ads());
+  local.SetLoadSeconds(0.5f);
+  local.SetAdSeconds(1.0f);
+  startup->AddComponent<AdvertisementManager>();
   Record().goldOwned = 250;
   UIManager& ui = Start();
-  ui.AdRewardCollected();
+  EXPECT_FALSE(Shown(ui.watchAdButton));
+  const auto runFor = [&](float seconds) {
+    for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) Frame();
+  };
+  runFor(2.5f);  // loaded, and seen by the once-a-second check
+  ASSERT_TRUE(AdvertisementManager::instance->IsRewardedReady());
+  EXPECT_TRUE(Shown(ui.watchAdButton));
+  EXPECT_TRUE(ui.isAdReady);
+
+  ui.WatchAdGainGold();
+  EXPECT_FALSE(Shown(ui.watchAdButton));
+  EXPECT_FALSE(ui.isAdReady);
+  ASSERT_TRUE(local.IsShowing());
+  runFor(1.2f);
+  local.Close();
+  Frame();
   EXPECT_EQ(Record().goldOwned, 1250);
   EXPECT_EQ(StoredRecord().goldOwned, 1250);
   EXPECT_EQ(ui.goldText->Text(), "1250");
+  runFor(2.5f);  // the next ad
+  EXPECT_TRUE(Shown(ui.watchAdButton));
 }
 
 // The real menu scene, reached through the start-up scene as a run reaches it.

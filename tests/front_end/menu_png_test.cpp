@@ -203,7 +203,7 @@ TEST_F(MenuPng, HeaderCountersAndPlayButtonShowTheirColours) {
 }
 
 TEST_F(MenuPng, TextsAreDrawnInBothLanguagesAndDiffer) {
-  for (const char* name : {"Title", "Play", "Characters Tab", "Weapons Tab"}) {
+  for (const char* name : {"Title", "Play", "Weapons Tab"}) {
     SCOPED_TRACE(name);
     const Vec4 box = Box(name);
     const int englishInk = english_->Count(box, kInk);
@@ -217,5 +217,13 @@ TEST_F(MenuPng, TextsAreDrawnInBothLanguagesAndDiffer) {
       }
     }
     EXPECT_GT(differing, 40) << "the two languages write different texts";
+  }
+}
+
+// The character tab is open at the start: its caption is darkened, the weapon tab's is white.
+TEST_F(MenuPng, OpenTabIsDarkenedAndTheOtherLight) {
+  for (const Picture* picture : {english_, chinese_}) {
+    EXPECT_LT(picture->Count(Box("Characters Tab"), kInk), 10);
+    EXPECT_GT(picture->Count(Box("Weapons Tab"), kInk), 60);
   }
 }
