@@ -261,7 +261,10 @@ int RunWorld(engine::World& world, const Options& options) {
         std::fflush(stdout);
         world.RequestQuit();
       }
-      std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+      // The menu builds its catalogue one model a frame behind the loading overlay, where nothing on
+      // screen changes: those frames run unpaced.
+      const bool menuBuilding = UIManager::instance && !UIManager::instance->isLoaded;
+      if (!menuBuilding) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
     }
   }
   engine::log::Info("stopped after " + engine::FloatToFixedText(world.Now(), 2) + " s of game time, " +
