@@ -561,6 +561,7 @@ void BuildMapPicker(World& w, GameObject& root, UIManager& ui) {
   for (int map = 0; map < 2; ++map) {
     engine::Button& button = KeyButton(w, maps, map == 0 ? "Map 0" : "Map 1", map == 0 ? "map_0" : "map_1",
                                        Centred(Vec2(map == 0 ? -230.0f : 230.0f, 20.0f), Vec2(420.0f, 180.0f)), faces[map]);
+    if (engine::Label* caption = Caption(button)) caption->SetFontSize(54.0f);
     OnPress(button, ui, &UIManager::OnMapSelected, map);
   }
   OnPress(KeyButton(w, maps, "Back", "back", Centred(Vec2(0.0f, -190.0f), Vec2(320.0f, 84.0f))), ui, &UIManager::CloseMapSelection);
