@@ -25,6 +25,7 @@
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/opacity_group.h"
 #include "engine/ui/sprite_library.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
@@ -140,6 +141,21 @@ class MenuShape : public engine::Component {
   Vec3 wideCamera_{0.0f};
   Vec3 uprightCamera_{0.0f};
   int shape_ = -1;
+};
+
+// Keeps the main panel out of reach while the map picker lies over it: the picker's veil stops
+// presses, this stops the keyboard and gamepad focus from wandering under it.
+class PanelUnderPicker : public engine::Component {
+ public:
+  explicit PanelUnderPicker(GameObject& picker) : picker_(&picker) {}
+  void OnLateFrame() override {
+    engine::OpacityGroup* group = Object().GetComponent<engine::OpacityGroup>();
+    const GameObject* picker = picker_.Get();
+    if (group) group->SetInteractable(!(picker && picker->ActiveSelf()));
+  }
+
+ private:
+  engine::Ref<GameObject> picker_;
 };
 
 void Style(engine::Label& label, float size, engine::TextAlign align = engine::TextAlign::kCenter) {
@@ -663,6 +679,9 @@ void BuildMainMenuScene(World& w) {
     if (!element) throw engine::AuthoringError("main menu", move.name, "no such element to move on an upright window");
     shape.Add(*element, move.upright);
   }
+
+  ui.mainMenu->AddComponent<engine::OpacityGroup>();
+  ui.mainMenu->AddComponent<PanelUnderPicker>(*ui.mapSelectionMenu);
 
   controller.AddComponent<MenuInput>();
   controller.SetActive(true);
