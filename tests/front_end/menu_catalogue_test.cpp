@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
@@ -116,6 +118,7 @@ TEST_F(MenuCatalogue, UnlockingSpendsTheBalanceOrRefusesWhenItIsShort) {
     int32_t& balance = c.currency == 0 ? Record().goldOwned : Record().gemsOwned;
     balance = c.balance;
     Record().accountLevel = 0;  // the level lock only hides the gold button; the unlock ignores it
+    SoundManager& sound = AddSounds();
     UIManager& ui = Start();
     const PlayerData before = Record();
     if (c.tab == 0) {
@@ -128,6 +131,12 @@ TEST_F(MenuCatalogue, UnlockingSpendsTheBalanceOrRefusesWhenItIsShort) {
     const int32_t price = c.tab == 0 ? (c.currency == 0 ? 900 : 300) : (c.currency == 0 ? 500 : 200);
     const int32_t after = c.currency == 0 ? Record().goldOwned : Record().gemsOwned;
     const std::vector<int32_t>& owned = c.tab == 0 ? Record().ownedCharacterIds : Record().ownedWeaponIds;
+    EXPECT_EQ(sound.itemBuySource->IsPlaying(), c.bought);
+    EXPECT_EQ(sound.itemBuyFailSource->IsPlaying(), !c.bought);
+    // Whatever was bought, the shown character celebrates; a refusal leaves it idle.
+    Frame();
+    ASSERT_NE(ui.characterAnimator.Get(), nullptr);
+    EXPECT_EQ(ui.characterAnimator->IsInState("Celebrate"), c.bought);
     if (c.bought) {
       EXPECT_EQ(after, c.balance - price);
       EXPECT_EQ(owned.back(), c.tab == 0 ? 2 : 1);

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -18,12 +22,18 @@
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
 #include "front_end/player_data.h"
+#include "front_end/sound_manager.h"
 #include "front_end/ui_manager.h"
 #include "match/match_vocabulary.h"
 #include "tests/front_end/front_end_fixture.h"
+#include "tools/synth/audio_buffer.h"
+#include "tools/synth/wav_file.h"
 
 namespace test {
 
+inline constexpr const char* kMenuController = "Animations/menu_model.json";
+
+// A character's display model: its hand node, and the menu's animator with "Idle" and "StartUI".
 inline CharacterData MenuCharacter(int32_t id, int32_t level, int32_t gold, int32_t gems) {
   CharacterData c;
   c.id = id;
@@ -32,8 +42,10 @@ inline CharacterData MenuCharacter(int32_t id, int32_t level, int32_t gold, int3
   c.gemPrice = gems;
   c.name = "character " + std::to_string(id);
   c.modelPrefab = engine::ObjectTemplate(c.name, [](engine::GameObject& root) {
-    engine::GameObject& arm = root.GetWorld().CreateObject("arm", &root);
-    root.GetWorld().CreateObject(CharacterNodes::kDisplayHand, &arm);
+    engine::World& w = root.GetWorld();
+    engine::GameObject& arm = w.CreateObject("arm", &root);
+    w.CreateObject(CharacterNodes::kDisplayHand, &arm);
+    root.AddComponent<engine::Animator>(w.System<engine::AnimationLibrary>().Controller(kMenuController));
   });
   return c;
 }
@@ -63,6 +75,20 @@ class MenuRun : public FrontEndRun {
   }
 
   PlayerData& Record() { return Manager().playerData; }
+
+  // A SoundManager on the start-up object with short silent clips for the two unlock sounds.
+  SoundManager& AddSounds() {
+    SoundManager& sound = startup->AddComponent<SoundManager>();
+    const auto source = [&](const char* name) -> engine::AudioSource* {
+      synth::AudioBuffer silence(1, 8000, 4000);
+      const std::vector<uint8_t> bytes = synth::EncodeWav(silence);
+      return &world->CreateObject(name, startup).AddComponent<engine::AudioSource>(
+          world->System<engine::AudioSystem>().ClipFromBytes(name, bytes.data(), bytes.size()));
+    };
+    sound.itemBuySource = source("Buy Sound");
+    sound.itemBuyFailSource = source("Buy Fail Sound");
+    return sound;
+  }
   PlayerData StoredRecord() {
     PlayerData stored;
     PlayerData::FromJson(Store().Read("playerData").value, stored);
