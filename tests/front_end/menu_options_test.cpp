@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_image.h"
 #include "front_end/language_button.h"
 #include "front_end/advertisement_manager.h"
@@ -260,6 +261,30 @@ TEST_F(MenuScene, LanguageChangeIsStoredAndTheReloadedMenuSpeaksIt) {
   EXPECT_EQ(reloaded.typeText->Text().rfind(german_.at("character") + " ", 0), 0u);
   EXPECT_FALSE(reloaded.settingsMenu->ActiveSelf());
   EXPECT_TRUE(log.Problems().empty()) << log.Problems().front();
+}
+
+TEST_F(MenuScene, FocusStaysInTheMapPickerWhileItIsOpen) {
+  UIManager& ui = WaitForMenu();
+  ui.OnPlayPressed();
+  world->RunFrame(1.0f / 60.0f);
+  engine::CanvasSystem& canvases = world->System<engine::CanvasSystem>();
+  const auto inPicker = [&](const engine::Selectable* s) {
+    for (const engine::GameObject* o = s ? &s->Object() : nullptr; o; o = o->Parent()) {
+      if (o == ui.mapSelectionMenu.Get()) return true;
+    }
+    return false;
+  };
+  for (const Vec2 direction : {Vec2(0, -1), Vec2(1, 0), Vec2(-1, 0), Vec2(0, -1), Vec2(0, 1), Vec2(0, 1), Vec2(1, 0)}) {
+    canvases.NavigateFocus(direction);
+    world->RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(inPicker(canvases.Focused())) << canvases.Focused()->Object().Name();
+  }
+  ui.CloseMapSelection();
+  world->RunFrame(1.0f / 60.0f);
+  world->RunFrame(1.0f / 60.0f);
+  canvases.NavigateFocus(Vec2(1, 0));
+  world->RunFrame(1.0f / 60.0f);
+  EXPECT_FALSE(inPicker(canvases.Focused()));  // the main panel is in reach again
 }
 
 }  // namespace
