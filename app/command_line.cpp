@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include "app/command_line.h"
 
 #include <cmath>
@@ -35,6 +37,9 @@ const Flag kFlags[] = {
     {"--gallery", nullptr, "show every character, weapon, effect and arena in turn"},
     {"--gallery-shot", "DIR", "write one PNG per gallery item into DIR, then quit"},
     {"--map", "ID", "start a match in arena 0 (GameScene) or 1 (GameSceneNewMap)"},
+    {"--showcase", nullptr, "open the engine's showcase scene instead of the game"},
+    {"--menu-ready-time", nullptr, "print the wall-clock time once the main menu takes input, then quit"},
+    {"--language", "ID", "store the game's language (english, turkish, french, german, spanish, chinese, korean)"},
     {"--events", "FILE", "write every match event to FILE, one JSON object per line"},
     {"--max-characters", "N", "characters an arena holds, 2 to 200, in place of its own 8 or 12"},
     {"--autoplay", nullptr, "the game plays itself through the player's controls (needs --map)"},
@@ -160,6 +165,16 @@ ParseResult Parse(const std::vector<std::string>& args) {
       const auto v = engine::ParseInt(value);
       if (!v || *v < 0 || *v > 1) return bad("an arena: 0 or 1");
       o.mapId = static_cast<int>(*v);
+    } else if (name == "--showcase") {
+      o.showcase = true;
+    } else if (name == "--menu-ready-time") {
+      o.menuReadyTime = true;
+    } else if (name == "--language") {
+      // The Chinese identifier keeps its leading blank in the records; the flag takes it without.
+      static constexpr const char* kLanguages[] = {"english", "turkish", "french", "german", "spanish", "chinese", "korean"};
+      if (std::find(std::begin(kLanguages), std::end(kLanguages), value) == std::end(kLanguages))
+        return bad("a language: english, turkish, french, german, spanish, chinese or korean");
+      o.language = value == "chinese" ? " chinese" : value;
     } else if (name == "--events") {
       if (value.empty()) return bad("a file name");
       o.eventsPath = value;
@@ -183,6 +198,11 @@ ParseResult Parse(const std::vector<std::string>& args) {
     result.error = "--screenshot and the gallery do not go together; --gallery-shot DIR writes its pictures";
   else if (o.gallery && o.mapId)
     result.error = "--map and the gallery do not go together";
+  else if (o.showcase && (o.mapId || o.gallery))
+    result.error = o.mapId ? "--showcase and --map do not go together" : "--showcase and the gallery do not go together";
+  else if (o.menuReadyTime && (o.headless || o.mapId || o.gallery || o.showcase))
+    result.error = o.headless ? "--menu-ready-time needs a window; leave out --headless"
+                              : "--menu-ready-time times the main menu: leave out --map, --gallery and --showcase";
   else if (!o.mapId && (!o.eventsPath.empty() || o.maxCharacters || o.autoplay))
     result.error = std::string(!o.eventsPath.empty() ? "--events" : o.autoplay ? "--autoplay" : "--max-characters") +
                    " needs a match: add --map 0 or 1";

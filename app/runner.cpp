@@ -13,6 +13,7 @@
 #include "app/gallery.h"
 #include "app/showcase_scene.h"
 #include "content/arena_builder.h"
+#include "content/main_menu_scene.h"
 #include "content/master_scene.h"
 #include "content/match_scene.h"
 #include "engine/core/json_reader.h"
@@ -29,6 +30,9 @@
 #include "match/match_event_log.h"
 #include "match/match_manager.h"
 #include "match_ui/auto_player.h"
+#include "front_end/language_manager.h"
+#include "front_end/save_load_manager.h"
+#include "front_end/ui_manager.h"
 #include "match/match_vocabulary.h"
 #include "services/advertising_system.h"
 #include "services/local_advertising.h"
@@ -41,14 +45,15 @@ volatile std::sig_atomic_t gInterrupted = 0;
 
 void OnSignal(int) { gInterrupted = 1; }
 
-// Until the game's scenes exist, runs open the showcase.
-constexpr const char* kStartScene = kShowcaseScene;
+// A run opens the start-up scene, which loads the main menu.
+constexpr const char* kStartScene = SceneNames::kMaster;
 
 void RegisterScenes(engine::World& world, const Options& options) {
   content::RegisterMasterScene(world);
   RegisterShowcaseScene(world);
-  // A match plays in the arenas; the gallery only looks at them.
-  if (options.mapId) {
+  content::RegisterMainMenuScene(world);
+  // A match plays in the arenas, which the menu and --map reach; the gallery only looks at them.
+  if (!options.gallery) {
     content::RegisterMatchScenes(world);
   } else {
     content::RegisterArenaScenes(world);
@@ -79,6 +84,20 @@ void EnterArena(engine::World& world, std::optional<int>& mapToEnter) {
   if (!mapToEnter || world.GetClock().FrameCount() < 1) return;
   if (MasterManager* master = MasterManager::instance.Get()) master->StartGame(*mapToEnter);
   mapToEnter.reset();
+}
+
+// --language, after each frame until it is done: stored as the settings screen would store it, once
+// the start-up object has loaded the records (the start-up scene's first frame) and before the menu
+// or the arena sets its texts (a few frames later, behind the loading overlay).
+void StoreLanguage(std::string& pending) {
+  if (pending.empty()) return;
+  SaveLoadManager* saves = SaveLoadManager::instance.Get();
+  LanguageManager* languages = LanguageManager::instance.Get();
+  if (!saves || !languages) return;
+  saves->settingsSaveData.languageString = pending;
+  saves->SaveSettingsData();
+  languages->InitializeLanguage(pending);
+  pending.clear();
 }
 
 // The frames' time split, one line a part, costliest first, as milliseconds per frame.
@@ -191,8 +210,10 @@ int RunWorld(engine::World& world, const Options& options) {
     if (!StartMatch(world, options)) return 1;
     mapToEnter = options.mapId;
   } else {
-    world.LoadScene(kStartScene);
+    world.LoadScene(options.showcase ? kShowcaseScene : kStartScene);
   }
+
+  std::string languageToStore = options.language;
 
   int status = 0;
   world.SetProfiling(options.profile);
@@ -205,6 +226,7 @@ int RunWorld(engine::World& world, const Options& options) {
   if (options.headless) {
     while (!done()) {
       world.RunFrame(options.frameTime);
+      StoreLanguage(languageToStore);
       EnterArena(world, mapToEnter);
     }
   } else {
@@ -218,6 +240,7 @@ int RunWorld(engine::World& world, const Options& options) {
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       world.RunFrame(dt);
+      StoreLanguage(languageToStore);
       EnterArena(world, mapToEnter);
       window->AfterFrame();
       if (gallery && !gallery->AfterFrame(*window, dt)) {
@@ -230,7 +253,18 @@ int RunWorld(engine::World& world, const Options& options) {
         world.RequestQuit();
       }
       window->Present();
-      std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+      // The first frame drawn with the catalogue built: from here on the menu takes input. The
+      // wall clock lets a script measure from before it started the process (bench/menu_start).
+      if (options.menuReadyTime && UIManager::instance && UIManager::instance->isLoaded) {
+        const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("menu ready at %.6f\n", std::chrono::duration<double>(sinceEpoch).count());
+        std::fflush(stdout);
+        world.RequestQuit();
+      }
+      // The menu builds its catalogue one model a frame behind the loading overlay, where nothing on
+      // screen changes: those frames run unpaced.
+      const bool menuBuilding = UIManager::instance && !UIManager::instance->isLoaded;
+      if (!menuBuilding) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
     }
   }
   engine::log::Info("stopped after " + engine::FloatToFixedText(world.Now(), 2) + " s of game time, " +

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "front_end/advertisement_manager.h"
+#include "front_end/game_service_manager.h"
 #include "front_end/language_manager.h"
 #include "front_end/master_manager.h"
 #include "front_end/save_load_manager.h"
@@ -85,6 +86,7 @@ GameObject& CreateStartUpObject(World& world) {
   startup.AddComponent<MasterManager>().animator = &overlay;
   AddSoundManager(world, startup);
   startup.AddComponent<AdvertisementManager>();
+  startup.AddComponent<GameServiceManager>();
   startup.SetActive(true);
   return startup;
 }

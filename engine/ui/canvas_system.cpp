@@ -298,6 +298,17 @@ void CanvasSystem::MoveFocus(int step) {
   SetFocus(navigable_[static_cast<size_t>(index)].selectable, true);
 }
 
+void CanvasSystem::NavigateFocus(Vec2 direction) {
+  if (InputField* field = editing_.Get(); field && field->IsEditing()) return;
+  if (glm::dot(direction, direction) <= 0.0f) return;
+  MoveFocusToward(glm::normalize(direction));
+}
+
+void CanvasSystem::SubmitFocus() {
+  if (InputField* field = editing_.Get(); field && field->IsEditing()) return;
+  if (Selectable* s = focused_.Get(); s && focusVisible_ && s->IsInteractable()) s->OnSubmit();
+}
+
 void CanvasSystem::MoveFocusToward(Vec2 direction) {
   const Selectable* focused = focused_.Get();
   const auto current = std::find_if(navigable_.begin(), navigable_.end(),
@@ -396,7 +407,7 @@ void CanvasSystem::HandleKeys(InputSystem& input) {
       case Key::kReturn:
       case Key::kKeypadEnter:
         // Only a focus the player moved to with the keyboard: a press does not arm Enter.
-        if (Selectable* s = focused_.Get(); s && focusVisible_ && s->IsInteractable()) s->OnSubmit();
+        SubmitFocus();
         break;
       default:
         break;

@@ -76,6 +76,11 @@ class CanvasSystem : public WorldSystem {
   // `visible` shows the focus tint (keyboard navigation does; a press does not).
   void SetFocus(Selectable* selectable, bool visible = true);
   InputField* Editing() const;
+  // What the arrow keys and Enter do, for other devices (a gamepad's d-pad and South button): moves
+  // the focus toward a direction (the first move only shows where it is), and presses the focused
+  // control if the focus was shown and the control is interactable. Ignored while a field is edited.
+  void NavigateFocus(Vec2 direction);
+  void SubmitFocus();
 
   // --- drawing ---
   // Off: step 7 still lays every canvas out (game code reads rects and screen positions) but builds

@@ -125,6 +125,27 @@ TEST(CommandLine, GalleryFlags) {
   EXPECT_FALSE(Parse({}).options.gallery);
 }
 
+TEST(CommandLine, MenuAndShowcaseFlags) {
+  const auto menu = Parse({"--language", "chinese", "--menu-ready-time"});
+  ASSERT_EQ(menu.error, "");
+  EXPECT_FALSE(menu.options.showcase);
+  EXPECT_TRUE(menu.options.menuReadyTime);
+  EXPECT_EQ(menu.options.language, " chinese");  // the identifier as the records keep it
+  EXPECT_EQ(Parse({"--language", "korean"}).options.language, "korean");
+  EXPECT_EQ(Parse({}).options.language, "");
+  EXPECT_TRUE(Parse({"--showcase"}).options.showcase);
+
+  const std::vector<std::vector<std::string>> bad = {
+      {"--language", "klingon"},        {"--language", " chinese"}, {"--language", ""},
+      {"--showcase", "--map", "0"},     {"--showcase", "--gallery"}, {"--menu-ready-time", "--headless"},
+      {"--menu-ready-time", "--map", "1"}, {"--menu-ready-time", "--showcase"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_NE(Parse(args).error, "");
+  }
+}
+
 // A flag's value is never the next flag, and a number is checked as the type the game keeps it in.
 TEST(CommandLine, ValuesThatAreFlagsOrOutOfReach) {
   struct Case {

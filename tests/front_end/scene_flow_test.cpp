@@ -59,7 +59,9 @@ class SceneFlow : public ::testing::Test {
       const LanguageManager* languages = LanguageManager::instance.Get();
       menuSaw.push_back(
           {save ? save->playerData.goldOwned : -1, languages ? languages->LoadedResource() : ""});
-      w.CreateObject("Menu").AddComponent<UIManager>();
+      // Switched off, the menu builds no catalogue and never reports itself loaded: the tests say
+      // when it is.
+      w.CreateObject("Menu").AddComponent<UIManager>().SetEnabled(false);
     });
     for (const char* arena : {SceneNames::kGameScene, SceneNames::kGameSceneNewMap})
       world->RegisterScene(arena, [](World& w) { BuildArena(w); });

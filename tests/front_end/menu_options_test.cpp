@@ -1,0 +1,342 @@
+// The main menu's other half: the map picker, the panels, the name entry, the rating window with
+// its store page, and the rewarded gold; and the whole menu scene reloaded in a new language.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/character_content.h"
+#include "content/main_menu_scene.h"
+#include "content/master_scene.h"
+#include "engine/core/game_object.h"
+#include "engine/input/gamepad.h"
+#include "engine/platform/platform.h"
+#include "engine/input/input_action_system.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_image.h"
+#include "front_end/language_button.h"
+#include "front_end/advertisement_manager.h"
+#include "front_end/master_manager.h"
+#include "front_end/menu_input.h"
+#include "match/match_vocabulary.h"
+#include "services/advertising_system.h"
+#include "services/local_advertising.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/front_end/menu_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+using test::MenuRun;
+
+class MenuOptions : public MenuRun {};
+
+TEST_F(MenuOptions, EmptyNameEntryKeepsTheNameAndATypedOneIsStored) {
+  UIManager& ui = Start();
+  const std::string generated = Record().name;
+  ASSERT_FALSE(Record().nameSet);
+  EXPECT_EQ(ui.nameInputField->Placeholder(), generated);  // an unnamed player sees it greyed
+  EXPECT_EQ(ui.nameInputField->Text(), "");
+
+  ui.SetName("");
+  EXPECT_EQ(Record().name, generated);
+  EXPECT_FALSE(Record().nameSet);
+  EXPECT_FALSE(Store().Read("playerData").Found());
+
+  ui.nameInputField->SetText("Ashling");
+  ui.SetName("Ashling");
+  EXPECT_EQ(Record().name, "Ashling");
+  EXPECT_TRUE(Record().nameSet);
+  EXPECT_EQ(StoredRecord().name, "Ashling");
+}
+
+TEST_F(MenuOptions, StoredNameFillsTheFieldAtMenuStart) {
+  Record().name = "Ashling";
+  Record().nameSet = true;
+  UIManager& ui = Start();
+  EXPECT_EQ(ui.nameInputField->Text(), "Ashling");
+}
+
+TEST_F(MenuOptions, RatingWindowOpensAfterEnoughPlayOnceOrTwice) {
+  struct Case {
+    int32_t count;
+    float played;
+    bool opens;
+  };
+  const Case cases[] = {{0, 599.9f, false}, {0, 600.0f, true}, {1, 1199.0f, false},
+                        {1, 1200.0f, true}, {2, 50000.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " prompts, " << c.played << " s");
+    EXPECT_EQ(UIManager::ShouldOpenRateWindow(c.count, c.played), c.opens);
+    SetUp();
+    Record().ratePressCount = c.count;
+    Record().timeElapsed = c.played;
+    UIManager& ui = Start();
+    EXPECT_EQ(Shown(ui.rateMenu), c.opens);
+    EXPECT_EQ(Shown(ui.mainMenu), !c.opens);
+    EXPECT_EQ(Shown(ui.goldContainer), !c.opens);
+    if (c.opens) {
+      EXPECT_EQ(StoredRecord().ratePressCount, c.count + 1);  // counted and stored at once
+      EXPECT_FALSE(ui.rateButton->Pressable());               // no star chosen yet
+    }
+  }
+}
+
+TEST_F(MenuOptions, RatingPathsAndTheStoreAddress) {
+  struct Case {
+    int stars;
+    bool opensStore;
+  };
+  for (const Case c : {Case{4, false}, Case{5, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.stars);
+    SetUp();
+    std::vector<std::string> opened;
+    platform->Device().SetOpenHandler([&](const std::string& address) { opened.push_back(address); });
+    UIManager& ui = Start();
+    ui.OpenRateWindow();
+    ui.OnStarPressed(c.stars);
+    EXPECT_TRUE(ui.rateButton->Pressable());
+    for (int i = 0; i < 5; ++i) {
+      const float g = i < c.stars ? 1.0f : 0.3f;
+      EXPECT_EQ(ui.starButtons[static_cast<size_t>(i)]->Color(), engine::Vec4(g, g, g, 1.0f)) << "star " << i;
+    }
+    ui.OnRatePressed();
+    EXPECT_EQ(StoredRecord().ratePressCount, 2);  // rated: never asked again
+    EXPECT_FALSE(Shown(ui.rateMenu));
+    EXPECT_TRUE(Shown(ui.mainMenu));
+    EXPECT_TRUE(Shown(ui.gemContainer));
+    if (c.opensStore) {
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_EQ(opened[0], "https://store.example/details?id=" + platform->Device().PackageIdentifier());
+    } else {
+      EXPECT_TRUE(opened.empty());
+    }
+  }
+}
+
+TEST_F(MenuOptions, StoreAddressTakesThePackageAndAnEmptyOneIsOnlyLogged) {
+  EXPECT_EQ(UIManager::StoreAddress("market://details?id={0}", "net.ember.wake"), "market://details?id=net.ember.wake");
+  EXPECT_EQ(UIManager::StoreAddress("https://store/{0}?ref={0}", "p"), "https://store/p?ref=p");
+  EXPECT_EQ(UIManager::StoreAddress("{0}", "{0}x"), "{0}x");  // a package id is never read as a placeholder
+  EXPECT_EQ(UIManager::StoreAddress("", "p"), "");
+
+  storeTemplate = "";
+  std::vector<std::string> opened;
+  platform->Device().SetOpenHandler([&](const std::string& address) { opened.push_back(address); });
+  UIManager& ui = Start();
+  test::LogCapture log;
+  ui.TransferToStore();
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(log.Problems().size(), 1u);
+  EXPECT_EQ(log.Problems()[0], "Unable to open URL, invalid OS");
+}
+
+TEST_F(MenuOptions, RKeyOpensTheRatingWindowAndEscapeClosesWhatIsOpen) {
+  UIManager& ui = Start();
+  engine::InputSystem& input = world->System<engine::InputSystem>();
+  const auto tap = [&](engine::Key key) {
+    input.InjectKey(key, true);
+    Frame();
+    input.InjectKey(key, false);
+    Frame();
+  };
+  tap(engine::Key::kR);
+  EXPECT_TRUE(Shown(ui.rateMenu));
+  EXPECT_EQ(Record().ratePressCount, 1);
+  tap(engine::Key::kEscape);
+  EXPECT_FALSE(Shown(ui.rateMenu));
+  EXPECT_TRUE(Shown(ui.mainMenu));
+
+  ui.OpenSettingsMenu();
+  EXPECT_FALSE(Shown(ui.mainMenu));
+  EXPECT_FALSE(Shown(ui.goldContainer));
+  tap(engine::Key::kEscape);
+  EXPECT_FALSE(Shown(ui.settingsMenu));
+  EXPECT_TRUE(Shown(ui.mainMenu));
+  EXPECT_TRUE(Store().Read("settingsData").Found());  // closing stores the switches
+
+  ui.OnPlayPressed();
+  EXPECT_TRUE(Shown(ui.mapSelectionMenu));
+  tap(engine::Key::kEscape);
+  EXPECT_FALSE(Shown(ui.mapSelectionMenu));
+  EXPECT_FALSE(ui.CloseOpenPanel());
+}
+
+// Over the local advertising layer: its ads load after a short delay and are watched to their end.
+TEST_F(MenuOptions, RewardedGoldButtonFollowsTheAdsAndAWatchedAdPaysAThousand) {
+  AdvertisingSystem& system = world->System<AdvertisingSystem>();
+  LocalAdvertising& local = dynamic_cast<LocalAdvertising&>(system.Ads());
+  local.SetLoadSeconds(0.5f);
+  local.SetAdSeconds(1.0f);
+  startup->AddComponent<AdvertisementManager>();
+  Record().goldOwned = 250;
+  UIManager& ui = Start();
+  EXPECT_FALSE(Shown(ui.watchAdButton));
+  const auto runFor = [&](float seconds) {
+    for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) Frame();
+  };
+  runFor(2.5f);  // loaded, and seen by the once-a-second check
+  ASSERT_TRUE(AdvertisementManager::instance->IsRewardedReady());
+  EXPECT_TRUE(Shown(ui.watchAdButton));
+  EXPECT_TRUE(ui.isAdReady);
+
+  ui.WatchAdGainGold();
+  EXPECT_FALSE(Shown(ui.watchAdButton));
+  EXPECT_FALSE(ui.isAdReady);
+  ASSERT_TRUE(local.IsShowing());
+  runFor(1.2f);
+  local.Close();
+  Frame();
+  EXPECT_EQ(Record().goldOwned, 1250);
+  EXPECT_EQ(StoredRecord().goldOwned, 1250);
+  EXPECT_EQ(ui.goldText->Text(), "1250");
+  runFor(2.5f);  // the next ad
+  EXPECT_TRUE(Shown(ui.watchAdButton));
+}
+
+// The real menu scene, reached through the start-up scene as a run reaches it.
+class MenuScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world = std::make_unique<engine::World>(3);
+    engine::PlatformConfig config;
+    config.dataDir = dataDir.Path();
+    config.headless = true;
+    world->AddSystem(std::make_unique<engine::Platform>(*world, config));
+    world->System<engine::CanvasSystem>().SetBuildsGeometry(false);
+    world->AddSystem(std::make_unique<content::CharacterContent>(*world));
+    content::RegisterMasterScene(*world);
+    content::RegisterMainMenuScene(*world);
+    ASSERT_TRUE(world->LoadScene(SceneNames::kMaster));
+  }
+  // Runs frames until a menu other than `previous` has built its catalogue.
+  UIManager& WaitForMenu(const UIManager* previous = nullptr) {
+    for (int frame = 0; frame < 600; ++frame) {
+      const UIManager* menu = UIManager::instance.Get();
+      if (menu && menu != previous && menu->isLoaded) break;
+      world->RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(UIManager::instance && UIManager::instance.Get() != previous && UIManager::instance->isLoaded);
+    return *UIManager::instance;
+  }
+  engine::Label& CaptionOf(const char* name) {
+    engine::GameObject* canvas = world->FindObject("Menu Canvas");
+    EXPECT_NE(canvas, nullptr);
+    engine::GameObject* button = canvas->FindInHierarchy(name);
+    EXPECT_NE(button, nullptr) << name;
+    return *button->GetComponentInChildren<engine::Label>(true);
+  }
+
+  test::TempDir dataDir;
+  std::unique_ptr<engine::World> world;
+};
+
+TEST_F(MenuScene, LanguageChangeIsStoredAndTheReloadedMenuSpeaksIt) {
+  SaveLoadManager::instance->settingsSaveData.languageString = "english";
+  LanguageManager::instance->InitializeLanguage("english");
+  UIManager& first = WaitForMenu();
+  EXPECT_EQ(CaptionOf("Play").Text(), "Play");
+  EXPECT_EQ(first.typeText->Text().rfind("Character ", 0), 0u);
+  test::LogCapture log;
+
+  // The settings panel's German button.
+  first.OpenSettingsMenu();
+  engine::Button& german = *first.settingsMenu->FindInHierarchy("language_german")->GetComponent<engine::Button>();
+  german.Click();
+  SettingsSaveData stored;
+  SettingsSaveData::FromJson(world->System<engine::Platform>().Preferences().Read("settingsData").value,
+                             engine::SystemLanguage::kEnglish, stored);
+  EXPECT_EQ(stored.languageString, "german");  // stored before the menu goes
+
+  UIManager& reloaded = WaitForMenu(&first);
+  const LanguageTable& german_ = LanguageManager::instance->staticStrings;
+  EXPECT_EQ(CaptionOf("Play").Text(), german_.at("play"));
+  EXPECT_NE(CaptionOf("Play").Text(), "Play");
+  EXPECT_EQ(reloaded.typeText->Text().rfind(german_.at("character") + " ", 0), 0u);
+  EXPECT_FALSE(reloaded.settingsMenu->ActiveSelf());
+  EXPECT_TRUE(log.Problems().empty()) << log.Problems().front();
+}
+
+TEST_F(MenuScene, FocusStaysInTheMapPickerWhileItIsOpen) {
+  UIManager& ui = WaitForMenu();
+  ui.OnPlayPressed();
+  world->RunFrame(1.0f / 60.0f);
+  engine::CanvasSystem& canvases = world->System<engine::CanvasSystem>();
+  const auto inPicker = [&](const engine::Selectable* s) {
+    for (const engine::GameObject* o = s ? &s->Object() : nullptr; o; o = o->Parent()) {
+      if (o == ui.mapSelectionMenu.Get()) return true;
+    }
+    return false;
+  };
+  for (const Vec2 direction : {Vec2(0, -1), Vec2(1, 0), Vec2(-1, 0), Vec2(0, -1), Vec2(0, 1), Vec2(0, 1), Vec2(1, 0)}) {
+    canvases.NavigateFocus(direction);
+    world->RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(inPicker(canvases.Focused())) << canvases.Focused()->Object().Name();
+  }
+  ui.CloseMapSelection();
+  world->RunFrame(1.0f / 60.0f);
+  world->RunFrame(1.0f / 60.0f);
+  canvases.NavigateFocus(Vec2(1, 0));
+  world->RunFrame(1.0f / 60.0f);
+  EXPECT_FALSE(inPicker(canvases.Focused()));  // the main panel is in reach again
+}
+
+}  // namespace
+
+namespace {
+
+// The gamepad through MenuInput: the d-pad moves the canvas focus, South presses, East closes the
+// open panel and the left stick turns the turntable.
+TEST_F(MenuOptions, GamepadMovesTheFocusPressesClosesAndTurns) {
+  UIManager& ui = Start();
+  ui.Object().AddComponent<MenuInput>();
+  // Off to the left of the fixture's other widgets, which all sit in the middle.
+  engine::GameObject& canvas = *world->FindObject("Canvas");
+  int upper = 0, lower = 0;
+  engine::Button& top = engine::ui::CreateButton(*world, canvas, "top", {Vec2(0.5f), Vec2(0.5f), Vec2(-700, 200), Vec2(200, 80)}, "");
+  engine::Button& bottom = engine::ui::CreateButton(*world, canvas, "bottom", {Vec2(0.5f), Vec2(0.5f), Vec2(-700, -200), Vec2(200, 80)}, "");
+  top.SetOnClick([&] { ++upper; });
+  bottom.SetOnClick([&] { ++lower; });
+  engine::CanvasSystem& canvases = world->System<engine::CanvasSystem>();
+  Frame();  // laid out: navigation knows where they are
+  canvases.SetFocus(&top, true);
+  engine::GamepadState& pad = world->System<engine::InputActionSystem>().VirtualGamepad();
+  const auto press = [&](engine::GamepadControl button) {
+    pad.SetButton(button, true);
+    Frame();
+    pad.SetButton(button, false);
+    Frame();
+  };
+  press(engine::GamepadControl::kDpadDown);
+  EXPECT_EQ(canvases.Focused(), &bottom);
+  press(engine::GamepadControl::kButtonSouth);
+  EXPECT_EQ(lower, 1);
+  EXPECT_EQ(upper, 0);
+  press(engine::GamepadControl::kDpadUp);
+  press(engine::GamepadControl::kButtonSouth);
+  EXPECT_EQ(upper, 1);
+
+  ui.OpenRateWindow();
+  press(engine::GamepadControl::kButtonEast);
+  EXPECT_FALSE(Shown(ui.rateMenu));
+  EXPECT_TRUE(Shown(ui.mainMenu));
+
+  // Tilted right, the model turns toward smaller yaw, as a drag to the right turns it.
+  for (int frame = 0; frame < 40; ++frame) Frame();
+  engine::GameObject& table = *ui.characterContainer;
+  ASSERT_NEAR(table.transform.Yaw(), 180.0f, 0.01f);
+  pad.leftStick = Vec2(1.0f, 0.0f);
+  for (int frame = 0; frame < 30; ++frame) Frame();
+  pad.leftStick = Vec2(0.0f);
+  for (int frame = 0; frame < 10; ++frame) Frame();
+  EXPECT_LT(table.transform.Yaw(), 180.0f - 45.0f);
+  EXPECT_FALSE(ui.isCharachterRotating);  // it stays where it was turned to
+}
+
+}  // namespace
