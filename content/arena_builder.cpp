@@ -483,7 +483,7 @@ void AddPool(World& world, GameObject& scenery, const ArenaLayout& layout, const
   const Vec4 rock = layout.colors.rock;
   // The basin: a floor of wet dark stone and walls flush with the hole in the island's floor.
   StonePart(world, parts, Primitives::Box(Vec3(side + 0.4f, 0.1f, side + 0.4f)), c + Vec3(0, -d - 0.05f, 0),
-            Vec4(0.2f, 0.24f, 0.25f, 1));
+            Vec4(0.12f, 0.17f, 0.2f, 1));
   for (const Vec2 n : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
     const Vec3 along = n.x != 0.0f ? Vec3(0.2f, d, side + 0.4f) : Vec3(side + 0.4f, d, 0.2f);
     StonePart(world, parts, Primitives::Box(along), c + Vec3(n.x * (h + 0.1f), -d * 0.5f, n.y * (h + 0.1f)),
@@ -564,8 +564,8 @@ std::shared_ptr<Mesh> GliderMesh(const ArenaLayout& layout, GliderKind kind, flo
                    Shade(rock, 0.55f)});
   parts.push_back({Primitives::Sphere(0.6f, 6, 3), Place(Vec3(0.35f, 0.22f, -0.2f) * s, Vec3(0), Vec3(1.0f, 0.6f, 0.8f) * s),
                    Shade(rock, 0.75f)});
-  parts.push_back({Primitives::Torus(1.05f, 0.07f, 10, 3), Place(Vec3(0, -0.05f, 0) * s, Vec3(0), Vec3(1.1f, 1.0f, 0.9f) * s),
-                   Vec4(1.0f, 0.45f, 0.12f, 1)});
+  parts.push_back({Primitives::Torus(1.0f, 0.08f, 10, 3), Place(Vec3(0, 0.03f, 0) * s, Vec3(0), Vec3(1.15f, 1.0f, 0.92f) * s),
+                   Vec4(1.0f, 0.5f, 0.15f, 1)});
   if (kind == GliderKind::kBanner) {
     const Vec4 iron(0.2f, 0.18f, 0.2f, 1), cloth(0.62f, 0.08f, 0.06f, 1), gold(0.95f, 0.68f, 0.2f, 1);
     parts.push_back({Primitives::Cylinder(0.06f, 2.4f, 5), Place(Vec3(-0.3f, 1.3f, 0) * s, Vec3(0), Vec3(s)), iron});
@@ -573,6 +573,7 @@ std::shared_ptr<Mesh> GliderMesh(const ArenaLayout& layout, GliderKind kind, flo
     parts.push_back({Primitives::Box(Vec3(0.95f, 1.3f, 0.04f)), Place(Vec3(0.25f, 1.65f, 0) * s, Vec3(0, 0, 3), Vec3(s)), cloth});
     parts.push_back({Primitives::Box(Vec3(0.97f, 0.14f, 0.05f)), Place(Vec3(0.25f, 1.3f, 0) * s, Vec3(0, 0, 3), Vec3(s)), gold});
     parts.push_back({Primitives::Cone(0.12f, 0.28f, 4), Place(Vec3(0.25f, 1.85f, -0.03f) * s, Vec3(90, 0, 0), Vec3(s)), gold});
+    parts.push_back({Primitives::Sphere(0.12f, 5, 3), Place(Vec3(-0.3f, 2.55f, 0) * s, Vec3(0), Vec3(s)), gold});
   }
   return engine::CombineMeshes(parts, kind == GliderKind::kBanner ? "Banner Raft" : "Drifting Rock");
 }
