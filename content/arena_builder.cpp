@@ -90,7 +90,8 @@ constexpr float kPoolKerb = 0.3f;
 bool OverPool(const ArenaLayout& layout, Vec2 centre, float half) {
   for (const ArenaPool& pool : layout.pools) {
     const float reach = PoolHalf(pool) + kPoolKerb + half;
-    if (std::abs(centre.x - pool.position.x) < reach && std::abs(centre.y - pool.position.y) < reach) return true;
+    if (std::abs(centre.x - pool.position.x) < reach && std::abs(centre.y - pool.position.y) < reach)
+      return true;
   }
   return false;
 }
@@ -467,7 +468,8 @@ void StonePart(World& world, GameObject& parts, std::shared_ptr<Mesh> mesh, cons
   o.transform.SetEulerAngles(euler);
   o.transform.SetLocalScale(scale);
 }
-void StonePart(World& world, GameObject& parts, std::shared_ptr<Mesh> mesh, const Vec3& position, const Vec4& color) {
+void StonePart(World& world, GameObject& parts, std::shared_ptr<Mesh> mesh, const Vec3& position,
+               const Vec4& color) {
   StonePart(world, parts, std::move(mesh), position, Vec3(0.0f), Vec3(1.0f), color);
 }
 
@@ -496,29 +498,34 @@ void AddPool(World& world, GameObject& scenery, const ArenaLayout& layout, const
       const float height = random.Range(0.1f, 0.16f);
       const Vec3 at = n.x != 0.0f ? Vec3(n.x * (h + kPoolKerb * 0.5f), height * 0.5f - 0.02f, t)
                                   : Vec3(t, height * 0.5f - 0.02f, n.y * (h + kPoolKerb * 0.5f));
-      const Vec3 size = n.x != 0.0f ? Vec3(kPoolKerb, height, slab - 0.04f) : Vec3(slab - 0.04f, height, kPoolKerb);
+      const Vec3 size =
+          n.x != 0.0f ? Vec3(kPoolKerb, height, slab - 0.04f) : Vec3(slab - 0.04f, height, kPoolKerb);
       StonePart(world, parts, Primitives::Box(size), c + at, Shade(rock, random.Range(1.05f, 1.25f)));
     }
   }
   // The spout at the far side: a squat column with a lip over the water.
   const Vec3 head = c + Vec3(0, 0, h + kPoolKerb * 0.5f);
-  StonePart(world, parts, Primitives::Cylinder(0.22f, 0.55f, 6), head + Vec3(0, 0.27f, 0), Shade(rock, 0.95f));
+  StonePart(world, parts, Primitives::Cylinder(0.22f, 0.55f, 6), head + Vec3(0, 0.27f, 0),
+            Shade(rock, 0.95f));
   StonePart(world, parts, Primitives::Box(Vec3(0.14f, 0.08f, 0.45f)), head + Vec3(0, 0.42f, -0.3f),
             Shade(rock, 1.2f));
-  StonePart(world, parts, Primitives::Sphere(0.16f, 6, 3), head + Vec3(0, 0.62f, 0), Vec4(0.45f, 0.7f, 0.72f, 1));
+  StonePart(world, parts, Primitives::Sphere(0.16f, 6, 3), head + Vec3(0, 0.62f, 0),
+            Vec4(0.45f, 0.7f, 0.72f, 1));
   // Stepping stones just breaking the surface, and reeds in two corners.
   for (int k = 0; k < 3; ++k) {
     const float t = (static_cast<float>(k) - 1.0f) * h * 0.55f;
-    const Vec3 at = c + Vec3(t + random.Range(-0.1f, 0.1f), pool.level - 0.02f, -t * 0.4f + random.Range(-0.1f, 0.1f));
-    StonePart(world, parts, Primitives::Sphere(0.3f, 6, 3),
-              at, Vec3(0, random.Range(0.0f, 360.0f), 0), Vec3(1.0f, 0.35f, 0.85f), Shade(rock, 1.1f));
+    const Vec3 at =
+        c + Vec3(t + random.Range(-0.1f, 0.1f), pool.level - 0.02f, -t * 0.4f + random.Range(-0.1f, 0.1f));
+    StonePart(world, parts, Primitives::Sphere(0.3f, 6, 3), at, Vec3(0, random.Range(0.0f, 360.0f), 0),
+              Vec3(1.0f, 0.35f, 0.85f), Shade(rock, 1.1f));
   }
   for (const Vec2 corner : {Vec2(-1, 1), Vec2(1, -1)}) {
     for (int k = 0; k < 5; ++k) {
-      const Vec2 at = pool.position + corner * (h - 0.25f) + Vec2(random.Range(-0.2f, 0.2f), random.Range(-0.2f, 0.2f));
+      const Vec2 at =
+          pool.position + corner * (h - 0.25f) + Vec2(random.Range(-0.2f, 0.2f), random.Range(-0.2f, 0.2f));
       const float tall = random.Range(0.45f, 0.8f);
-      StonePart(world, parts, Primitives::Cone(0.05f, tall, 4),
-                Floor(at, pool.level + tall * 0.5f), Vec3(random.Range(-12.f, 12.f), 0, random.Range(-12.f, 12.f)), Vec3(1.0f),
+      StonePart(world, parts, Primitives::Cone(0.05f, tall, 4), Floor(at, pool.level + tall * 0.5f),
+                Vec3(random.Range(-12.f, 12.f), 0, random.Range(-12.f, 12.f)), Vec3(1.0f),
                 Vec4(0.34f, 0.42f, 0.22f, 1));
     }
   }
@@ -526,7 +533,8 @@ void AddPool(World& world, GameObject& scenery, const ArenaLayout& layout, const
   GameObject& stonework = world.CreateObject("Pool Stonework " + number, &scenery);
   stonework.AddComponent<engine::MeshRenderer>(nullptr, Material::Lit(Vec4(1.0f)));
   auto& combiner = stonework.AddComponent<MeshCombiner>();
-  for (auto* part : parts.GetComponentsInChildren<engine::MeshRenderer>()) combiner.meshArray.emplace_back(part);
+  for (auto* part : parts.GetComponentsInChildren<engine::MeshRenderer>())
+    combiner.meshArray.emplace_back(part);
   combiner.CombineMeshes();
   parts.SetActive(false);
   world.Remove(parts);
@@ -545,35 +553,48 @@ void AddPool(World& world, GameObject& scenery, const ArenaLayout& layout, const
   controller.resolution = pool.resolution;
   controller.scale = pool.scale;
   surface.AddComponent<engine::MeshRenderer>(
-      PixelWaterController::CreateMesh(nullptr, controller.resolution, 10.0f * controller.scale, 10.0f * controller.scale),
+      PixelWaterController::CreateMesh(nullptr, controller.resolution, 10.0f * controller.scale,
+                                       10.0f * controller.scale),
       water);
 }
 
 // The model of a glider, around its own origin.
-std::shared_ptr<Mesh> GliderMesh(const ArenaLayout& layout, GliderKind kind, float s, engine::Random& random) {
+std::shared_ptr<Mesh> GliderMesh(const ArenaLayout& layout, GliderKind kind, float s,
+                                 engine::Random& random) {
   std::vector<MeshPart> parts;
   const Vec4 rock = layout.colors.rock;
   if (kind == GliderKind::kEmber) {
     parts.push_back({Primitives::Sphere(0.16f * s, 5, 3), Place(Vec3(0)), Vec4(1.0f, 0.78f, 0.3f, 1)});
-    parts.push_back({Primitives::Sphere(0.09f * s, 4, 2), Place(Vec3(0.2f, 0.1f, -0.1f) * s), Vec4(1.0f, 0.5f, 0.12f, 1)});
-    parts.push_back({Primitives::Sphere(0.07f * s, 4, 2), Place(Vec3(-0.15f, -0.12f, 0.18f) * s), Vec4(1.0f, 0.4f, 0.08f, 1)});
+    parts.push_back({Primitives::Sphere(0.09f * s, 4, 2), Place(Vec3(0.2f, 0.1f, -0.1f) * s),
+                     Vec4(1.0f, 0.5f, 0.12f, 1)});
+    parts.push_back({Primitives::Sphere(0.07f * s, 4, 2), Place(Vec3(-0.15f, -0.12f, 0.18f) * s),
+                     Vec4(1.0f, 0.4f, 0.08f, 1)});
     return engine::CombineMeshes(parts, "Ember");
   }
   // A raft of basalt, glowing where the lava licks it.
-  parts.push_back({Primitives::Sphere(1.0f, 7, 4), Place(Vec3(0), Vec3(0, random.Range(0.f, 360.f), 0), Vec3(1.2f, 0.4f, 0.95f) * s),
+  parts.push_back({Primitives::Sphere(1.0f, 7, 4),
+                   Place(Vec3(0), Vec3(0, random.Range(0.f, 360.f), 0), Vec3(1.2f, 0.4f, 0.95f) * s),
                    Shade(rock, 0.55f)});
-  parts.push_back({Primitives::Sphere(0.6f, 6, 3), Place(Vec3(0.35f, 0.22f, -0.2f) * s, Vec3(0), Vec3(1.0f, 0.6f, 0.8f) * s),
+  parts.push_back({Primitives::Sphere(0.6f, 6, 3),
+                   Place(Vec3(0.35f, 0.22f, -0.2f) * s, Vec3(0), Vec3(1.0f, 0.6f, 0.8f) * s),
                    Shade(rock, 0.75f)});
-  parts.push_back({Primitives::Torus(1.0f, 0.08f, 10, 3), Place(Vec3(0, 0.03f, 0) * s, Vec3(0), Vec3(1.15f, 1.0f, 0.92f) * s),
+  parts.push_back({Primitives::Torus(1.0f, 0.08f, 10, 3),
+                   Place(Vec3(0, 0.03f, 0) * s, Vec3(0), Vec3(1.15f, 1.0f, 0.92f) * s),
                    Vec4(1.0f, 0.5f, 0.15f, 1)});
   if (kind == GliderKind::kBanner) {
     const Vec4 iron(0.2f, 0.18f, 0.2f, 1), cloth(0.62f, 0.08f, 0.06f, 1), gold(0.95f, 0.68f, 0.2f, 1);
-    parts.push_back({Primitives::Cylinder(0.06f, 2.4f, 5), Place(Vec3(-0.3f, 1.3f, 0) * s, Vec3(0), Vec3(s)), iron});
-    parts.push_back({Primitives::Box(Vec3(1.1f, 0.07f, 0.07f)), Place(Vec3(0.22f, 2.35f, 0) * s, Vec3(0), Vec3(s)), iron});
-    parts.push_back({Primitives::Box(Vec3(0.95f, 1.3f, 0.04f)), Place(Vec3(0.25f, 1.65f, 0) * s, Vec3(0, 0, 3), Vec3(s)), cloth});
-    parts.push_back({Primitives::Box(Vec3(0.97f, 0.14f, 0.05f)), Place(Vec3(0.25f, 1.3f, 0) * s, Vec3(0, 0, 3), Vec3(s)), gold});
-    parts.push_back({Primitives::Cone(0.12f, 0.28f, 4), Place(Vec3(0.25f, 1.85f, -0.03f) * s, Vec3(90, 0, 0), Vec3(s)), gold});
-    parts.push_back({Primitives::Sphere(0.12f, 5, 3), Place(Vec3(-0.3f, 2.55f, 0) * s, Vec3(0), Vec3(s)), gold});
+    parts.push_back(
+        {Primitives::Cylinder(0.06f, 2.4f, 5), Place(Vec3(-0.3f, 1.3f, 0) * s, Vec3(0), Vec3(s)), iron});
+    parts.push_back({Primitives::Box(Vec3(1.1f, 0.07f, 0.07f)),
+                     Place(Vec3(0.22f, 2.35f, 0) * s, Vec3(0), Vec3(s)), iron});
+    parts.push_back({Primitives::Box(Vec3(0.95f, 1.3f, 0.04f)),
+                     Place(Vec3(0.25f, 1.65f, 0) * s, Vec3(0, 0, 3), Vec3(s)), cloth});
+    parts.push_back({Primitives::Box(Vec3(0.97f, 0.14f, 0.05f)),
+                     Place(Vec3(0.25f, 1.3f, 0) * s, Vec3(0, 0, 3), Vec3(s)), gold});
+    parts.push_back({Primitives::Cone(0.12f, 0.28f, 4),
+                     Place(Vec3(0.25f, 1.85f, -0.03f) * s, Vec3(90, 0, 0), Vec3(s)), gold});
+    parts.push_back(
+        {Primitives::Sphere(0.12f, 5, 3), Place(Vec3(-0.3f, 2.55f, 0) * s, Vec3(0), Vec3(s)), gold});
   }
   return engine::CombineMeshes(parts, kind == GliderKind::kBanner ? "Banner Raft" : "Drifting Rock");
 }
@@ -600,7 +621,8 @@ void AddGliders(World& world, GameObject& scenery, const ArenaLayout& layout, en
 void AddScenery(World& world, GameObject& root, const ArenaLayout& layout) {
   GameObject& scenery = world.CreateObject("Scenery", &root);
   engine::Random random(layout.seed + 101u);
-  for (size_t i = 0; i < layout.pools.size(); ++i) AddPool(world, scenery, layout, layout.pools[i], static_cast<int>(i), random);
+  for (size_t i = 0; i < layout.pools.size(); ++i)
+    AddPool(world, scenery, layout, layout.pools[i], static_cast<int>(i), random);
   AddGliders(world, scenery, layout, random);
 }
 

@@ -115,16 +115,21 @@ void ReadScenery(const Reader& r, const json& root, ArenaLayout& layout) {
     layout.pools = ReadList<ArenaPool>(r, *pools, "pools", [&](const json& v, const std::string& e) {
       ArenaPool pool;
       pool.position = r.Vector<2>(r.Member(v, e, "position"), e + ".position");
-      if (const json* n = r.Optional(v, e, "resolution")) pool.resolution = r.Whole(*n, e + ".resolution", 1, 128);
+      if (const json* n = r.Optional(v, e, "resolution"))
+        pool.resolution = r.Whole(*n, e + ".resolution", 1, 128);
       if (const json* s = r.Optional(v, e, "scale")) pool.scale = r.NumberIn(*s, e + ".scale", 0.05f, 5.0f);
       if (const json* l = r.Optional(v, e, "level")) pool.level = r.NumberIn(*l, e + ".level", -1.0f, 0.0f);
       if (const json* d = r.Optional(v, e, "depth")) pool.depth = r.NumberIn(*d, e + ".depth", 0.1f, 1.2f);
       if (pool.level <= -pool.depth) r.Fail(e + ".level", "lies at or below the basin's floor");
-      if (const json* c = r.Optional(v, e, "shallowColor")) pool.shallowColor = r.Color(*c, e + ".shallowColor");
+      if (const json* c = r.Optional(v, e, "shallowColor"))
+        pool.shallowColor = r.Color(*c, e + ".shallowColor");
       if (const json* c = r.Optional(v, e, "deepColor")) pool.deepColor = r.Color(*c, e + ".deepColor");
-      if (const json* f = r.Optional(v, e, "depthFade")) pool.depthFade = r.NumberIn(*f, e + ".depthFade", 0.01f, 10.0f);
-      if (const json* f = r.Optional(v, e, "foamWidth")) pool.foamWidth = r.NumberIn(*f, e + ".foamWidth", 0.0f, 5.0f);
-      if (const json* p = r.Optional(v, e, "pixelSize")) pool.pixelSize = r.NumberIn(*p, e + ".pixelSize", 1.0f, 32.0f);
+      if (const json* f = r.Optional(v, e, "depthFade"))
+        pool.depthFade = r.NumberIn(*f, e + ".depthFade", 0.01f, 10.0f);
+      if (const json* f = r.Optional(v, e, "foamWidth"))
+        pool.foamWidth = r.NumberIn(*f, e + ".foamWidth", 0.0f, 5.0f);
+      if (const json* p = r.Optional(v, e, "pixelSize"))
+        pool.pixelSize = r.NumberIn(*p, e + ".pixelSize", 1.0f, 32.0f);
       // Whole, with its kerb, on one island and clear of the island's scorched edge.
       const float half = 5.0f * pool.scale + 0.35f;
       bool inside = false;
@@ -162,7 +167,8 @@ void ReadScenery(const Reader& r, const json& root, ArenaLayout& layout) {
       if (g.points.size() < 2) r.Fail(e + ".points", "needs at least two points");
       if (g.orients.size() != g.points.size())
         r.Fail(e + ".orients", "has " + engine::IntToText(static_cast<int64_t>(g.orients.size())) +
-                                   " entries; points has " + engine::IntToText(static_cast<int64_t>(g.points.size())));
+                                   " entries; points has " +
+                                   engine::IntToText(static_cast<int64_t>(g.points.size())));
       for (size_t i = 0; i < g.points.size(); ++i) {
         const Vec3 d = g.points[(i + 1) % g.points.size()] - g.points[i];
         if (glm::dot(d, d) < 6.0f)

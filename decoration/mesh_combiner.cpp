@@ -15,7 +15,8 @@ std::shared_ptr<engine::Mesh> MeshCombiner::CombineMeshes() {
     const engine::MeshRenderer* renderer = entry.Get();
     if (!renderer || !renderer->mesh) continue;
     const engine::Vec4 base = renderer->material ? renderer->material->baseColor : engine::Vec4(1.0f);
-    parts.push_back(engine::MeshPart{renderer->mesh, renderer->Object().transform.WorldMatrix(), base * renderer->tint});
+    parts.push_back(
+        engine::MeshPart{renderer->mesh, renderer->Object().transform.WorldMatrix(), base * renderer->tint});
   }
   std::shared_ptr<engine::Mesh> combined = engine::CombineMeshes(parts, Object().Name());
   combined->MarkChanged();

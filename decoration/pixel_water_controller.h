@@ -16,8 +16,8 @@ class Mesh;
 
 class PixelWaterController : public engine::Component {
  public:
-  int resolution = 20;  // grid cells along each side
-  float scale = 1.0f;   // the surface is 10 × scale world units along each side
+  int resolution = 20;                     // grid cells along each side
+  float scale = 1.0f;                      // the surface is 10 × scale world units along each side
   engine::Ref<engine::Camera> viewCamera;  // none: the scene's main camera
 
   void OnCreate() override;

@@ -6,12 +6,13 @@
 
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
-#include <ostream>
 
 #include "content/arena_builder.h"
 #include "content/lava_preview.h"
+#include "decoration/pixel_water_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -20,7 +21,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "decoration/pixel_water_controller.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -305,10 +305,12 @@ TEST_P(Arena, PoolsShowWaterOverASunkenBasinSeenThroughTheFloor) {
     const float past = 5.0f * pool.scale + 0.45f;
     for (const Vec2 offset : {Vec2(0), Vec2(0.3f, -0.2f) * pool.scale, Vec2(-4.8f, 4.8f) * pool.scale}) {
       for (const engine::Mesh* cell : floorCells)
-        EXPECT_FALSE(SurfaceOver(*cell, pool.position + offset).has_value()) << "pool " << i << " at " << offset.x;
+        EXPECT_FALSE(SurfaceOver(*cell, pool.position + offset).has_value())
+            << "pool " << i << " at " << offset.x;
     }
     bool floorBeyond = false;
-    for (const engine::Mesh* cell : floorCells) floorBeyond |= SurfaceOver(*cell, pool.position + Vec2(past, 0)).has_value();
+    for (const engine::Mesh* cell : floorCells)
+      floorBeyond |= SurfaceOver(*cell, pool.position + Vec2(past, 0)).has_value();
     EXPECT_TRUE(floorBeyond) << "pool " << i;
 
     // The basin, merged with the rest of the stonework, lies below the water.
@@ -316,7 +318,8 @@ TEST_P(Arena, PoolsShowWaterOverASunkenBasinSeenThroughTheFloor) {
     ASSERT_NE(stonework, nullptr);
     auto* merged = stonework->GetComponent<engine::MeshRenderer>();
     ASSERT_TRUE(merged && merged->mesh);
-    const std::optional<float> basin = SurfaceOver(*merged->mesh, pool.position + Vec2(0.3f, 0.2f) * pool.scale);
+    const std::optional<float> basin =
+        SurfaceOver(*merged->mesh, pool.position + Vec2(0.3f, 0.2f) * pool.scale);
     ASSERT_TRUE(basin.has_value());
     EXPECT_NEAR(*basin, -pool.depth, 1e-3f);
     EXPECT_EQ(world.FindObject("Pool Stonework Parts " + number), nullptr);  // merged, then removed

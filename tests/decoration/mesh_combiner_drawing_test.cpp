@@ -81,14 +81,17 @@ TEST_F(MeshCombinerDrawing, TheMergedMeshDrawsWhatItsPartsDrew) {
   holder.transform.SetPosition(Vec3(1.5f, 0, 0));
   holder.transform.SetEulerAngles(Vec3(0, -50, 10));
   holder.transform.SetLocalScale(Vec3(1.5f));
-  auto& cone = world.CreateObject("Cone", &holder).AddComponent<engine::MeshRenderer>(
-      engine::Primitives::Cone(0.6f, 1.4f, 7, Vec4(0.4f, 1, 0.7f, 1)), Material::Lit(Vec4(0.3f, 0.9f, 0.5f, 1)));
+  auto& cone =
+      world.CreateObject("Cone", &holder)
+          .AddComponent<engine::MeshRenderer>(engine::Primitives::Cone(0.6f, 1.4f, 7, Vec4(0.4f, 1, 0.7f, 1)),
+                                              Material::Lit(Vec4(0.3f, 0.9f, 0.5f, 1)));
   cone.Object().transform.SetLocalPosition(Vec3(0, 0.7f, 0));
 
   const std::vector<uint8_t> byParts = Frame();
   for (engine::MeshRenderer* r : {&floor, &box, &cone}) r->Object().SetActive(false);
   const std::vector<uint8_t> empty = Frame();
-  ASSERT_GT(Differing(byParts, empty, 8), 320 * 240 / 10) << "the parts must cover a good part of the picture";
+  ASSERT_GT(Differing(byParts, empty, 8), 320 * 240 / 10)
+      << "the parts must cover a good part of the picture";
 
   engine::GameObject& merged = world.CreateObject("Merged");
   merged.AddComponent<engine::MeshRenderer>(nullptr, Material::Lit(Vec4(1)));

@@ -33,9 +33,10 @@ class MeshCombinerTest : public ::testing::Test {
   }
   void TearDown() override { engine::log::SetListener(nullptr, nullptr); }
 
-  engine::MeshRenderer& Part(const char* name, std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<Material> material,
-                             engine::GameObject* parent = nullptr) {
-    return world.CreateObject(name, parent).AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
+  engine::MeshRenderer& Part(const char* name, std::shared_ptr<engine::Mesh> mesh,
+                             std::shared_ptr<Material> material, engine::GameObject* parent = nullptr) {
+    return world.CreateObject(name, parent)
+        .AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
   }
 
   engine::World world{1};

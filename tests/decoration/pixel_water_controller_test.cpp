@@ -23,10 +23,7 @@ TEST(PixelWaterCreateMesh, WorkedExamplesGiveTheirGridSizeAndExtent) {
   const Case cases[] = {
       {20, 10.0f, 10.0f, 441, 800},  // resolution 20, scale 1
       {1, 10.0f, 10.0f, 9, 8},       // 1 and 2 both give 2 × 2 cells
-      {2, 10.0f, 10.0f, 9, 8},
-      {0, 4.0f, 4.0f, 9, 8},
-      {-5, 4.0f, 4.0f, 9, 8},
-      {3, 30.0f, 6.0f, 16, 18},
+      {2, 10.0f, 10.0f, 9, 8},      {0, 4.0f, 4.0f, 9, 8}, {-5, 4.0f, 4.0f, 9, 8}, {3, 30.0f, 6.0f, 16, 18},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.size));
@@ -42,7 +39,8 @@ TEST(PixelWaterCreateMesh, WorkedExamplesGiveTheirGridSizeAndExtent) {
     const auto& v = mesh->Vertices();
     const auto& idx = mesh->Indices();
     for (size_t t = 0; t < idx.size(); t += 3) {
-      const Vec3 n = glm::cross(v[idx[t + 1]].position - v[idx[t]].position, v[idx[t + 2]].position - v[idx[t]].position);
+      const Vec3 n = glm::cross(v[idx[t + 1]].position - v[idx[t]].position,
+                                v[idx[t + 2]].position - v[idx[t]].position);
       ASSERT_GT(n.y, 0.0f) << "triangle " << t / 3;
     }
     for (const engine::Vertex& vertex : v) ASSERT_EQ(vertex.normal, Vec3(0, 1, 0));
@@ -61,8 +59,8 @@ TEST(PixelWaterCreateMesh, VerticesRunFromPlusToMinusAndCellsKeepTheirCornerOrde
   EXPECT_EQ(v[0].uv, engine::Vec2(0, 0));
   EXPECT_EQ(v[5].uv, engine::Vec2(1, 0.5f));
   EXPECT_EQ(v[7].uv, engine::Vec2(0.5f, 1));
-  const std::vector<uint32_t> expected = {4, 1, 0, 3, 4, 0,  5, 2, 1, 4, 5, 1,
-                                          7, 4, 3, 6, 7, 3,  8, 5, 4, 7, 8, 4};
+  const std::vector<uint32_t> expected = {4, 1, 0, 3, 4, 0, 5, 2, 1, 4, 5, 1,
+                                          7, 4, 3, 6, 7, 3, 8, 5, 4, 7, 8, 4};
   EXPECT_EQ(mesh->Indices(), expected);
 }
 

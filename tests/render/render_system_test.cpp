@@ -121,7 +121,8 @@ TEST_F(DrawListTest, TheDepthTextureIsDrawnOnlyWhereVisibleWaterReadsIt) {
   EXPECT_LT(area.z, 600.0f);
   // Only what lies in that part of the picture is drawn into the texture.
   const auto item = [&](const MeshRenderer& r) {
-    return *std::find_if(list.opaque.begin(), list.opaque.end(), [&](const auto& i) { return i.renderer == &r; });
+    return *std::find_if(list.opaque.begin(), list.opaque.end(),
+                         [&](const auto& i) { return i.renderer == &r; });
   };
   EXPECT_TRUE(engine::RenderSystem::MayCover(*camera, item(behind), area));
   EXPECT_FALSE(engine::RenderSystem::MayCover(*camera, item(aside), area));
