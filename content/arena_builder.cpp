@@ -9,6 +9,9 @@
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
 #include "content/lava_preview.h"
+#include "decoration/mesh_combiner.h"
+#include "decoration/move.h"
+#include "decoration/pixel_water_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
@@ -78,6 +81,67 @@ Vec2 Corner(const ArenaIsland& island, int k, float radius) {
   return island.center + Vec2(std::cos(a), std::sin(a)) * radius;
 }
 
+// --- pools sunk into the floor ------------------------------------------------------------------
+
+// Half the side of a pool's square of water, and the width of the stone kerb around it.
+float PoolHalf(const ArenaPool& pool) { return 5.0f * pool.scale; }
+constexpr float kPoolKerb = 0.3f;
+
+// Whether a square of half side `half` at `centre` overlaps a pool or its kerb.
+bool OverPool(const ArenaLayout& layout, Vec2 centre, float half) {
+  for (const ArenaPool& pool : layout.pools) {
+    const float reach = PoolHalf(pool) + kPoolKerb + half;
+    if (std::abs(centre.x - pool.position.x) < reach && std::abs(centre.y - pool.position.y) < reach)
+      return true;
+  }
+  return false;
+}
+
+using Polygon = std::vector<Vec2>;
+
+// A convex polygon cut by the line dot(p, normal) = offset: the part below it and the part above.
+std::pair<Polygon, Polygon> Split(const Polygon& polygon, Vec2 normal, float offset) {
+  Polygon below, above;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+    const float da = glm::dot(a, normal) - offset, db = glm::dot(b, normal) - offset;
+    if (da <= 0.0f) below.push_back(a);
+    if (da >= 0.0f) above.push_back(a);
+    if ((da < 0.0f && db > 0.0f) || (da > 0.0f && db < 0.0f)) {
+      const Vec2 cut = a + (b - a) * (da / (da - db));
+      below.push_back(cut);
+      above.push_back(cut);
+    }
+  }
+  return {below, above};
+}
+
+// The flat floor triangle a-b-c at height 0, less the pools' squares (their basins show there).
+void AddFloorAroundPools(Mesh& mesh, const ArenaLayout& layout, Vec2 a, Vec2 b, Vec2 c, const Vec4& color) {
+  std::vector<Polygon> pieces = {{a, b, c}};
+  for (const ArenaPool& pool : layout.pools) {
+    const float half = PoolHalf(pool);
+    std::vector<Polygon> outside;
+    for (const Polygon& piece : pieces) {
+      Polygon rest = piece;
+      for (const Vec2 normal : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+        auto [inner, outer] = Split(rest, normal, glm::dot(pool.position, normal) + half);
+        if (outer.size() >= 3) outside.push_back(std::move(outer));
+        rest = std::move(inner);
+        if (rest.size() < 3) break;
+      }
+    }
+    pieces = std::move(outside);
+  }
+  for (const Polygon& p : pieces) {
+    for (size_t i = 1; i + 1 < p.size(); ++i) {
+      const Vec2 e1 = p[i] - p[0], e2 = p[i + 1] - p[0];
+      if (std::abs(e1.x * e2.y - e1.y * e2.x) < 1e-6f) continue;
+      Tri(mesh, Floor(p[0]), Floor(p[i]), Floor(p[i + 1]), color, Vec3(0, 1, 0));
+    }
+  }
+}
+
 // --- static meshes ----------------------------------------------------------------------------
 
 // An island: flagstones on a darker bed, a scorched rim band and rocky sides down into the lava.
@@ -98,6 +162,7 @@ void AddIsland(Mesh& mesh, const ArenaLayout& layout, const ArenaIsland& island,
       const float h = cell * 0.5f - gap;
       bool inside = true;
       for (Vec2 corner : {Vec2(-h, -h), Vec2(h, -h), Vec2(h, h), Vec2(-h, h)}) inside &= single.OnSafeFloor(c + corner);
+      inside &= !OverPool(layout, c, h);
       if (!inside) continue;
       const float y = random.Range(0.01f, 0.04f);
       const Vec4 tint = Shade(layout.colors.floor, random.Range(0.88f, 1.1f));
@@ -116,7 +181,7 @@ void AddIsland(Mesh& mesh, const ArenaLayout& layout, const ArenaIsland& island,
   // parts fail the depth test before they are shaded.
   for (int k = 0; k < island.sides; ++k) {
     const Vec2 a = Corner(island, k, island.radius), b = Corner(island, k + 1, island.radius);
-    Tri(mesh, Floor(island.center), Floor(a), Floor(b), bed, up);
+    AddFloorAroundPools(mesh, layout, island.center, a, b, bed);
     // Sides: down to below the lava, slightly flared, each face its own shade of rock.
     const Vec2 out = glm::normalize((a + b) * 0.5f - island.center);
     const Vec2 a2 = a + glm::normalize(a - island.center) * 0.5f, b2 = b + glm::normalize(b - island.center) * 0.5f;
@@ -390,6 +455,174 @@ class PickupHover : public engine::Component {
   }
 };
 
+// --- scenery: pools of water, their stonework merged, and gliding decoration --------------------
+
+// A lit part of a pool's stonework, its own placed object until the MeshCombiner merges it.
+void StonePart(World& world, GameObject& parts, std::shared_ptr<Mesh> mesh, const Vec3& position,
+               const Vec3& euler, const Vec3& scale, const Vec4& color) {
+  GameObject& o = MeshObject(world, "Stone Part", parts, std::move(mesh), Material::Lit(color));
+  o.transform.SetPosition(position);
+  o.transform.SetEulerAngles(euler);
+  o.transform.SetLocalScale(scale);
+}
+void StonePart(World& world, GameObject& parts, std::shared_ptr<Mesh> mesh, const Vec3& position,
+               const Vec4& color) {
+  StonePart(world, parts, std::move(mesh), position, Vec3(0.0f), Vec3(1.0f), color);
+}
+
+// A square pool sunk into the island: the basin below the floor, a kerb around it, a spout at its
+// head, stepping stones and reeds; all of it merged through a MeshCombiner into one mesh, and the
+// water's grid on top, shaded from the main camera's depth texture.
+void AddPool(World& world, GameObject& scenery, const ArenaLayout& layout, const ArenaPool& pool, int index,
+             engine::Random& random) {
+  const std::string number = engine::IntToText(index);
+  const float h = PoolHalf(pool), d = pool.depth, side = 2.0f * h;
+  const Vec3 c = Floor(pool.position);
+  GameObject& parts = world.CreateObject("Pool Stonework Parts " + number, &scenery);
+  const Vec4 rock = layout.colors.rock;
+  // The basin: a floor of wet dark stone and walls flush with the hole in the island's floor.
+  StonePart(world, parts, Primitives::Box(Vec3(side + 0.4f, 0.1f, side + 0.4f)), c + Vec3(0, -d - 0.05f, 0),
+            Vec4(0.12f, 0.17f, 0.2f, 1));
+  for (const Vec2 n : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+    const Vec3 along = n.x != 0.0f ? Vec3(0.2f, d, side + 0.4f) : Vec3(side + 0.4f, d, 0.2f);
+    StonePart(world, parts, Primitives::Box(along), c + Vec3(n.x * (h + 0.1f), -d * 0.5f, n.y * (h + 0.1f)),
+              Shade(rock, 0.6f));
+    // The kerb, in slabs of slightly different heights and shades.
+    const int slabs = std::max(2, static_cast<int>((side + 2.0f * kPoolKerb) / 0.9f));
+    const float slab = (side + 2.0f * kPoolKerb) / static_cast<float>(slabs);
+    for (int k = 0; k < slabs; ++k) {
+      const float t = -h - kPoolKerb + slab * (static_cast<float>(k) + 0.5f);
+      const float height = random.Range(0.1f, 0.16f);
+      const Vec3 at = n.x != 0.0f ? Vec3(n.x * (h + kPoolKerb * 0.5f), height * 0.5f - 0.02f, t)
+                                  : Vec3(t, height * 0.5f - 0.02f, n.y * (h + kPoolKerb * 0.5f));
+      const Vec3 size =
+          n.x != 0.0f ? Vec3(kPoolKerb, height, slab - 0.04f) : Vec3(slab - 0.04f, height, kPoolKerb);
+      StonePart(world, parts, Primitives::Box(size), c + at, Shade(rock, random.Range(1.05f, 1.25f)));
+    }
+  }
+  // The spout at the far side: a squat column with a lip over the water.
+  const Vec3 head = c + Vec3(0, 0, h + kPoolKerb * 0.5f);
+  StonePart(world, parts, Primitives::Cylinder(0.22f, 0.55f, 6), head + Vec3(0, 0.27f, 0),
+            Shade(rock, 0.95f));
+  StonePart(world, parts, Primitives::Box(Vec3(0.14f, 0.08f, 0.45f)), head + Vec3(0, 0.42f, -0.3f),
+            Shade(rock, 1.2f));
+  StonePart(world, parts, Primitives::Sphere(0.16f, 6, 3), head + Vec3(0, 0.62f, 0),
+            Vec4(0.45f, 0.7f, 0.72f, 1));
+  // Stepping stones just breaking the surface, and reeds in two corners.
+  for (int k = 0; k < 3; ++k) {
+    const float t = (static_cast<float>(k) - 1.0f) * h * 0.55f;
+    const Vec3 at =
+        c + Vec3(t + random.Range(-0.1f, 0.1f), pool.level - 0.02f, -t * 0.4f + random.Range(-0.1f, 0.1f));
+    StonePart(world, parts, Primitives::Sphere(0.3f, 6, 3), at, Vec3(0, random.Range(0.0f, 360.0f), 0),
+              Vec3(1.0f, 0.35f, 0.85f), Shade(rock, 1.1f));
+  }
+  for (const Vec2 corner : {Vec2(-1, 1), Vec2(1, -1)}) {
+    for (int k = 0; k < 5; ++k) {
+      const Vec2 at =
+          pool.position + corner * (h - 0.25f) + Vec2(random.Range(-0.2f, 0.2f), random.Range(-0.2f, 0.2f));
+      const float tall = random.Range(0.45f, 0.8f);
+      StonePart(world, parts, Primitives::Cone(0.05f, tall, 4), Floor(at, pool.level + tall * 0.5f),
+                Vec3(random.Range(-12.f, 12.f), 0, random.Range(-12.f, 12.f)), Vec3(1.0f),
+                Vec4(0.34f, 0.42f, 0.22f, 1));
+    }
+  }
+
+  GameObject& stonework = world.CreateObject("Pool Stonework " + number, &scenery);
+  stonework.AddComponent<engine::MeshRenderer>(nullptr, Material::Lit(Vec4(1.0f)));
+  auto& combiner = stonework.AddComponent<MeshCombiner>();
+  for (auto* part : parts.GetComponentsInChildren<engine::MeshRenderer>())
+    combiner.meshArray.emplace_back(part);
+  combiner.CombineMeshes();
+  parts.SetActive(false);
+  world.Remove(parts);
+
+  auto water = std::make_shared<Material>();
+  water->kind = engine::MaterialKind::kWater;
+  water->blend = engine::BlendMode::kAlpha;
+  water->shallowColor = pool.shallowColor;
+  water->deepColor = pool.deepColor;
+  water->depthFade = pool.depthFade;
+  water->foamWidth = pool.foamWidth;
+  water->pixelSize = pool.pixelSize;
+  GameObject& surface = world.CreateObject("Pool Water " + number, &scenery);
+  surface.transform.SetPosition(Floor(pool.position, pool.level));
+  auto& controller = surface.AddComponent<PixelWaterController>();
+  controller.resolution = pool.resolution;
+  controller.scale = pool.scale;
+  surface.AddComponent<engine::MeshRenderer>(
+      PixelWaterController::CreateMesh(nullptr, controller.resolution, 10.0f * controller.scale,
+                                       10.0f * controller.scale),
+      water);
+}
+
+// The model of a glider, around its own origin.
+std::shared_ptr<Mesh> GliderMesh(const ArenaLayout& layout, GliderKind kind, float s,
+                                 engine::Random& random) {
+  std::vector<MeshPart> parts;
+  const Vec4 rock = layout.colors.rock;
+  if (kind == GliderKind::kEmber) {
+    parts.push_back({Primitives::Sphere(0.16f * s, 5, 3), Place(Vec3(0)), Vec4(1.0f, 0.78f, 0.3f, 1)});
+    parts.push_back({Primitives::Sphere(0.09f * s, 4, 2), Place(Vec3(0.2f, 0.1f, -0.1f) * s),
+                     Vec4(1.0f, 0.5f, 0.12f, 1)});
+    parts.push_back({Primitives::Sphere(0.07f * s, 4, 2), Place(Vec3(-0.15f, -0.12f, 0.18f) * s),
+                     Vec4(1.0f, 0.4f, 0.08f, 1)});
+    return engine::CombineMeshes(parts, "Ember");
+  }
+  // A raft of basalt, glowing where the lava licks it.
+  parts.push_back({Primitives::Sphere(1.0f, 7, 4),
+                   Place(Vec3(0), Vec3(0, random.Range(0.f, 360.f), 0), Vec3(1.2f, 0.4f, 0.95f) * s),
+                   Shade(rock, 0.55f)});
+  parts.push_back({Primitives::Sphere(0.6f, 6, 3),
+                   Place(Vec3(0.35f, 0.22f, -0.2f) * s, Vec3(0), Vec3(1.0f, 0.6f, 0.8f) * s),
+                   Shade(rock, 0.75f)});
+  parts.push_back({Primitives::Torus(1.0f, 0.08f, 10, 3),
+                   Place(Vec3(0, 0.03f, 0) * s, Vec3(0), Vec3(1.15f, 1.0f, 0.92f) * s),
+                   Vec4(1.0f, 0.5f, 0.15f, 1)});
+  if (kind == GliderKind::kBanner) {
+    const Vec4 iron(0.2f, 0.18f, 0.2f, 1), cloth(0.62f, 0.08f, 0.06f, 1), gold(0.95f, 0.68f, 0.2f, 1);
+    parts.push_back(
+        {Primitives::Cylinder(0.06f, 2.4f, 5), Place(Vec3(-0.3f, 1.3f, 0) * s, Vec3(0), Vec3(s)), iron});
+    parts.push_back({Primitives::Box(Vec3(1.1f, 0.07f, 0.07f)),
+                     Place(Vec3(0.22f, 2.35f, 0) * s, Vec3(0), Vec3(s)), iron});
+    parts.push_back({Primitives::Box(Vec3(0.95f, 1.3f, 0.04f)),
+                     Place(Vec3(0.25f, 1.65f, 0) * s, Vec3(0, 0, 3), Vec3(s)), cloth});
+    parts.push_back({Primitives::Box(Vec3(0.97f, 0.14f, 0.05f)),
+                     Place(Vec3(0.25f, 1.3f, 0) * s, Vec3(0, 0, 3), Vec3(s)), gold});
+    parts.push_back({Primitives::Cone(0.12f, 0.28f, 4),
+                     Place(Vec3(0.25f, 1.85f, -0.03f) * s, Vec3(90, 0, 0), Vec3(s)), gold});
+    parts.push_back(
+        {Primitives::Sphere(0.12f, 5, 3), Place(Vec3(-0.3f, 2.55f, 0) * s, Vec3(0), Vec3(s)), gold});
+  }
+  return engine::CombineMeshes(parts, kind == GliderKind::kBanner ? "Banner Raft" : "Drifting Rock");
+}
+
+// Rafts, a banner and embers gliding on their loops over the lava. They only look, so they are
+// made only where something draws them: a headless match has no frame work for them.
+void AddGliders(World& world, GameObject& scenery, const ArenaLayout& layout, engine::Random& random) {
+  if (layout.gliders.empty() || !world.System<engine::RenderSystem>().IsDrawing()) return;
+  GameObject& gliders = world.CreateObject("Gliders", &scenery);
+  const auto stone = Material::Lit(Vec4(1.0f));
+  auto glow = Material::Unlit(Vec4(1.0f));
+  glow->emission = Vec3(0.4f, 0.15f, 0.0f);
+  for (const ArenaGlider& g : layout.gliders) {
+    GameObject& o = MeshObject(world, "Glider", gliders, GliderMesh(layout, g.kind, g.scale, random),
+                               g.kind == GliderKind::kEmber ? glow : stone);
+    o.transform.SetPosition(g.points.front());
+    o.transform.SetEulerAngles(g.orients.front());
+    auto& move = o.AddComponent<Move>();
+    move.points = g.points;
+    move.orients = g.orients;
+  }
+}
+
+void AddScenery(World& world, GameObject& root, const ArenaLayout& layout) {
+  GameObject& scenery = world.CreateObject("Scenery", &root);
+  engine::Random random(layout.seed + 101u);
+  for (size_t i = 0; i < layout.pools.size(); ++i)
+    AddPool(world, scenery, layout, layout.pools[i], static_cast<int>(i), random);
+  AddGliders(world, scenery, layout, random);
+}
+
 void AddTrap(World& world, GameObject& root, Mesh& decoration, const ArenaLayout& layout,
              const engine::Resources& resources, ArenaObjects& out) {
   GameObject& trap = world.CreateObject(ArenaNodes::kTrap, &root);
@@ -657,6 +890,7 @@ ArenaObjects BuildArena(World& world, const ArenaLayout& layout, const engine::R
     MeshObject(world, cell->Name().c_str(), decorationRoot, cell, stone);
   }
 
+  AddScenery(world, root, layout);
   AddLava(world, root, layout, resources, out);
   AddSafeFloor(world, root, layout, out);
   AddBoundary(world, root, layout);

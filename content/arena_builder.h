@@ -21,6 +21,10 @@
 //                            tells the lava probe it left the floor
 //   "Boundary", "Dodge Blocks", "Obstacles"  layers 15, 16, 11
 //   "Static Decoration"      every static mesh merged, drawn in square cells (its children)
+//   "Scenery"                what only looks: "Pool Water <n>" (a PixelWaterController's grid,
+//                            sunk into the floor) over "Pool Stonework <n>" (its basin, kerb and
+//                            spout, merged by a MeshCombiner), and, where something draws,
+//                            "Gliders" (rafts, a banner and embers on Move loops)
 // The navigation mesh is built from the islands and bridges, minus the obstacles, as the scene loads.
 
 #include <functional>

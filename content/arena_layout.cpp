@@ -109,6 +109,77 @@ DecorationKind ReadDecorationKind(const Reader& r, const json& value, const std:
   r.Fail(entry, "unknown decoration kind '" + kind + "' (boulder, crystal, brazier or bones)");
 }
 
+// The pools and the gliders: scenery that only looks.
+void ReadScenery(const Reader& r, const json& root, ArenaLayout& layout) {
+  if (const json* pools = r.Optional(root, "", "pools")) {
+    layout.pools = ReadList<ArenaPool>(r, *pools, "pools", [&](const json& v, const std::string& e) {
+      ArenaPool pool;
+      pool.position = r.Vector<2>(r.Member(v, e, "position"), e + ".position");
+      if (const json* n = r.Optional(v, e, "resolution"))
+        pool.resolution = r.Whole(*n, e + ".resolution", 1, 128);
+      if (const json* s = r.Optional(v, e, "scale")) pool.scale = r.NumberIn(*s, e + ".scale", 0.05f, 5.0f);
+      if (const json* l = r.Optional(v, e, "level")) pool.level = r.NumberIn(*l, e + ".level", -1.0f, 0.0f);
+      if (const json* d = r.Optional(v, e, "depth")) pool.depth = r.NumberIn(*d, e + ".depth", 0.1f, 1.2f);
+      if (pool.level <= -pool.depth) r.Fail(e + ".level", "lies at or below the basin's floor");
+      if (const json* c = r.Optional(v, e, "shallowColor"))
+        pool.shallowColor = r.Color(*c, e + ".shallowColor");
+      if (const json* c = r.Optional(v, e, "deepColor")) pool.deepColor = r.Color(*c, e + ".deepColor");
+      if (const json* f = r.Optional(v, e, "depthFade"))
+        pool.depthFade = r.NumberIn(*f, e + ".depthFade", 0.01f, 10.0f);
+      if (const json* f = r.Optional(v, e, "foamWidth"))
+        pool.foamWidth = r.NumberIn(*f, e + ".foamWidth", 0.0f, 5.0f);
+      if (const json* p = r.Optional(v, e, "pixelSize"))
+        pool.pixelSize = r.NumberIn(*p, e + ".pixelSize", 1.0f, 32.0f);
+      // Whole, with its kerb, on one island and clear of the island's scorched edge.
+      const float half = 5.0f * pool.scale + 0.35f;
+      bool inside = false;
+      for (const ArenaIsland& island : layout.islands) {
+        ArenaLayout single;
+        single.islands = {island};
+        single.islands[0].radius = island.radius - 0.9f;
+        bool all = true;
+        for (Vec2 corner : {Vec2(-half, -half), Vec2(half, -half), Vec2(half, half), Vec2(-half, half)})
+          all = all && single.OnSafeFloor(pool.position + corner);
+        inside = inside || all;
+      }
+      if (!inside) r.Fail(e, "does not lie whole on one island, clear of its edge");
+      return pool;
+    });
+  }
+  if (const json* gliders = r.Optional(root, "", "gliders")) {
+    layout.gliders = ReadList<ArenaGlider>(r, *gliders, "gliders", [&](const json& v, const std::string& e) {
+      ArenaGlider g;
+      const std::string kind = r.Text(r.Member(v, e, "kind"), e + ".kind");
+      if (kind == "raft") {
+        g.kind = GliderKind::kRaft;
+      } else if (kind == "banner") {
+        g.kind = GliderKind::kBanner;
+      } else if (kind == "ember") {
+        g.kind = GliderKind::kEmber;
+      } else {
+        r.Fail(e + ".kind", "unknown glider kind '" + kind + "' (raft, banner or ember)");
+      }
+      if (const json* s = r.Optional(v, e, "scale")) g.scale = r.NumberIn(*s, e + ".scale", 0.05f, 20.0f);
+      g.points = ReadList<Vec3>(r, r.Member(v, e, "points"), e + ".points",
+                                [&](const json& p, const std::string& pe) { return r.Vector<3>(p, pe); });
+      g.orients = ReadList<Vec3>(r, r.Member(v, e, "orients"), e + ".orients",
+                                 [&](const json& p, const std::string& pe) { return r.Vector<3>(p, pe); });
+      if (g.points.size() < 2) r.Fail(e + ".points", "needs at least two points");
+      if (g.orients.size() != g.points.size())
+        r.Fail(e + ".orients", "has " + engine::IntToText(static_cast<int64_t>(g.orients.size())) +
+                                   " entries; points has " +
+                                   engine::IntToText(static_cast<int64_t>(g.points.size())));
+      for (size_t i = 0; i < g.points.size(); ++i) {
+        const Vec3 d = g.points[(i + 1) % g.points.size()] - g.points[i];
+        if (glm::dot(d, d) < 6.0f)
+          r.Fail(Reader::Index(e + ".points", static_cast<int>(i)),
+                 "lies within 2.45 units of the next point: the glider would never travel");
+      }
+      return g;
+    });
+  }
+}
+
 }  // namespace
 
 bool ArenaLayout::OnSafeFloor(Vec2 point) const {
@@ -268,6 +339,7 @@ ArenaLayout ArenaLayout::FromJsonText(std::string_view text, std::string_view fi
       layout.gameOver.height = rect.w;
     }
   }
+  ReadScenery(r, root, layout);
   return layout;
 }
 

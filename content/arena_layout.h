@@ -17,8 +17,17 @@
 //     "lights": [{"position": [0, 2, 15], "color": [1, 0.4, 0.1], "intensity": 1, "range": 7}],
 //     "decoration": [{"kind": "boulder", "position": [3, 9], "scale": 1, "yaw": 30}],
 //     "colors": {"floor": [...], "floorEdge": [...], "rock": [...], "rim": [...]},
-//     "gameOver": {"modelPosition": [0, -50, 0], "viewport": [0.62, 0.3, 0.3, 0.5]}
+//     "gameOver": {"modelPosition": [0, -50, 0], "viewport": [0.62, 0.3, 0.3, 0.5]},
+//     "pools": [{"position": [0, 6], "resolution": 12, "scale": 0.3, "level": -0.06, "depth": 0.6,
+//                "shallowColor": [...], "deepColor": [...], "depthFade": 0.7, "foamWidth": 0.12,
+//                "pixelSize": 4}],
+//     "gliders": [{"kind": "raft", "scale": 1, "points": [[16, -0.2, 0], ...], "orients": [[0, 0, 0], ...]}]
 //   }
+//
+// A pool is a square of water 10 × scale wide, sunk into the island it lies on (whole, away from the
+// edge). A glider follows its points in a loop, turning to the orientation (Euler degrees) of each
+// point; consecutive points lie farther apart than the glide's reach, or it would never travel.
+// Glider kinds: "raft" (a drifting rock), "banner" (a raft carrying a banner), "ember".
 //
 // Decoration kinds: "boulder", "crystal", "brazier", "bones". Obstacle kinds: "pillar", "rock".
 // Faults are authoring errors: FromJsonText throws engine::AuthoringError naming the file and the entry
@@ -116,6 +125,30 @@ struct ArenaGameOver {
   float x = 0.62f, y = 0.3f, width = 0.3f, height = 0.5f;
 };
 
+// A pool of water sunk into an island's floor, framed by stonework.
+struct ArenaPool {
+  engine::Vec2 position{0.0f};  // centre of the square
+  int resolution = 12;          // grid cells along each side of the water surface
+  float scale = 0.3f;           // the square is 10 × scale wide
+  float level = -0.06f;         // height of the water surface
+  float depth = 0.6f;           // of the basin below the floor
+  engine::Vec4 shallowColor{0.35f, 0.8f, 0.85f, 0.6f};
+  engine::Vec4 deepColor{0.05f, 0.25f, 0.45f, 0.9f};
+  float depthFade = 0.7f;  // world units of water until the colour is fully deep
+  float foamWidth = 0.12f;
+  float pixelSize = 4.0f;  // screen pixels of the water's blocks
+};
+
+enum class GliderKind : uint8_t { kRaft, kBanner, kEmber };
+
+// Decoration that glides along a closed loop of waypoints (world coordinates).
+struct ArenaGlider {
+  GliderKind kind = GliderKind::kRaft;
+  float scale = 1.0f;
+  std::vector<engine::Vec3> points;
+  std::vector<engine::Vec3> orients;  // one per point
+};
+
 struct ArenaLayout {
   std::string file;  // names the layout in messages
   std::string scene;
@@ -134,6 +167,8 @@ struct ArenaLayout {
   std::vector<ArenaDecoration> decoration;
   ArenaColors colors;
   ArenaGameOver gameOver;
+  std::vector<ArenaPool> pools;
+  std::vector<ArenaGlider> gliders;
 
   // Whether a floor point (x, z) lies on an island or a bridge.
   bool OnSafeFloor(engine::Vec2 point) const;

@@ -501,8 +501,9 @@ RenderStats GlRenderer::Render(const RenderSystem& system, World& world) {
     ++stats.cameras;
     system.CollectDrawList(*camera, drawList_);
 
-    const bool wantsDepth = camera->depthTextureMode == DepthTextureMode::kDepth;
-    if (wantsDepth) DrawDepthPrePass(drawList_.opaque, *camera, w, h, stats);
+    Vec4 depthArea(0.0f);
+    const bool wantsDepth = RenderSystem::DepthTextureArea(*camera, drawList_, depthArea);
+    if (wantsDepth) DrawDepthPrePass(drawList_.opaque, *camera, w, h, depthArea, stats);
     ++pass_;  // every program takes this camera's uniforms when first used
     system.CollectPointLights(*camera, cameraLights_);
 
@@ -654,7 +655,7 @@ void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& ca
 }
 
 void GlRenderer::DrawDepthPrePass(const std::vector<DrawItem>& items, const Camera& camera, int width,
-                                  int height, RenderStats& stats) {
+                                  int height, const Vec4& area, RenderStats& stats) {
   if (!depthFbo_ || width != depthWidth_ || height != depthHeight_) {
     if (!depthFbo_) {
       glGenFramebuffers(1, &depthFbo_);
@@ -679,13 +680,16 @@ void GlRenderer::DrawDepthPrePass(const std::vector<DrawItem>& items, const Came
   }
   glBindFramebuffer(GL_FRAMEBUFFER, depthFbo_);
   glViewport(0, 0, width, height);
-  glScissor(0, 0, width, height);
+  // Only the water's part of the picture reads the texture: the rest is left as it was.
+  glScissor(static_cast<GLint>(area.x), static_cast<GLint>(area.y), static_cast<GLsizei>(area.z),
+            static_cast<GLsizei>(area.w));
   SetDepthWrite(true);
   glClear(GL_DEPTH_BUFFER_BIT);
   glUseProgram(depth_.id);
   glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(camera.ViewProjectionMatrix()));
   SetBlend(BlendMode::kOpaque);
   for (const DrawItem& item : items) {
+    if (!RenderSystem::MayCover(camera, item, area)) continue;
     GpuMesh* gpu = Upload(*item.renderer->mesh);
     if (!gpu->indexCount) continue;
     SetCull(!(item.renderer->material && item.renderer->material->doubleSided));

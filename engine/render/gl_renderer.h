@@ -79,7 +79,7 @@ class GlRenderer {
   void DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera, const RenderSystem& system,
                   float time, RenderStats& stats);
   void DrawDepthPrePass(const std::vector<DrawItem>& items, const Camera& camera, int width, int height,
-                        RenderStats& stats);
+                        const Vec4& area, RenderStats& stats);
   void AppendSprites(const std::vector<SpriteItem>& sprites);
   void DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count, RenderStats& stats);
   void DrawLines(const std::vector<DebugLine>& lines, RenderStats& stats);

@@ -72,6 +72,61 @@ Camera* RenderSystem::MainCamera() const {
   return lowest;
 }
 
+namespace {
+
+// The pixels of the camera's rectangle that a world box may cover (from its bottom-left corner),
+// clamped to the rectangle; a box reaching behind the near plane may cover all of it.
+Vec4 ScreenArea(const Camera& camera, const Bounds& box) {
+  const Vec4 rect = camera.PixelRect();
+  Vec2 low(1e30f), high(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                      (i & 4) ? box.max.z : box.min.z);
+    const Vec3 screen = camera.WorldToScreen(corner);
+    if (screen.z <= camera.nearClip) return Vec4(0.0f, 0.0f, rect.z, rect.w);
+    low = glm::min(low, Vec2(screen) - Vec2(rect));
+    high = glm::max(high, Vec2(screen) - Vec2(rect));
+  }
+  low = glm::max(low, Vec2(0.0f));
+  high = glm::min(high, Vec2(rect.z, rect.w));
+  return Vec4(low, glm::max(high - low, Vec2(0.0f)));
+}
+
+bool Overlap(const Vec4& a, const Vec4& b) {
+  return a.x <= b.x + b.z && b.x <= a.x + a.z && a.y <= b.y + b.w && b.y <= a.y + a.w;
+}
+
+}  // namespace
+
+bool RenderSystem::DepthTextureArea(const Camera& camera, const DrawList& list, Vec4& area) {
+  if (camera.depthTextureMode != DepthTextureMode::kDepth) return false;
+  bool found = false;
+  Vec2 low(0.0f), high(0.0f);
+  for (const std::vector<DrawItem>* items : {&list.opaque, &list.blended}) {
+    for (const DrawItem& item : *items) {
+      const Material* m = item.renderer->material.get();
+      if (!m || m->kind != MaterialKind::kWater) continue;
+      // The water reads the texture at the middle of its pixel blocks, up to a block away.
+      const Vec4 a = ScreenArea(camera, item.world);
+      const float pad = std::max(m->pixelSize, 1.0f) + 1.0f;
+      const Vec2 l = Vec2(a) - pad, h = Vec2(a) + Vec2(a.z, a.w) + pad;
+      low = found ? glm::min(low, l) : l;
+      high = found ? glm::max(high, h) : h;
+      found = true;
+    }
+  }
+  if (!found) return false;
+  const Vec4 rect = camera.PixelRect();
+  low = glm::max(glm::floor(low), Vec2(0.0f));
+  high = glm::min(glm::ceil(high), Vec2(rect.z, rect.w));
+  area = Vec4(low, glm::max(high - low, Vec2(0.0f)));
+  return area.z > 0.0f && area.w > 0.0f;
+}
+
+bool RenderSystem::MayCover(const Camera& camera, const DrawItem& item, const Vec4& area) {
+  return Overlap(ScreenArea(camera, item.world), area);
+}
+
 void RenderSystem::CamerasInDrawOrder(std::vector<Camera*>& out) const {
   out.assign(cameras_.begin(), cameras_.end());
   // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (cameras are few).

@@ -102,6 +102,14 @@ class RenderSystem : public WorldSystem {
   // What `camera` sees this frame: active renderers and sprites on layers in its mask whose bounds
   // touch its view, sorted for drawing. Fills `out` (cleared first); allocates only to grow it.
   void CollectDrawList(const Camera& camera, DrawList& out) const;
+  // Where the depth pre-pass is worth drawing for `camera` this frame: only where something it draws
+  // reads the depth texture (a water material), and only if the camera asks for the texture
+  // (DepthTextureMode::kDepth). Returns false when nothing does; otherwise `area` gets the pixels
+  // (x, y, width, height, from the bottom-left corner of the camera's rectangle) that every water
+  // item may cover, widened by its pixel blocks. A camera whose water is out of view pays nothing.
+  static bool DepthTextureArea(const Camera& camera, const DrawList& list, Vec4& area);
+  // Whether `item`'s world bounds may cover any pixel of `area` (pixels as above).
+  static bool MayCover(const Camera& camera, const DrawItem& item, const Vec4& area);
   // The lights that may light something `camera` draws: active, not dark, on a layer it draws, and
   // reaching into its view.
   void CollectPointLights(const Camera& camera, std::vector<PointLightInView>& out) const;

@@ -84,6 +84,20 @@ TEST(ArenaLayout, MalformedFilesNameTheFileAndTheEntry) {
       {"colour out of range", [](json& j) { j["lava"]["startColor"][1] = 1.5; }, "lava.startColor[1]: value 1.5 is outside 0..1"},
       {"decoration kind", [](json& j) { j["decoration"] = {{{"kind", "statue"}, {"position", {0, 1}}}}; },
        "decoration[0].kind: unknown decoration kind 'statue'"},
+      {"pool off its island", [](json& j) { j["pools"] = {{{"position", {7.5, 0}}, {"scale", 0.3}}}; },
+       "pools[0]: does not lie whole on one island"},
+      {"pool water under its floor", [](json& j) { j["pools"] = {{{"position", {0, 0}}, {"level", -0.7}, {"depth", 0.6}}}; },
+       "pools[0].level: lies at or below the basin's floor"},
+      {"glider kind", [](json& j) { j["gliders"] = {{{"kind", "dragon"}, {"points", json::array()}, {"orients", json::array()}}}; },
+       "gliders[0].kind: unknown glider kind 'dragon'"},
+      {"glider orients", [](json& j) {
+         j["gliders"] = {{{"kind", "raft"}, {"points", {{0, 0, 0}, {5, 0, 0}}}, {"orients", {{0, 0, 0}}}}};
+       },
+       "gliders[0].orients: has 1 entries; points has 2"},
+      {"glider points within reach", [](json& j) {
+         j["gliders"] = {{{"kind", "ember"}, {"points", {{0, 0, 0}, {5, 0, 0}, {6, 1, 1}}}, {"orients", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}}}};
+       },
+       "gliders[0].points[1]: lies within 2.45 units of the next point"},
       {"viewport off screen", [](json& j) { j["gameOver"] = {{"viewport", {0.8, 0.1, 0.5, 0.5}}}; },
        "gameOver.viewport: must be a non-empty rectangle"},
   };

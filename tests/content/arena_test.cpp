@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "content/arena_builder.h"
 #include "content/lava_preview.h"
+#include "decoration/pixel_water_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -18,6 +22,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/label.h"
@@ -254,6 +260,71 @@ TEST_P(Arena, LavaTilesLieInTheLavaAndABandNearTheCentreAnimates) {
   auto& preview = arena.root->AddComponent<content::LavaPreview>(arena);
   world.RunFrame(0.5f);
   EXPECT_EQ(static_cast<int>(preview.AnimatedCount()), nearCentre);
+}
+
+// The highest flat-facing triangle of `mesh` over the floor point (x, z), or none.
+std::optional<float> SurfaceOver(const engine::Mesh& mesh, Vec2 at) {
+  std::optional<float> top;
+  const auto& v = mesh.Vertices();
+  const auto& idx = mesh.Indices();
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const Vec3 a = v[idx[t]].position, b = v[idx[t + 1]].position, c = v[idx[t + 2]].position;
+    const auto side = [&](Vec3 p, Vec3 q) { return (q.x - p.x) * (at.y - p.z) - (q.z - p.z) * (at.x - p.x); };
+    const float s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+    if (!((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0))) continue;
+    if (std::abs(a.y - b.y) > 1e-3f || std::abs(a.y - c.y) > 1e-3f) continue;
+    top = std::max(top.value_or(-1e9f), a.y);
+  }
+  return top;
+}
+
+TEST_P(Arena, PoolsShowWaterOverASunkenBasinSeenThroughTheFloor) {
+  ASSERT_FALSE(layout.pools.empty());
+  EXPECT_EQ(arena.camera->depthTextureMode, engine::DepthTextureMode::kDepth);
+  std::vector<const engine::Mesh*> floorCells;
+  for (auto* r : world.FindObject("Static Decoration")->GetComponentsInChildren<engine::MeshRenderer>())
+    floorCells.push_back(r->mesh.get());
+  for (size_t i = 0; i < layout.pools.size(); ++i) {
+    const content::ArenaPool& pool = layout.pools[i];
+    const std::string number = std::to_string(i);
+    GameObject* water = world.FindObject("Pool Water " + number);
+    ASSERT_NE(water, nullptr);
+    auto* controller = water->GetComponent<PixelWaterController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->resolution, pool.resolution);
+    auto* surface = water->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(surface && surface->mesh && surface->material);
+    EXPECT_EQ(surface->material->kind, engine::MaterialKind::kWater);
+    const size_t n = static_cast<size_t>(std::max(pool.resolution, 2)) + 1;
+    EXPECT_EQ(surface->mesh->Vertices().size(), n * n);
+    EXPECT_NEAR(surface->mesh->GetBounds().max.x, 5.0f * pool.scale, 1e-5f);
+    EXPECT_NEAR(water->transform.Position().y, pool.level, 1e-6f);
+
+    // The island's floor is open over the water, and closed again just past the kerb.
+    const float past = 5.0f * pool.scale + 0.45f;
+    for (const Vec2 offset : {Vec2(0), Vec2(0.3f, -0.2f) * pool.scale, Vec2(-4.8f, 4.8f) * pool.scale}) {
+      for (const engine::Mesh* cell : floorCells)
+        EXPECT_FALSE(SurfaceOver(*cell, pool.position + offset).has_value())
+            << "pool " << i << " at " << offset.x;
+    }
+    bool floorBeyond = false;
+    for (const engine::Mesh* cell : floorCells)
+      floorBeyond |= SurfaceOver(*cell, pool.position + Vec2(past, 0)).has_value();
+    EXPECT_TRUE(floorBeyond) << "pool " << i;
+
+    // The basin, merged with the rest of the stonework, lies below the water.
+    GameObject* stonework = world.FindObject("Pool Stonework " + number);
+    ASSERT_NE(stonework, nullptr);
+    auto* merged = stonework->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(merged && merged->mesh);
+    const std::optional<float> basin =
+        SurfaceOver(*merged->mesh, pool.position + Vec2(0.3f, 0.2f) * pool.scale);
+    ASSERT_TRUE(basin.has_value());
+    EXPECT_NEAR(*basin, -pool.depth, 1e-3f);
+    EXPECT_EQ(world.FindObject("Pool Stonework Parts " + number), nullptr);  // merged, then removed
+  }
+  // The gliders only look: a headless arena has none.
+  EXPECT_EQ(world.FindObject("Gliders"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, Arena,

@@ -91,6 +91,52 @@ TEST_F(DrawListTest, SwitchedOffObjectsAndRenderersAreNotDrawn) {
   EXPECT_EQ(render.Renderers().size(), 2u);  // shown and child: a renderer registers only while on
 }
 
+TEST_F(DrawListTest, TheDepthTextureIsDrawnOnlyWhereVisibleWaterReadsIt) {
+  auto water = std::make_shared<Material>();
+  water->kind = engine::MaterialKind::kWater;
+  water->blend = BlendMode::kAlpha;
+  water->pixelSize = 4.0f;
+  MeshRenderer& behind = Box("Stone Behind The Pool", Vec3(0, -1.5f, 7.5f));
+  MeshRenderer& aside = Box("Stone Aside", Vec3(6, 3, 8));
+  MeshRenderer& pool = Box("Pool", Vec3(0, -1, 6), water);
+  engine::Vec4 area(0.0f);
+  EXPECT_FALSE(engine::RenderSystem::DepthTextureArea(*camera, Collect(), area));  // not asked for
+  camera->depthTextureMode = engine::DepthTextureMode::kDepth;
+  engine::DrawList list = Collect();
+  ASSERT_TRUE(engine::RenderSystem::DepthTextureArea(*camera, list, area));
+  // The area holds the pool's picture and a block around it, and not much more.
+  const engine::Vec3 centre = camera->WorldToScreen(Vec3(0, -1, 6));
+  EXPECT_GT(centre.x, area.x + 4.0f);
+  EXPECT_LT(centre.x, area.x + area.z - 4.0f);
+  EXPECT_GT(centre.y, area.y + 4.0f);
+  EXPECT_LT(centre.y, area.y + area.w - 4.0f);
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? -0.5f : -1.5f, i & 4 ? 6.5f : 5.5f);
+    const engine::Vec3 p = camera->WorldToScreen(corner);
+    EXPECT_GE(p.x, area.x + 4.0f);
+    EXPECT_LE(p.x, area.x + area.z - 4.0f);
+    EXPECT_GE(p.y, area.y + 4.0f);
+    EXPECT_LE(p.y, area.y + area.w - 4.0f);
+  }
+  EXPECT_LT(area.z, 600.0f);
+  // Only what lies in that part of the picture is drawn into the texture.
+  const auto item = [&](const MeshRenderer& r) {
+    return *std::find_if(list.opaque.begin(), list.opaque.end(),
+                         [&](const auto& i) { return i.renderer == &r; });
+  };
+  EXPECT_TRUE(engine::RenderSystem::MayCover(*camera, item(behind), area));
+  EXPECT_FALSE(engine::RenderSystem::MayCover(*camera, item(aside), area));
+  // Opaque water reads it too.
+  water->blend = BlendMode::kOpaque;
+  EXPECT_TRUE(engine::RenderSystem::DepthTextureArea(*camera, Collect(), area));
+  // Water behind the camera or switched off: nothing reads the texture this frame.
+  pool.Object().transform.SetPosition(Vec3(0, 0, -6));
+  EXPECT_FALSE(engine::RenderSystem::DepthTextureArea(*camera, Collect(), area));
+  pool.Object().transform.SetPosition(Vec3(0, -1, 6));
+  pool.Object().SetActive(false);
+  EXPECT_FALSE(engine::RenderSystem::DepthTextureArea(*camera, Collect(), area));
+}
+
 TEST_F(DrawListTest, CullingMaskPicksLayers) {
   MeshRenderer& model = Box("model", Vec3(0, 0, 10));
   Box("arena", Vec3(2, 0, 10));
