@@ -521,6 +521,8 @@ void AddLava(World& world, GameObject& root, const ArenaLayout& layout, const en
       AddEffect(world, lava, "Embers", embers, Vec3(std::cos(a) * r, 0.1f, std::sin(a) * r));
     }
   }
+  lava.AddComponent<LavaLightBreath>();
+  out.lavaRoot = &lava;
   out.lava = ArenaLavaSettings{layout.lava.maxActivationDistance, layout.lava.startColor, layout.lava.endColor,
                                layout.lava.speed};
 }

@@ -78,6 +78,7 @@ struct ArenaObjects {
   // The pick-up's countdown label (cooldownTextPrefab): a bold, outlined number, made under the
   // HUD canvas by the game when the pick-up starts.
   engine::ObjectTemplate pickupCooldownText;
+  engine::Ref<engine::GameObject> lavaRoot;  // "Lava"
   std::vector<engine::Ref<engine::Sprite>> lavaTiles;
   ArenaLavaSettings lava;
   engine::Ref<engine::GameObject> safeFloor;

@@ -9,6 +9,7 @@
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
 #include "content/joystick_hud.h"
+#include "content/lava_preview.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
@@ -31,6 +32,7 @@
 #include "front_end/language_manager.h"
 #include "front_end/master_manager.h"
 #include "front_end/save_load_manager.h"
+#include "match/avatar_powerup.h"
 #include "match/camera_manager.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
@@ -236,6 +238,17 @@ void AddMatch(World& w, const ArenaObjects& arena) {
   match.trapParticleSystem = arena.trapParticleSystem;
   match.trapContainer = arena.trapContainer;
   match.gameOverCharacterContainer = arena.gameOverCharacterContainer;
+  AddLavaTileManager(arena);
+  if (arena.pickup) {
+    AvatarPowerup& pickup = arena.pickup->AddComponent<AvatarPowerup>();
+    pickup.activeObject = arena.pickupActiveObject;
+    pickup.deactiveObject = arena.pickupDeactiveObject;
+    pickup.cooldownTextPrefab = arena.pickupCooldownText;
+    pickup.offset = arena.pickupLabelOffset;
+    pickup.collider = arena.pickupCollider;
+    pickup.cooldown = arena.pickupCooldown;
+    match.avatarPowerup = &pickup;
+  }
   match.canvasGroup = gui.canvas ? gui.canvas->GetComponent<engine::OpacityGroup>() : nullptr;
   auto& music = controller.AddComponent<engine::AudioSource>();
   music.SetLoop(true);

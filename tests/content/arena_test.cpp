@@ -22,6 +22,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
+#include "match/lava_tile_manager.h"
 #include "match/match_vocabulary.h"
 
 namespace {
@@ -252,9 +253,9 @@ TEST_P(Arena, LavaTilesLieInTheLavaAndABandNearTheCentreAnimates) {
   }
   EXPECT_GT(nearCentre, 20);
   EXPECT_LT(nearCentre, static_cast<int>(arena.lavaTiles.size()));
-  auto& preview = arena.root->AddComponent<content::LavaPreview>(arena);
+  LavaTileManager& tiles = content::AddLavaTileManager(arena);
   world.RunFrame(0.5f);
-  EXPECT_EQ(static_cast<int>(preview.AnimatedCount()), nearCentre);
+  EXPECT_EQ(static_cast<int>(tiles.activeTiles.size()), nearCentre);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, Arena,
