@@ -81,6 +81,7 @@ struct ArenaObjects {
   engine::Ref<engine::GameObject> lavaRoot;  // "Lava"
   std::vector<engine::Ref<engine::Sprite>> lavaTiles;
   ArenaLavaSettings lava;
+  int crustPlates = 0;
   engine::Ref<engine::GameObject> safeFloor;
   int mapId = 0;
   int maxCharacters = 0;
