@@ -22,14 +22,14 @@ using engine::Vec3;
 using engine::Vec4;
 
 constexpr float kPi = 3.14159265f;
-constexpr float kPlateSpacing = 1.05f;
+constexpr float kPlateSpacing = 1.3f;
 constexpr float kRimHeight = 0.16f;
 constexpr float kTopHeight = 0.24f;
 // No plate comes nearer the floor's outline than this: the molten shore.
 constexpr float kShoreGap = 0.3f;
 constexpr float kCell = 8.0f;
-constexpr float kGlowSpacing = 0.9f;
-constexpr float kGlowSize = 2.2f;
+constexpr float kGlowSpacing = 1.3f;
+constexpr float kGlowSize = 1.9f;
 
 // Distance from the floor's outline (negative on the floor), near enough for placing plates.
 float ShoreDistance(const ArenaLayout& layout, Vec2 p) {
@@ -52,7 +52,7 @@ void UpTri(engine::Mesh& mesh, Vec3 a, Vec3 b, Vec3 c, const Vec4& colour) {
 
 // One low, many-sided pyramid of crust: a dark top with a warmer, lower rim facet per side.
 void AddPlate(engine::Mesh& mesh, engine::Random& random, Vec2 centre, float radius, float shore) {
-  const int sides = random.IntInclusive(5, 7);
+  const int sides = random.IntInclusive(5, 6);
   const float turn = random.Range(0.0f, 2.0f * kPi);
   const float shade = random.Range(0.8f, 1.2f);
   // Plates near the shore are thinner and hotter.
@@ -117,7 +117,7 @@ int BuildLavaCrust(engine::World& world, engine::GameObject& lava, const ArenaLa
     o.transform.SetLocalPosition(Vec3(at.x, 0.25f, at.y));
     o.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
     auto& sprite = o.AddComponent<engine::Sprite>(engine::SpriteShape::kSoftRound, Vec2(kGlowSize),
-                                                  Vec4(1.0f, 0.45f, 0.1f, 0.22f));
+                                                  Vec4(1.0f, 0.45f, 0.1f, 0.26f));
     sprite.blend = engine::SpriteBlend::kAdditive;
     sprite.sortingOrder = -5;
   };
