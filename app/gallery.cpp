@@ -93,7 +93,7 @@ void BuildArenaItem(World& world, const char* layoutFile, ArenaView view) {
   const engine::Resources& resources = content::ContentResources(world);
   const content::ArenaLayout layout = content::ArenaLayout::Load(resources, layoutFile);
   const content::ArenaObjects arena = content::BuildArena(world, layout, resources);
-  arena.root->AddComponent<content::LavaPreview>(arena);
+  content::AddLavaTileManager(arena);
   // A bot on every spawn point, so the picture looks like a match in progress.
   content::PopulateArena(world, arena);
   engine::Camera* camera = arena.camera.Get();

@@ -40,7 +40,7 @@ void BM_ArenaFrame(benchmark::State& state) {
   const auto layout = content::ArenaLayout::Load(
       resources, state.range(0) == 0 ? content::kGameSceneLayout : content::kGameSceneNewMapLayout);
   const content::ArenaObjects arena = content::BuildArena(world, layout, resources);
-  arena.root->AddComponent<content::LavaPreview>(arena);
+  content::AddLavaTileManager(arena);
   const int characters = content::PopulateArena(world, arena);
   // BENCH_HIDE=NAME switches one object off, to see what it costs ("Molten Sheet", "Enemy Container").
   if (const char* hide = std::getenv("BENCH_HIDE")) {

@@ -8,6 +8,7 @@
 
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
+#include "content/lava_crust.h"
 #include "content/lava_preview.h"
 #include "decoration/mesh_combiner.h"
 #include "decoration/move.h"
@@ -728,11 +729,12 @@ void AddLava(World& world, GameObject& root, const ArenaLayout& layout, const en
       GameObject& tile = world.CreateObject(ArenaNodes::kLavaTile, &lava);
       tile.transform.SetLocalPosition(Vec3(c.x, 0, c.y));
       tile.transform.SetLocalEulerAngles(Vec3(90, 0, 0));
-      auto& sprite = tile.AddComponent<engine::Sprite>(engine::SpriteShape::kSoftRound, Vec2(step * 1.6f), layout.lava.endColor);
+      auto& sprite = tile.AddComponent<engine::Sprite>(engine::SpriteShape::kSoftRound, Vec2(step * 1.25f), layout.lava.endColor);
       sprite.sortingOrder = -10;
       out.lavaTiles.emplace_back(&sprite);
     }
   }
+  out.crustPlates = BuildLavaCrust(world, lava, layout);
   for (size_t i = 0; i < layout.lights.size(); ++i) {
     const ArenaLight& l = layout.lights[i];
     GameObject& o = world.CreateObject("Lava Light", &lava);
@@ -751,6 +753,8 @@ void AddLava(World& world, GameObject& root, const ArenaLayout& layout, const en
       AddEffect(world, lava, "Embers", embers, Vec3(std::cos(a) * r, 0.1f, std::sin(a) * r));
     }
   }
+  lava.AddComponent<LavaLightBreath>();
+  out.lavaRoot = &lava;
   out.lava = ArenaLavaSettings{layout.lava.maxActivationDistance, layout.lava.startColor, layout.lava.endColor,
                                layout.lava.speed};
 }
@@ -899,7 +903,8 @@ ArenaObjects BuildArena(World& world, const ArenaLayout& layout, const engine::R
   if (!world.System<engine::Navigation>().BuildNavMesh(NavSource(layout)))
     throw engine::AuthoringError(layout.file, "safeFloor", "no navigation mesh could be built from it");
   engine::log::Info("arena " + layout.scene + ": " + engine::IntToText(static_cast<int64_t>(out.lavaTiles.size())) +
-                    " lava tiles, " + engine::IntToText(out.staticTriangles) + " static triangles");
+                    " lava tiles, " + engine::IntToText(out.crustPlates) + " crust plates, " +
+                    engine::IntToText(out.staticTriangles) + " static triangles");
   return out;
 }
 

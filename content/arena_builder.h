@@ -15,7 +15,9 @@
 //                            kill-layer vents and their light, to be shown while the trap is on
 //   "Avatar Powerup"         a trigger sphere on the pick-up layer with "Active Object" and
 //                            "Deactive Object"
-//   "Lava"                   flat tiles "Lava Tile", the molten sheet, lights and embers
+//   "Lava"                   flat tiles "Lava Tile" (the match colours and lifts them), the
+//                            crust afloat on them and the shore's glow (lava_crust.h), the
+//                            molten sheet, lights that breathe, and embers
 //   "Safe Floor"             one triangle-mesh collider on layer 9 covering every island and
 //                            bridge: a single shape, so walking from an island onto a bridge never
 //                            tells the lava probe it left the floor
@@ -82,8 +84,10 @@ struct ArenaObjects {
   // The pick-up's countdown label (cooldownTextPrefab): a bold, outlined number, made under the
   // HUD canvas by the game when the pick-up starts.
   engine::ObjectTemplate pickupCooldownText;
+  engine::Ref<engine::GameObject> lavaRoot;  // "Lava"
   std::vector<engine::Ref<engine::Sprite>> lavaTiles;
   ArenaLavaSettings lava;
+  int crustPlates = 0;
   engine::Ref<engine::GameObject> safeFloor;
   int mapId = 0;
   int maxCharacters = 0;

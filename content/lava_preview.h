@@ -1,13 +1,14 @@
 #pragma once
-// LavaPreview: animates an arena's lava tiles the way the match's tile manager does (tiles near the
-// centre pulse between the two colours and bob by up to 0.2 units, the others keep one random
-// shade), and makes the lava's lights breathe. The gallery and the benchmarks use it, since they
-// run an arena without the match; a match uses its own tile manager instead.
+// The lava's moving parts. The tiles are animated by the match's own LavaTileManager, in a match
+// and in the arenas the gallery and the benchmarks run without one, so both show the same lava;
+// LavaLightBreath makes the lava's lights rise and fall a little, out of step with each other.
 
 #include <vector>
 
 #include "content/arena_builder.h"
 #include "engine/core/component.h"
+
+class LavaTileManager;
 
 namespace engine {
 class PointLight;
@@ -15,25 +16,16 @@ class PointLight;
 
 namespace content {
 
-class LavaPreview : public engine::Component {
- public:
-  LavaPreview(const ArenaObjects& arena);
+// A LavaTileManager on the arena's lava with the arena's tiles and authored settings.
+LavaTileManager& AddLavaTileManager(const ArenaObjects& arena);
 
+class LavaLightBreath : public engine::Component {
+ public:
   void OnStart() override;
   void OnFrame() override;
 
-  size_t AnimatedCount() const { return active_.size(); }
-
  private:
-  struct Tile {
-    engine::Ref<engine::Sprite> sprite;
-    float phase = 0.0f;
-    float speedOffset = 0.0f;
-  };
-  std::vector<engine::Ref<engine::Sprite>> tiles_;
-  ArenaLavaSettings settings_;
-  std::vector<Tile> active_;
-  std::vector<engine::PointLight*> lights_;
+  std::vector<engine::Ref<engine::PointLight>> lights_;
   std::vector<float> baseIntensity_;
 };
 

@@ -11,6 +11,7 @@
 #include "content/game_over_screen.h"
 #include "content/joystick_hud.h"
 #include "content/master_scene.h"
+#include "content/lava_preview.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
@@ -30,6 +31,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/vertical_list.h"
 #include "front_end/catalogue.h"
+#include "match/avatar_powerup.h"
 #include "match/camera_manager.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
@@ -235,6 +237,17 @@ void AddMatch(World& w, const ArenaObjects& arena) {
   match.trapParticleSystem = arena.trapParticleSystem;
   match.trapContainer = arena.trapContainer;
   match.gameOverCharacterContainer = arena.gameOverCharacterContainer;
+  AddLavaTileManager(arena);
+  if (arena.pickup) {
+    AvatarPowerup& pickup = arena.pickup->AddComponent<AvatarPowerup>();
+    pickup.activeObject = arena.pickupActiveObject;
+    pickup.deactiveObject = arena.pickupDeactiveObject;
+    pickup.cooldownTextPrefab = arena.pickupCooldownText;
+    pickup.offset = arena.pickupLabelOffset;
+    pickup.collider = arena.pickupCollider;
+    pickup.cooldown = arena.pickupCooldown;
+    match.avatarPowerup = &pickup;
+  }
   match.canvasGroup = gui.canvas ? gui.canvas->GetComponent<engine::OpacityGroup>() : nullptr;
   auto& music = controller.AddComponent<engine::AudioSource>();
   music.SetLoop(true);

@@ -14,6 +14,7 @@
 //                xpCollected and goldCollected after the kill
 //   game_over    level, rating, ratingChange, xpEarned, goldEarned, accountLevel, accountXp, gold,
 //                timeElapsed
+//   pickup       id (the taker), kind ("avatar")
 //   restart; trap (on)
 //
 // Fields may be added; none is ever renamed. Numbers are written in their shortest exact form, so

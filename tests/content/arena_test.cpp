@@ -23,11 +23,13 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
+#include "match/lava_tile_manager.h"
 #include "match/match_vocabulary.h"
 
 namespace {
@@ -257,9 +259,39 @@ TEST_P(Arena, LavaTilesLieInTheLavaAndABandNearTheCentreAnimates) {
   }
   EXPECT_GT(nearCentre, 20);
   EXPECT_LT(nearCentre, static_cast<int>(arena.lavaTiles.size()));
-  auto& preview = arena.root->AddComponent<content::LavaPreview>(arena);
+  LavaTileManager& tiles = content::AddLavaTileManager(arena);
   world.RunFrame(0.5f);
-  EXPECT_EQ(static_cast<int>(preview.AnimatedCount()), nearCentre);
+  EXPECT_EQ(static_cast<int>(tiles.activeTiles.size()), nearCentre);
+}
+
+// The crust floats on the lava only: no corner on the safe floor or past the rim, none in the
+// molten band along the shore, and the plates stand out of the tiles only in the middle, so a
+// tile at the top of its pulse floods over their rims.
+TEST_P(Arena, TheCrustFloatsOnTheLavaClearOfTheShore) {
+  EXPECT_GT(arena.crustPlates, static_cast<int>(arena.lavaTiles.size()) / 2);
+  GameObject* crust = arena.lavaRoot->FindChild("Lava Crust");
+  ASSERT_NE(crust, nullptr);
+  const float lavaLevel = arena.lavaRoot->transform.Position().y;
+  size_t corners = 0;
+  float lowest = 1e9f, highest = -1e9f;
+  for (const engine::MeshRenderer* r : crust->GetComponentsInChildren<engine::MeshRenderer>()) {
+    for (const engine::Vertex& v : r->mesh->Vertices()) {
+      const Vec3 p = r->Object().transform.WorldMatrix() * engine::Vec4(v.position, 1.0f);
+      ++corners;
+      for (int k = 0; k < 8; ++k) {  // nor within 0.2 of it
+        const float a = static_cast<float>(k) * 0.785398f;
+        const Vec2 q = Vec2(p.x, p.z) + Vec2(std::cos(a), std::sin(a)) * (k == 0 ? 0.0f : 0.2f);
+        EXPECT_FALSE(layout.OnSafeFloor(q)) << p.x << ", " << p.z;
+      }
+      EXPECT_LT(std::hypot(p.x, p.z), layout.rimRadius + 1.0f);
+      lowest = std::min(lowest, p.y - lavaLevel);
+      highest = std::max(highest, p.y - lavaLevel);
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(corners, 0u);
+  EXPECT_LT(lowest, 0.2f);
+  EXPECT_GT(highest, 0.2f);
 }
 
 // The highest flat-facing triangle of `mesh` over the floor point (x, z), or none.
