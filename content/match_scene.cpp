@@ -8,7 +8,10 @@
 #include "content/character_content.h"
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
+#include "content/hud_layout.h"
 #include "content/joystick_hud.h"
+#include "content/pause_panel.h"
+#include "content/talent_panel.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
@@ -37,6 +40,7 @@
 #include "match/projectile.h"
 #include "match_ui/character_hud.h"
 #include "match_ui/gui_manager.h"
+#include "match_ui/hud_controls.h"
 #include "match_ui/joystick.h"
 #include "match_ui/ranking_item.h"
 
@@ -163,6 +167,14 @@ GUIManager& BuildHud(World& w) {
   gui.fireballCooldownImage = &cooldown;
   Joystick* joystick = BuildJoystick(w, group).GetComponent<Joystick>();
   if (joystick) cast.Bind(*joystick, &Joystick::FireballPressed);
+
+  GameObject& talentPanel = BuildTalentPanel(w, group, gui);
+  BuildPausePanel(w, group, gui);
+  root.AddComponent<HudControls>().talentPanel = &talentPanel;
+  auto& layout = root.AddComponent<HudLayout>();
+  layout.canvas = &canvas;
+  layout.ranking = ranking.GetComponent<engine::UiRect>();
+  layout.talentPanel = talentPanel.GetComponent<engine::UiRect>();
 
   group.SetActive(false);
   return gui;
