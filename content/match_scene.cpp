@@ -9,6 +9,7 @@
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
 #include "content/hud_layout.h"
+#include "content/interface_sounds.h"
 #include "content/joystick_hud.h"
 #include "content/pause_panel.h"
 #include "content/talent_panel.h"
@@ -279,6 +280,7 @@ GameObject& CreateStartUpObject(World& world, int mapId) {
   startup.AddComponent<SaveLoadManager>();
   startup.AddComponent<LanguageManager>();
   startup.AddComponent<MasterManager>().activeMapId = mapId;
+  AddSoundManager(world, startup);
   startup.SetActive(true);
   return startup;
 }

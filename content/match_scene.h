@@ -11,8 +11,9 @@
 //                    (content/talent_panel.h) and the pause button and panel
 //                    (content/pause_panel.h)
 //   the CameraManager on "Main Camera".
-// Also the persistent start-up object ("Startup": SaveLoadManager, LanguageManager, MasterManager),
-// which loads the records and the language table as it is made.
+// Also the persistent start-up object ("Startup": SaveLoadManager, LanguageManager, MasterManager,
+// SoundManager with the interface sounds), which loads the records and the language table as it is
+// made.
 
 #include "engine/core/scene.h"
 

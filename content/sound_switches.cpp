@@ -1,0 +1,73 @@
+#include "content/sound_switches.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/sprite_library.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "front_end/music_toggle.h"
+#include "front_end/sound_toggle.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec4;
+
+const Vec4 kTrack{0.16f, 0.11f, 0.09f, 0.95f};
+const Vec4 kRedBackdrop{0.82f, 0.16f, 0.12f, 1.0f};
+const Vec4 kKnob{1.0f, 0.86f, 0.62f, 1.0f};
+constexpr float kKnobDiameter = 88.0f;
+
+engine::UiImage& Rounded(engine::World& world, engine::GameObject& object, const Vec4& color) {
+  engine::UiImage& image = object.AddComponent<engine::UiImage>();
+  image.SetSprite(world.System<engine::CanvasSystem>().Sprites().RoundedRect(48));
+  image.SetType(engine::ImageType::kSliced);
+  image.SetColor(color);
+  return image;
+}
+
+template <class T>
+void BuildSwitch(engine::GameObject& root) {
+  engine::World& world = root.GetWorld();
+  engine::UiRect::Of(root).SetSize(kSoundSwitchSize);
+  Rounded(world, root, kTrack);
+
+  engine::GameObject& red = world.CreateObject("Red Backdrop", &root);
+  engine::UiRect::Of(red).StretchToParent(Vec4(4.0f));
+  Rounded(world, red, kRedBackdrop);
+
+  engine::GameObject& knob = engine::ui::CreateElement(
+      world, root, "Knob", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(kKnobDiameter)});
+  engine::UiImage& face = knob.AddComponent<engine::UiImage>();
+  face.SetSprite(world.System<engine::CanvasSystem>().Sprites().Circle(static_cast<int>(kKnobDiameter)));
+  face.SetColor(kKnob);
+  engine::Button& press = knob.AddComponent<engine::Button>();
+  press.SetTargetGraphic(&face);
+
+  T& toggle = root.AddComponent<T>();
+  toggle.button = &knob;
+  toggle.redButton = &red;
+  press.Bind(static_cast<Toggle&>(toggle), &Toggle::OnPressed);
+}
+
+}  // namespace
+
+engine::ObjectTemplate SoundSwitchTemplate(SoundSwitch kind) {
+  if (kind == SoundSwitch::kMusic) return engine::ObjectTemplate("Music Switch", &BuildSwitch<MusicToggle>);
+  return engine::ObjectTemplate("Sound Switch", &BuildSwitch<SoundToggle>);
+}
+
+Toggle& CreateSoundSwitch(engine::World& world, engine::GameObject& parent, SoundSwitch kind,
+                          const engine::UiPlacement& placement) {
+  engine::GameObject& root = world.Instantiate(SoundSwitchTemplate(kind), &parent);
+  engine::UiRect::Of(root).Place(placement.anchor, placement.pivot, placement.position, kSoundSwitchSize);
+  return *root.GetComponent<Toggle>();
+}
+
+}  // namespace content

@@ -1,0 +1,29 @@
+#include "front_end/toggle.h"
+
+#include "engine/core/game_object.h"
+#include "front_end/save_load_manager.h"
+
+void Toggle::OnPressed() {
+  if (isActive) {
+    DeActivate();
+  } else {
+    Activate();
+  }
+}
+
+void Toggle::Activate() {
+  isActive = true;
+  if (button) button->transform.SetLocalPosition(engine::Vec3(-knobTravel, 0.0f, 0.0f));
+  if (redButton) redButton->SetActive(false);
+}
+
+void Toggle::DeActivate() {
+  isActive = false;
+  if (button) button->transform.SetLocalPosition(engine::Vec3(knobTravel, 0.0f, 0.0f));
+  if (redButton) redButton->SetActive(true);
+}
+
+SettingsSaveData* Toggle::Settings() {
+  SaveLoadManager* save = SaveLoadManager::instance.Get();
+  return save ? &save->settingsSaveData : nullptr;
+}
