@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "app/gallery.h"
 #include "app/showcase_scene.h"
 #include "content/arena_builder.h"
+#include "content/master_scene.h"
 #include "content/match_scene.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
@@ -23,6 +25,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/render/window.h"
+#include "front_end/master_manager.h"
 #include "match/match_event_log.h"
 #include "match/match_manager.h"
 #include "match_ui/auto_player.h"
@@ -40,8 +43,7 @@ void OnSignal(int) { gInterrupted = 1; }
 constexpr const char* kStartScene = kShowcaseScene;
 
 void RegisterScenes(engine::World& world, const Options& options) {
-  // The game's start-up scene; its content is built into it.
-  world.RegisterScene(SceneNames::kMaster, [](engine::World&) {});
+  content::RegisterMasterScene(world);
   RegisterShowcaseScene(world);
   // A match plays in the arenas; the gallery only looks at them.
   if (options.mapId) {
@@ -51,8 +53,9 @@ void RegisterScenes(engine::World& world, const Options& options) {
   }
 }
 
-// Starts a match in the chosen arena, with the records and the language table loaded first as the
-// start-up object loads them. False (with the reason logged) when the event journal cannot be made.
+// Starts a run that goes to a match: the start-up scene, whose object loads the records and the
+// language table; the arena is entered through MasterManager once that scene's first frame has run
+// (EnterArena). False (with the reason logged) when the event journal cannot be made.
 bool StartMatch(engine::World& world, const Options& options) {
   if (!options.eventsPath.empty()) {
     std::string error;
@@ -65,8 +68,15 @@ bool StartMatch(engine::World& world, const Options& options) {
   }
   MatchManager::SetCapOverride(options.maxCharacters);
   if (options.autoplay) world.AddSystem(std::make_unique<AutoPlayer>(world));
-  content::LoadMatch(world, *options.mapId);
-  return true;
+  return world.LoadScene(SceneNames::kMaster);
+}
+
+// After each frame of a run started with --map: after the first, the arena is chosen as the menu
+// chooses it. Before then the start-up scene's first frame would point the loading event at the menu.
+void EnterArena(engine::World& world, std::optional<int>& mapToEnter) {
+  if (!mapToEnter || world.GetClock().FrameCount() < 1) return;
+  if (MasterManager* master = MasterManager::instance.Get()) master->StartGame(*mapToEnter);
+  mapToEnter.reset();
 }
 
 // The frames' time split, one line a part, costliest first, as milliseconds per frame.
@@ -168,11 +178,13 @@ int RunWorld(engine::World& world, const Options& options) {
 
   RegisterScenes(world, options);
   std::unique_ptr<Gallery> gallery;
+  std::optional<int> mapToEnter;
   if (options.gallery) {
     gallery = std::make_unique<Gallery>(world, GalleryItems(world), options.galleryShotDir);
     if (!gallery->Start()) return 1;
   } else if (options.mapId) {
     if (!StartMatch(world, options)) return 1;
+    mapToEnter = options.mapId;
   } else {
     world.LoadScene(kStartScene);
   }
@@ -186,7 +198,10 @@ int RunWorld(engine::World& world, const Options& options) {
   };
 
   if (options.headless) {
-    while (!done()) world.RunFrame(options.frameTime);
+    while (!done()) {
+      world.RunFrame(options.frameTime);
+      EnterArena(world, mapToEnter);
+    }
   } else {
     // Paced at real time: vsync paces the swap where the display offers it, and frames are capped
     // at 60 per second where it does not (a virtual display).
@@ -198,6 +213,7 @@ int RunWorld(engine::World& world, const Options& options) {
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       world.RunFrame(dt);
+      EnterArena(world, mapToEnter);
       window->AfterFrame();
       if (gallery && !gallery->AfterFrame(*window, dt)) {
         if (!options.galleryShotDir.empty() && gallery->PicturesWritten() < static_cast<int>(gallery->Items().size()))

@@ -11,6 +11,7 @@
 #include "content/hud_layout.h"
 #include "content/interface_sounds.h"
 #include "content/joystick_hud.h"
+#include "content/master_scene.h"
 #include "content/pause_panel.h"
 #include "content/talent_panel.h"
 #include "engine/audio/audio_source.h"
@@ -32,9 +33,6 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/vertical_list.h"
 #include "front_end/catalogue.h"
-#include "front_end/language_manager.h"
-#include "front_end/master_manager.h"
-#include "front_end/save_load_manager.h"
 #include "match/camera_manager.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
@@ -273,16 +271,7 @@ void LoadMatch(World& world, int mapId) {
   world.LoadScene(mapId == 1 ? SceneNames::kGameSceneNewMap : SceneNames::kGameScene);
 }
 
-GameObject& CreateStartUpObject(World& world, int mapId) {
-  GameObject& startup = world.CreateObject("Startup");
-  // Made switched off: MasterManager's start-up step runs once all three are on the object.
-  startup.SetActive(false);
-  startup.AddComponent<SaveLoadManager>();
-  startup.AddComponent<LanguageManager>();
-  startup.AddComponent<MasterManager>().activeMapId = mapId;
-  AddSoundManager(world, startup);
-  startup.SetActive(true);
-  return startup;
-}
-
+#include "content/master_scene.h"
+#include "content/pause_panel.h"
+#include "content/talent_panel.h"
 }  // namespace content

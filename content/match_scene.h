@@ -11,9 +11,6 @@
 //                    (content/talent_panel.h) and the pause button and panel
 //                    (content/pause_panel.h)
 //   the CameraManager on "Main Camera".
-// Also the persistent start-up object ("Startup": SaveLoadManager, LanguageManager, MasterManager,
-// SoundManager with the interface sounds), which loads the records and the language table as it is
-// made.
 
 #include "engine/core/scene.h"
 
@@ -32,12 +29,9 @@ void RegisterMatchScenes(engine::World& world);
 // Adds the match, its HUD and its camera controller to a built arena.
 void AddMatch(engine::World& world, const ArenaObjects& arena);
 
-// Makes the persistent start-up object; it loads the settings, the player record and the
-// language table at once. `mapId` is the arena a match will be in.
-engine::GameObject& CreateStartUpObject(engine::World& world, int mapId);
-
-// Starts a match: the start-up object (see CreateStartUpObject), then the arena scene of `mapId`,
-// which loads at the end of the frame. The match scenes must be registered.
+// Starts a match directly, without the start-up scene and its loading overlay: the start-up object
+// (content/master_scene.h, CreateStartUpObject with a map), then the arena scene of `mapId`, loaded
+// at once. The match scenes must be registered.
 void LoadMatch(engine::World& world, int mapId);
 
 // The templates of the match HUD's pieces.

@@ -1,5 +1,7 @@
 #include "content/pause_panel.h"
 
+#include "content/sound_switches.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -57,7 +59,7 @@ void PauseButton(World& w, GameObject& hudGroup, GUIManager& gui) {
       w, hudGroup, "Pause Button", {Vec2(1.0f), Vec2(1.0f), Vec2(-24.0f, -20.0f), Vec2(88.0f)}, "",
       Vec4(0.1f, 0.05f, 0.04f, 0.75f));
   if (auto* face = button.Object().GetComponent<engine::UiImage>()) face->SetSprite(sprites.Circle(88));
-  button.Bind(gui, &GUIManager::OnPausePressed);
+  BindWithSound(button, gui, &GUIManager::OnPausePressed);
   for (const float x : {-12.0f, 12.0f}) {
     engine::UiImage& bar = engine::ui::CreateImage(w, button.Object(), "Bar",
                                                    {Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.0f), Vec2(14.0f, 42.0f)}, kText);
@@ -68,6 +70,16 @@ void PauseButton(World& w, GameObject& hudGroup, GUIManager& gui) {
 }
 
 }  // namespace
+
+void BindWithSound(engine::Button& button, GUIManager& gui, void (GUIManager::*operation)()) {
+  engine::Ref<GUIManager> ref(gui);
+  button.SetOnClick([ref, operation] {
+    if (GUIManager* g = ref.Get()) {
+      g->PlayButtonSound();
+      (g->*operation)();
+    }
+  });
+}
 
 GameObject& BuildPausePanel(World& w, GameObject& hudGroup, GUIManager& gui) {
   PauseButton(w, hudGroup, gui);
@@ -89,10 +101,14 @@ GameObject& BuildPausePanel(World& w, GameObject& hudGroup, GUIManager& gui) {
       w, inside, "Switches", {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -110.0f), Vec2(560.0f, 150.0f)});
   Localised(w, switches, "Music", "music", {Vec2(0.25f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(260.0f, 50.0f)}, 36.0f);
   Localised(w, switches, "Sound", "sound", {Vec2(0.75f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(260.0f, 50.0f)}, 36.0f);
+  CreateSoundSwitch(w, switches, SoundSwitch::kMusic, {Vec2(0.25f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), kSoundSwitchSize});
+  CreateSoundSwitch(w, switches, SoundSwitch::kSound, {Vec2(0.75f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), kSoundSwitchSize});
   Localised(w, inside, "Question", "leave_match", {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 132.0f), Vec2(600.0f, 60.0f)},
             40.0f);
-  PanelButton(w, inside, "Yes", "yes", -135.0f, Vec4(0.75f, 0.22f, 0.12f, 1.0f)).Bind(gui, &GUIManager::OnPauseMenuYesPressed);
-  PanelButton(w, inside, "No", "no", 135.0f, Vec4(0.3f, 0.55f, 0.25f, 1.0f)).Bind(gui, &GUIManager::OnPauseMenuNoPressed);
+  BindWithSound(PanelButton(w, inside, "Yes", "yes", -135.0f, Vec4(0.75f, 0.22f, 0.12f, 1.0f)), gui,
+                &GUIManager::OnPauseMenuYesPressed);
+  BindWithSound(PanelButton(w, inside, "No", "no", 135.0f, Vec4(0.3f, 0.55f, 0.25f, 1.0f)), gui,
+                &GUIManager::OnPauseMenuNoPressed);
 
   gui.pausePanel = &panel;
   panel.SetActive(false);

@@ -8,6 +8,7 @@
 //                   No (back to the match) buttons. Hidden until opened; the match runs on behind it.
 
 namespace engine {
+class Button;
 class GameObject;
 class World;
 }  // namespace engine
@@ -19,5 +20,8 @@ namespace content {
 // Makes both under the HUD group (after everything else, so that the panel covers the HUD) and
 // sets GUIManager::pausePanel; returns the panel.
 engine::GameObject& BuildPausePanel(engine::World& world, engine::GameObject& hudGroup, GUIManager& gui);
+
+// Binds the HUD operation to the button with the interface's click sound first.
+void BindWithSound(engine::Button& button, GUIManager& gui, void (GUIManager::*operation)());
 
 }  // namespace content

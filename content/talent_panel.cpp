@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/arena_builder.h"
+#include "content/pause_panel.h"
 #include "content/talent_icons.h"
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
@@ -73,7 +74,13 @@ TalentButton& Card(World& w, GameObject& panel, GUIManager& gui, int index) {
                                                     {Vec2(0.5f), Vec2(0.5f), Vec2(x, 8.0f), kCardSize}, "", kCardFace);
   if (auto* face = button.Object().GetComponent<engine::UiImage>()) Rounded(w, *face, 18);
   button.Tints().focused = Vec4(1.9f, 1.6f, 1.0f, 1.0f);  // the gamepad's and the keyboard's focus
-  button.Bind(gui, &GUIManager::TalentPicked, index);
+  engine::Ref<GUIManager> ref(gui);
+  button.SetOnClick([ref, index] {
+    if (GUIManager* g = ref.Get()) {
+      g->PlayButtonSound();
+      g->TalentPicked(index);
+    }
+  });
   GameObject& card = button.Object();
 
   TalentButton& talent = card.AddComponent<TalentButton>();
@@ -149,7 +156,7 @@ GameObject& BuildTalentPanel(World& w, GameObject& hudGroup, GUIManager& gui) {
       w, panel, "Auto Pick", {Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(-24.0f, 10.0f), Vec2(240.0f, 46.0f)}, "",
       Vec4(0.85f, 0.45f, 0.15f, 1.0f));
   autoPick.Tints().focused = Vec4(1.5f, 1.35f, 1.0f, 1.0f);
-  autoPick.Bind(gui, &GUIManager::AutoTalentPicked);
+  BindWithSound(autoPick, gui, &GUIManager::AutoTalentPicked);
   if (auto* caption = autoPick.Object().GetComponentInChildren<engine::Label>()) {
     caption->SetFontSize(28.0f);
     caption->Object().AddComponent<TextLanguageSetter>("auto_pick");

@@ -35,7 +35,7 @@ inline constexpr LayerName kLayerNames[] = {
 
 struct SceneNames {
   static constexpr const char* kMaster = "MasterScene";
-  static constexpr const char* kMainMenu = "MainMenu";
+  static constexpr const char* kMainMenu = "MainMenuScene";
   static constexpr const char* kGameScene = "GameScene";              // map 0
   static constexpr const char* kGameSceneNewMap = "GameSceneNewMap";  // map 1
 };

@@ -9,7 +9,9 @@
 #include "engine/core/world.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
+#include "front_end/master_manager.h"
 #include "front_end/save_load_manager.h"
+#include "front_end/sound_manager.h"
 #include "engine/ui/opacity_group.h"
 #include "match/character_manager.h"
 #include "match/match_event_log.h"
@@ -237,6 +239,7 @@ void GUIManager::OnPauseMenuYesPressed() {
     if (SaveLoadManager* save = SaveLoadManager::instance.Get()) save->SaveSettingsData();
   }
   if (pausePanel) pausePanel->SetActive(false);
+  if (MasterManager* master = MasterManager::instance.Get()) master->StartMainMenu();
 }
 
 void GUIManager::TogglePause() {
@@ -249,13 +252,24 @@ void GUIManager::TogglePause() {
 
 // --- Sound ---
 
-void GUIManager::MuteMusic() {}
+// The fades are this controller's routines, so they end with the game scene.
+void GUIManager::MuteMusic() {
+  SoundManager* sound = SoundManager::instance.Get();
+  if (sound && MatchManager::instance) StartRoutine(sound->FadeOutGameBgLoop(MatchManager::instance->audioSource));
+}
 
-void GUIManager::UnMuteMusic() {}
+void GUIManager::UnMuteMusic() {
+  SoundManager* sound = SoundManager::instance.Get();
+  if (sound && MatchManager::instance) StartRoutine(sound->FadeInGameBgLoop(MatchManager::instance->audioSource));
+}
 
-void GUIManager::PlayButtonSound() {}
+void GUIManager::PlayButtonSound() {
+  if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayButtonSound();
+}
 
-void GUIManager::PlayLevelUpSound() {}
+void GUIManager::PlayLevelUpSound() {
+  if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayLevelUpSound();
+}
 
 void GUIManager::MuteSound() {
   if (!MatchManager::instance) return;

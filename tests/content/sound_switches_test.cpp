@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "content/master_scene.h"
 #include "content/match_scene.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"

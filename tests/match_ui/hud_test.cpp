@@ -176,17 +176,29 @@ TEST_F(PauseArena, EscapeAndStartToggleThePanelWhoseButtonsTheDpadAndSouthReach)
   Pad(engine::GamepadControl::kStart);
   ASSERT_TRUE(gui->IsPauseOpen());
 
-  // The first d-pad press shows the focus on the first button; right moves it to "No".
-  Pad(engine::GamepadControl::kDpadRight);
-  ASSERT_NE(Focused(), nullptr);
-  EXPECT_EQ(Focused()->Object().Name(), "Yes");
+  // The first d-pad press shows the focus on the first control, the music switch's knob; the
+  // d-pad walks the sound switch, "No" and "Yes", and South presses what it rests on.
+  auto at = [&] {
+    engine::Button* b = Focused();
+    if (!b) return std::string("nothing");
+    return b->Object().Parent()->Name() + "/" + b->Object().Name();
+  };
+  Pad(engine::GamepadControl::kDpadDown);
+  EXPECT_EQ(at(), "Music Switch/Knob");
   EXPECT_TRUE(Focused()->HasFocus());
   Pad(engine::GamepadControl::kDpadRight);
-  ASSERT_NE(Focused(), nullptr);
-  EXPECT_EQ(Focused()->Object().Name(), "No");
+  EXPECT_EQ(at(), "Sound Switch/Knob");
+  const bool soundOn = SaveLoadManager::instance->settingsSaveData.soundOn;
+  gui->isSettingsChanged = false;
+  Pad(engine::GamepadControl::kButtonSouth);
+  EXPECT_NE(SaveLoadManager::instance->settingsSaveData.soundOn, soundOn) << "South flipped the switch";
+  EXPECT_TRUE(gui->isSettingsChanged);
+  Pad(engine::GamepadControl::kDpadDown);
+  EXPECT_EQ(at(), "Box/No");
   Pad(engine::GamepadControl::kDpadLeft);
-  EXPECT_EQ(Focused()->Object().Name(), "Yes");
+  EXPECT_EQ(at(), "Box/Yes");
   Pad(engine::GamepadControl::kDpadRight);
+  EXPECT_EQ(at(), "Box/No");
 
   // South presses "No" and takes no talent from under the panel.
   GainLevels(1);

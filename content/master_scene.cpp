@@ -1,0 +1,100 @@
+#include "content/master_scene.h"
+
+#include <memory>
+
+#include "content/arena_builder.h"
+#include "content/interface_sounds.h"
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/opacity_group.h"
+#include "engine/ui/sprite_library.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "front_end/language_manager.h"
+#include "front_end/master_manager.h"
+#include "front_end/save_load_manager.h"
+#include "match/match_vocabulary.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using engine::UiPlacement;
+using engine::Vec2;
+using engine::Vec4;
+using engine::World;
+
+constexpr Vec2 kReference{1920.0f, 1080.0f};
+// Above every other canvas: the menu's and the match HUD's keep the default order 0.
+constexpr int kOverlaySortOrder = 1000;
+const Vec4 kNight{0.07f, 0.035f, 0.025f, 1.0f};
+const Vec4 kGlow{1.0f, 0.42f, 0.1f, 0.35f};
+const Vec4 kEmber{1.0f, 0.62f, 0.2f, 1.0f};
+
+// The covering panel: a full-screen dark warm panel with a glowing ember in its middle. Returns
+// the panel's object, whose opacity group the overlay's clips fade.
+GameObject& BuildOverlay(World& w, GameObject& root) {
+  engine::SpriteLibrary& sprites = w.System<engine::CanvasSystem>().Sprites();
+  engine::UiImage& panel = engine::ui::CreateImage(
+      w, root, "Loading Overlay", UiPlacement{Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), kReference}, kNight);
+  panel.Object().GetComponent<engine::UiRect>()->StretchToParent();
+  // Hidden until the animator's first pose; a branch at opacity 0 takes no presses.
+  panel.Object().AddComponent<engine::OpacityGroup>().SetOpacity(0.0f);
+
+  GameObject& ember = engine::ui::CreateElement(
+      w, panel.Object(), "Ember", UiPlacement{Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(220.0f)});
+  ember.AddComponent<engine::OpacityGroup>();
+  engine::UiImage& glow = engine::ui::CreateImage(
+      w, ember, "Glow", UiPlacement{Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(220.0f)}, kGlow);
+  glow.SetSprite(sprites.Circle(220));
+  engine::UiImage& core = engine::ui::CreateImage(
+      w, ember, "Core", UiPlacement{Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(84.0f)}, kEmber);
+  core.SetSprite(sprites.Circle(84));
+  return panel.Object();
+}
+
+}  // namespace
+
+GameObject& CreateStartUpObject(World& world) {
+  engine::AnimationLibrary* library = world.FindSystem<engine::AnimationLibrary>();
+  if (!library)
+    library = &world.AddSystem(std::make_unique<engine::AnimationLibrary>(world, ContentResources(world)));
+  const auto controller = library->Controller(kLoadingOverlayController);
+
+  engine::Canvas& canvas = engine::ui::CreateCanvas(world, "Startup", kReference);
+  canvas.SetSortOrder(kOverlaySortOrder);
+  GameObject& startup = canvas.Object();
+  // Switched off while it is filled: MasterManager's start-up step runs once everything it uses is
+  // on the object, the overlay's animator among them.
+  startup.SetActive(false);
+  BuildOverlay(world, startup);
+  startup.AddComponent<SaveLoadManager>();
+  startup.AddComponent<LanguageManager>();
+  engine::Animator& overlay = startup.AddComponent<engine::Animator>(controller);
+  startup.AddComponent<MasterManager>().animator = &overlay;
+  AddSoundManager(world, startup);
+  startup.SetActive(true);
+  return startup;
+}
+
+GameObject& CreateStartUpObject(World& world, int mapId) {
+  GameObject& startup = CreateStartUpObject(world);
+  if (MasterManager* master = startup.GetComponent<MasterManager>()) {
+    master->activeMapId = mapId;
+    master->mapName = mapId == 1 ? SceneNames::kGameSceneNewMap : SceneNames::kGameScene;
+  }
+  if (auto* overlay = startup.GetComponent<engine::Animator>()) overlay->Play("Hidden");
+  return startup;
+}
+
+void RegisterMasterScene(World& world) {
+  world.RegisterScene(SceneNames::kMaster, [](World& w) { CreateStartUpObject(w); });
+}
+
+}  // namespace content
