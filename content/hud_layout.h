@@ -21,7 +21,7 @@ class HudLayout : public engine::Component {
   static constexpr float kMinWidth = 1150.0f;
   // Below these visible widths the ranking and the experience bar, and the talent panel and the
   // corner controls, would overlap.
-  static constexpr float kRankingBesideBarWidth = 1420.0f;
+  static constexpr float kRankingBesideBarWidth = 1500.0f;
   static constexpr float kPanelBetweenControlsWidth = 1400.0f;
 
   engine::Ref<engine::Canvas> canvas;
