@@ -163,6 +163,29 @@ TEST_P(HudShot, TheTalentPanelReadsOverTheArenaWithTheRestOfTheHudInPlace) {
   const bool beside = ranking.centre.x + ranking.size.x / 2.0f <= bar.centre.x - bar.size.x / 2.0f;
   const bool below = ranking.centre.y + ranking.size.y / 2.0f <= bar.centre.y - bar.size.y / 2.0f;
   EXPECT_TRUE(beside || below);
+
+  // The pause panel over all of it: the box in the middle, its buttons on the screen.
+  gui.OnPausePressed();
+  Frames(3);
+  Shot paused;
+  ASSERT_TRUE(window->ReadPixels(paused.rgba, paused.width, paused.height));
+  if (const char* dir = std::getenv("EMBERWAKE_HUD_SHOTS")) {
+    EXPECT_TRUE(engine::WritePng(std::string(dir) + "/pause_" + std::to_string(paused.width) + "x" +
+                                     std::to_string(paused.height) + ".png",
+                                 paused.rgba, paused.width, paused.height));
+  }
+  const engine::GameObject& pauseBox = *gui.pausePanel->FindChild("Box");
+  const Box pb = ScreenBox(pauseBox);
+  EXPECT_GE(pb.centre.x - pb.size.x / 2.0f, 0.0f);
+  EXPECT_LE(pb.centre.x + pb.size.x / 2.0f, screen.x);
+  const Vec3 inside = paused.At(pb.centre + Vec2(0.0f, 0.05f * pb.size.y));
+  EXPECT_NEAR(inside.x, 0.14f, 0.05f);
+  EXPECT_NEAR(inside.y, 0.07f, 0.05f);
+  for (const char* name : {"Yes", "No"}) {
+    const Box b = ScreenBox(*pauseBox.FindChild(name));
+    const Vec3 face = paused.At(b.centre + Vec2(0.42f * b.size.x, 0.0f));
+    EXPECT_GT(face.x + face.y, 0.5f) << name << " shows its coloured face";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, HudShot, ::testing::Values(Vec2(1280.0f, 720.0f), Vec2(1024.0f, 768.0f), Vec2(720.0f, 1280.0f)),
