@@ -70,6 +70,7 @@ void World::RunFrameImpl() {
     if constexpr (kTimed) into += std::chrono::duration<double>(Steady::now() - mark).count();
   };
   const auto eachSystem = [&](auto hook) {
+    const SystemWalk walk(*this);
     for (auto& s : systems_) {
       begin();
       hook(*s);
@@ -180,7 +181,10 @@ void World::EndFrame() {
     SwitchScene(load->SceneName());
     load->done_ = true;
   }
-  for (auto& s : systems_) s->OnEndFrame();
+  {
+    const SystemWalk walk(*this);
+    for (auto& s : systems_) s->OnEndFrame();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -442,9 +446,20 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
 void World::DestroyNow(GameObject& object) { DestroyTrees({&object}); }
 
 void World::InsertSystem(std::unique_ptr<WorldSystem> system) {
+  if (systemWalks_ > 0) {
+    arrivingSystems_.push_back(std::move(system));
+    return;
+  }
   const int order = system->Order();
   auto at = std::find_if(systems_.begin(), systems_.end(), [order](const auto& s) { return s->Order() > order; });
   systems_.insert(at, std::move(system));
+}
+
+void World::AdmitArrivingSystems() {
+  // Inserting runs nothing of theirs, so no new arrival can come in while this runs.
+  std::vector<std::unique_ptr<WorldSystem>> arriving = std::move(arrivingSystems_);
+  arrivingSystems_.clear();
+  for (auto& system : arriving) InsertSystem(std::move(system));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -481,7 +496,10 @@ void World::SwitchScene(const std::string& name) {
   }
   DestroyTrees(leaving);
   DestroyPending();
-  for (auto& s : systems_) s->OnSceneUnloaded();
+  {
+    const SystemWalk walk(*this);
+    for (auto& s : systems_) s->OnSceneUnloaded();
+  }
   activeScene_ = name;
   const SceneBuilder builder = scenes_.at(name);  // a copy: the builder may register scenes
   BeginBuild();

@@ -223,9 +223,23 @@ class World {
   std::string activeScene_;
   std::shared_ptr<SceneLoad> pendingLoad_;
 
+  // A system added while the systems are being walked (a game-over step run from a physics step
+  // asking for a system for the first time) waits in arrivingSystems_ until the walk ends: the walk
+  // neither skips nor repeats one, and the vector it walks is never reallocated under it. It can be
+  // found at once and runs from the next walk on.
   void InsertSystem(std::unique_ptr<WorldSystem> system);
+  void AdmitArrivingSystems();
+  struct SystemWalk {
+    explicit SystemWalk(World& w) : world(w) { ++world.systemWalks_; }
+    ~SystemWalk() {
+      if (--world.systemWalks_ == 0) world.AdmitArrivingSystems();
+    }
+    World& world;
+  };
 
   std::vector<std::unique_ptr<WorldSystem>> systems_;  // sorted by Order(), stable
+  std::vector<std::unique_ptr<WorldSystem>> arrivingSystems_;
+  int systemWalks_ = 0;
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
   bool quitRequested_ = false;
   bool shuttingDown_ = false;
