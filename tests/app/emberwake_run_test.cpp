@@ -177,9 +177,9 @@ TEST(RunHeadless, AnUnwritableJournalFailsTheRun) {
 // the player's character dies into a game over and plays again, and new bots arrive.
 TEST(RunHeadless, AutoplayPlaysWholeLives) {
   test::TempDir dir;
-  // Seed 2 (the later --seed wins) ends a life and begins the next within the 150 s.
+  // Seed 6 (the later --seed wins) ends two lives and begins the next within the 150 s.
   const Outcome run =
-      RunGame(dir, {"--headless", "--map", "1", "--autoplay", "--seed", "2", "--seconds", "150", "--events",
+      RunGame(dir, {"--headless", "--map", "1", "--autoplay", "--seed", "6", "--seconds", "150", "--events",
                     dir.File("events.jsonl")});
   ASSERT_TRUE(run.exited && run.status == 0) << run.errors;
   std::ifstream in(dir.File("events.jsonl"));
