@@ -90,7 +90,8 @@ TalentButton& Card(World& w, GameObject& panel, GUIManager& gui, int index) {
   talent.icon = &icon;
   talent.sprites = TalentIcons(w);
   icon.SetSprite(talent.sprites.front());
-  talent.talentName = &Text(w, card, "Name", {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 14.0f), Vec2(226.0f, 56.0f)}, 30.0f);
+  // Two lines for the longest names ("Tamaño de bola de fuego").
+  talent.talentName = &Text(w, card, "Name", {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 10.0f), Vec2(226.0f, 68.0f)}, 27.0f);
   talent.talentName->SetWraps(true);
 
   // The key that takes this card.
