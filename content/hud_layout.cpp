@@ -19,7 +19,8 @@ void HudLayout::Apply() {
   if (engine::UiRect* rows = ranking.Get())
     rows->SetAnchoredPosition(engine::Vec2(24.0f, visibleWidth < kRankingBesideBarWidth ? -140.0f : -24.0f));
   if (engine::UiRect* panel = talentPanel.Get())
-    panel->SetAnchoredPosition(engine::Vec2(0.0f, visibleWidth < kPanelBetweenControlsWidth ? 300.0f : 24.0f));
+    panel->SetAnchoredPosition(
+        engine::Vec2(0.0f, visibleWidth < kPanelBetweenControlsWidth ? 300.0f : 24.0f));
 }
 
 }  // namespace content

@@ -86,7 +86,8 @@ Shape Burst(Vec2 c, int points, float inner, float outer, float turn) {
 }
 // A flame: a round body under a pointed tip.
 Shape Flame(Vec2 c, float r, float height, float lean) {
-  return Union({Disc(c, r), Convex({c + Vec2(r * 0.98f, -r * 0.05f), c + Vec2(lean, height), c + Vec2(-r * 0.98f, -r * 0.05f)})});
+  return Union({Disc(c, r), Convex({c + Vec2(r * 0.98f, -r * 0.05f), c + Vec2(lean, height),
+                                    c + Vec2(-r * 0.98f, -r * 0.05f)})});
 }
 
 struct Layer {
@@ -162,7 +163,8 @@ std::vector<Layer> IconLayers(int index) {
       return {{Flame({0.5f, 0.36f}, 0.26f, 0.94f, 0.56f), Vec4(0.95f, 0.3f, 0.1f, 1.0f)},
               {Flame({0.5f, 0.3f}, 0.14f, 0.66f, 0.46f), flame}};
     default:  // explosion: a burst
-      return {{Burst(Vec2(0.5f), 9, 0.22f, 0.46f, 0.3f), ember}, {Burst(Vec2(0.5f), 7, 0.13f, 0.28f, 0.0f), flame}};
+      return {{Burst(Vec2(0.5f), 9, 0.22f, 0.46f, 0.3f), ember},
+              {Burst(Vec2(0.5f), 7, 0.13f, 0.28f, 0.0f), flame}};
   }
 }
 
@@ -190,7 +192,8 @@ std::vector<uint8_t> TalentIconPixels(int index, int sizePx) {
       uint8_t* px = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4u];
       const float alpha = out.w;
       for (int k = 0; k < 3; ++k)
-        px[k] = static_cast<uint8_t>(std::lround(255.0f * (alpha > 0.0f ? std::min(1.0f, out[k] / alpha) : 0.0f)));
+        px[k] = static_cast<uint8_t>(
+            std::lround(255.0f * (alpha > 0.0f ? std::min(1.0f, out[k] / alpha) : 0.0f)));
       px[3] = static_cast<uint8_t>(std::lround(255.0f * std::min(1.0f, alpha)));
     }
   }

@@ -51,7 +51,8 @@ void HudControls::OnCreate() {
   }
   // Pressed in the frame step, once every action of this frame has seen the panel still open: the
   // same South is the second talent choice, which the open pause panel holds back.
-  map.FindAction("Submit").OnPerformed(*this, [this](const engine::ActionContext&) { submitPending_ = true; });
+  map.FindAction("Submit").OnPerformed(*this,
+                                       [this](const engine::ActionContext&) { submitPending_ = true; });
 }
 
 void HudControls::OnEnable() {

@@ -11,25 +11,37 @@
 namespace {
 
 struct Presentation {
-  const char* key;            // language key of the name; none: the name is "ERROR"
+  const char* key;             // language key of the name; none: the name is "ERROR"
   std::optional<size_t> icon;  // entry of `sprites`; none: the icon stays as it is
 };
 
 Presentation PresentationOf(Talent talent) {
   switch (talent) {
-    case Talent::MOVEMENT_SPEED: return {"talent_speed", 5};
-    case Talent::FIREBALL_SIZE: return {"talent_size", 4};
-    case Talent::FIREBALL_KNOCKBACK: return {"talent_knockback", 2};
-    case Talent::FIREBALL_RANGE: return {"talent_range", 3};
-    case Talent::FIREBALL_CD: return {"talent_cooldown", 0};
-    case Talent::FIREBALL_DOT: return {"talent_dot", 8};
-    case Talent::FIREBALL_DAMAGE: return {"talent_damage", 1};
-    case Talent::FIREBALL_BOUNCE: return {"talent_bounce", 7};
-    case Talent::FIREBALL_EXPLOSION: return {"talent_explosion", 9};
-    case Talent::FIREBALL_MULTICAST: return {"talent_multicast", 6};
+    case Talent::MOVEMENT_SPEED:
+      return {"talent_speed", 5};
+    case Talent::FIREBALL_SIZE:
+      return {"talent_size", 4};
+    case Talent::FIREBALL_KNOCKBACK:
+      return {"talent_knockback", 2};
+    case Talent::FIREBALL_RANGE:
+      return {"talent_range", 3};
+    case Talent::FIREBALL_CD:
+      return {"talent_cooldown", 0};
+    case Talent::FIREBALL_DOT:
+      return {"talent_dot", 8};
+    case Talent::FIREBALL_DAMAGE:
+      return {"talent_damage", 1};
+    case Talent::FIREBALL_BOUNCE:
+      return {"talent_bounce", 7};
+    case Talent::FIREBALL_EXPLOSION:
+      return {"talent_explosion", 9};
+    case Talent::FIREBALL_MULTICAST:
+      return {"talent_multicast", 6};
     case Talent::FIREBALL_SPEED:
-    case Talent::RESTORE_HP: return {"", std::nullopt};
-    default: return {nullptr, std::nullopt};
+    case Talent::RESTORE_HP:
+      return {"", std::nullopt};
+    default:
+      return {nullptr, std::nullopt};
   }
 }
 

@@ -14,22 +14,22 @@
 
 #include "content/master_scene.h"
 #include "content/match_scene.h"
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
-#include "engine/anim/animator.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "match_ui/talent_button.h"
 #include "front_end/master_manager.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 #include "match/player_manager.h"
 #include "match_ui/gui_manager.h"
+#include "match_ui/talent_button.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {
@@ -45,7 +45,8 @@ struct Shot {
   Vec3 At(Vec2 p) const {
     const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
     const int y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
-    const uint8_t* px = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    const uint8_t* px =
+        &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     return Vec3(px[0], px[1], px[2]) / 255.0f;
   }
 };
@@ -102,7 +103,8 @@ TEST_P(HudShot, TheTalentPanelReadsOverTheArenaWithTheRestOfTheHudInPlace) {
   Frames(1);
   ASSERT_NE(MasterManager::instance.Get(), nullptr);
   MasterManager::instance->StartGame(0);
-  for (int i = 0; i < 600 && !(PlayerManager::instance && !PlayerManager::instance->isSpawning); ++i) Frames(1);
+  for (int i = 0; i < 600 && !(PlayerManager::instance && !PlayerManager::instance->isSpawning); ++i)
+    Frames(1);
   PlayerManager* player = PlayerManager::instance.Get();
   ASSERT_NE(player, nullptr);
   Frames(90);  // the HUD has faded in and the loading overlay is gone
@@ -113,8 +115,8 @@ TEST_P(HudShot, TheTalentPanelReadsOverTheArenaWithTheRestOfTheHudInPlace) {
   Shot shot;
   ASSERT_TRUE(window->ReadPixels(shot.rgba, shot.width, shot.height));
   if (const char* dir = std::getenv("EMBERWAKE_HUD_SHOTS")) {
-    const std::string name = std::string(dir) + "/hud_" + std::to_string(shot.width) + "x" +
-                             std::to_string(shot.height) + ".png";
+    const std::string name =
+        std::string(dir) + "/hud_" + std::to_string(shot.width) + "x" + std::to_string(shot.height) + ".png";
     EXPECT_TRUE(engine::WritePng(name, shot.rgba, shot.width, shot.height));
   }
   GUIManager& gui = *GUIManager::instance;
@@ -188,7 +190,9 @@ TEST_P(HudShot, TheTalentPanelReadsOverTheArenaWithTheRestOfTheHudInPlace) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowShapes, HudShot, ::testing::Values(Vec2(1280.0f, 720.0f), Vec2(1024.0f, 768.0f), Vec2(720.0f, 1280.0f)),
+INSTANTIATE_TEST_SUITE_P(WindowShapes, HudShot,
+                         ::testing::Values(Vec2(1280.0f, 720.0f), Vec2(1024.0f, 768.0f),
+                                           Vec2(720.0f, 1280.0f)),
                          [](const auto& info) {
                            return std::to_string(static_cast<int>(info.param.x)) + "x" +
                                   std::to_string(static_cast<int>(info.param.y));

@@ -56,7 +56,8 @@ TEST(ExperienceBar, TheTrailingFillGlidesThroughEveryLevelCrossedInAboutOneSecon
 
     for (int32_t level : c.levels) gui.UpdateXpBarLevel(level);
     gui.UpdateXpBarXP(c.endFill * 100.0f, 100.0f);
-    EXPECT_FLOAT_EQ(gui.xpFill->FillAmount(), c.levels.empty() ? c.endFill : 1.0f) << "the leading fill jumps";
+    EXPECT_FLOAT_EQ(gui.xpFill->FillAmount(), c.levels.empty() ? c.endFill : 1.0f)
+        << "the leading fill jumps";
 
     std::vector<float> labelTimes;
     std::vector<std::string> labels;
@@ -113,7 +114,9 @@ class PauseArena : public test::TalentArena {
     pad.Clear();
     Frames(1);
   }
-  engine::Button* Focused() { return dynamic_cast<engine::Button*>(world->System<engine::CanvasSystem>().Focused()); }
+  engine::Button* Focused() {
+    return dynamic_cast<engine::Button*>(world->System<engine::CanvasSystem>().Focused());
+  }
   // Whether the settings record in the store holds `musicOn`.
   bool StoredMusicOn() {
     SaveLoadManager& save = *SaveLoadManager::instance;
@@ -136,8 +139,10 @@ TEST_F(PauseArena, ThePanelLeavesTheMatchRunningAndSavesTheSettingsOnlyWhenASwit
     const char* what;
     bool leave;
     bool changed;
-  } const cases[] = {{"stay", false, false}, {"stay after a switch", false, true},
-                     {"leave", true, false},  {"leave after a switch", true, true}};
+  } const cases[] = {{"stay", false, false},
+                     {"stay after a switch", false, true},
+                     {"leave", true, false},
+                     {"leave after a switch", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(StoredMusicOn());

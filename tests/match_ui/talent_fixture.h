@@ -5,18 +5,17 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <numeric>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/talent_panel.h"
 #include "engine/anim/animator.h"
 #include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/ui_factory.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_factory.h"
 #include "front_end/language_manager.h"
 #include "match/match_event_log.h"
 #include "match_ui/talent_button.h"

@@ -76,7 +76,8 @@ TEST_F(TalentArena, TwoLevelRisesOpenThePanelOnceAndEachPickShowsTheNextChoicesF
   for (const auto& offer : offers) {
     EXPECT_EQ(offer["id"], playerId);
     ASSERT_EQ(offer["choices"].size(), 3u);
-    for (const auto& name : offer["choices"]) EXPECT_TRUE(TalentFromName(name.get<std::string>()).has_value());
+    for (const auto& name : offer["choices"])
+      EXPECT_TRUE(TalentFromName(name.get<std::string>()).has_value());
   }
 }
 
@@ -141,7 +142,8 @@ TEST_F(TalentArena, NothingOfThePanelActsWithoutALivingPlayersCharacter) {
       {"AutoTalentPicked", [&] { gui->AutoTalentPicked(); }},
       {"TalentAnimationOverFast", [&] { gui->TalentAnimationOverFast(); }},
       {"TalentAnimationOver", [&] { gui->TalentAnimationOver(); }},
-      {"key 2", [&] {
+      {"key 2",
+       [&] {
          world->System<engine::InputSystem>().InjectKey(engine::Key::k2, true);
          Frames(1);
          world->System<engine::InputSystem>().InjectKey(engine::Key::k2, false);
@@ -210,7 +212,9 @@ TEST_F(TalentArena, TheThreeOffersDifferAndComeFromTheLevelsPool) {
   } const cases[] = {
       {1, {}, {FIREBALL_MULTICAST, FIREBALL_EXPLOSION, FIREBALL_BOUNCE, FIREBALL_SPEED}},
       {3, {}, {FIREBALL_BOUNCE, FIREBALL_SPEED}},
-      {4, {{FIREBALL_MULTICAST, 1}, {MOVEMENT_SPEED, 3}, {FIREBALL_CD, 5}}, {FIREBALL_MULTICAST, MOVEMENT_SPEED, FIREBALL_CD}},
+      {4,
+       {{FIREBALL_MULTICAST, 1}, {MOVEMENT_SPEED, 3}, {FIREBALL_CD, 5}},
+       {FIREBALL_MULTICAST, MOVEMENT_SPEED, FIREBALL_CD}},
   };
   for (const Case& c : cases) {
     player->talents.fill(0);
@@ -228,7 +232,8 @@ TEST_F(TalentArena, TheThreeOffersDifferAndComeFromTheLevelsPool) {
         seen.insert(Offer(i));
       }
     }
-    for (Talent t : c.neverOffered) EXPECT_FALSE(seen.contains(t)) << TalentName(t) << " at level " << c.level;
+    for (Talent t : c.neverOffered)
+      EXPECT_FALSE(seen.contains(t)) << TalentName(t) << " at level " << c.level;
   }
 }
 
@@ -265,11 +270,21 @@ TEST_F(TalentArena, AButtonShowsItsTalentsNameAndIconFromTheTables) {
     const char* name;
     int icon;  // -1: the icon stays as it was
   } const cases[] = {
-      {FIREBALL_CD, "Cooldown", 0},      {FIREBALL_DAMAGE, "Damage", 1},       {FIREBALL_KNOCKBACK, "Knockback", 2},
-      {FIREBALL_RANGE, "Range", 3},      {FIREBALL_SIZE, "Fireball Size", 4}, {MOVEMENT_SPEED, "Move Speed", 5},
-      {FIREBALL_MULTICAST, "Multicast", 6}, {FIREBALL_BOUNCE, "Bounce", 7},   {FIREBALL_DOT, "Burn", 8},
-      {FIREBALL_EXPLOSION, "Explosion", 9}, {FIREBALL_SPEED, "Fireball Speed", -1}, {RESTORE_HP, "Fireball Speed", -1},
-      {numberOfTypes, "ERROR", -1},      {NONE, "ERROR", -1},                 {static_cast<Talent>(42), "ERROR", -1},
+      {FIREBALL_CD, "Cooldown", 0},
+      {FIREBALL_DAMAGE, "Damage", 1},
+      {FIREBALL_KNOCKBACK, "Knockback", 2},
+      {FIREBALL_RANGE, "Range", 3},
+      {FIREBALL_SIZE, "Fireball Size", 4},
+      {MOVEMENT_SPEED, "Move Speed", 5},
+      {FIREBALL_MULTICAST, "Multicast", 6},
+      {FIREBALL_BOUNCE, "Bounce", 7},
+      {FIREBALL_DOT, "Burn", 8},
+      {FIREBALL_EXPLOSION, "Explosion", 9},
+      {FIREBALL_SPEED, "Fireball Speed", -1},
+      {RESTORE_HP, "Fireball Speed", -1},
+      {numberOfTypes, "ERROR", -1},
+      {NONE, "ERROR", -1},
+      {static_cast<Talent>(42), "ERROR", -1},
   };
   TalentButton& button = *gui->talentButtons[0];
   ASSERT_GE(button.sprites.size(), 10u);
@@ -279,7 +294,8 @@ TEST_F(TalentArena, AButtonShowsItsTalentsNameAndIconFromTheTables) {
     button.SetTalentIcon(c.talent);
     const engine::UiSprite expected = button.sprites[static_cast<size_t>(c.icon < 0 ? 5 : c.icon)];
     const engine::AtlasRegion& shown = button.icon->GetSprite().region;
-    EXPECT_TRUE(shown.page == expected.region.page && shown.x == expected.region.x && shown.y == expected.region.y)
+    EXPECT_TRUE(shown.page == expected.region.page && shown.x == expected.region.x &&
+                shown.y == expected.region.y)
         << static_cast<int>(c.talent);
   }
   // Initialize shows what it drew.
