@@ -1,5 +1,6 @@
 #include "content/match_scene.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -9,9 +10,16 @@
 #include "content/effect_library.h"
 #include "content/effect_templates.h"
 #include "content/game_over_screen.h"
+#include "content/hud_layout.h"
+#include "content/interface_sounds.h"
 #include "content/joystick_hud.h"
-#include "content/master_scene.h"
 #include "content/lava_preview.h"
+#include "content/master_scene.h"
+#include "content/pause_panel.h"
+#include "content/talent_icons.h"
+#include "content/talent_panel.h"
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
@@ -38,8 +46,10 @@
 #include "match/projectile.h"
 #include "match_ui/character_hud.h"
 #include "match_ui/gui_manager.h"
+#include "match_ui/hud_controls.h"
 #include "match_ui/joystick.h"
 #include "match_ui/ranking_item.h"
+#include "match_ui/talent_button.h"
 
 namespace content {
 
@@ -54,6 +64,7 @@ using engine::World;
 constexpr Vec2 kHudReference{1920.0f, 1080.0f};
 constexpr const char* kMatchMusic = "Sounds/match_music.wav";
 constexpr const char* kFireballImpact = "Sounds/fireball_impact.wav";
+constexpr const char* kOverheadBarController = "Animations/overhead_bar.json";
 const Vec4 kPanel{0.08f, 0.05f, 0.04f, 0.72f};
 const Vec4 kWarmText{1.0f, 0.93f, 0.8f, 1.0f};
 const Vec4 kOutline{0.2f, 0.06f, 0.02f, 1.0f};
@@ -165,6 +176,14 @@ GUIManager& BuildHud(World& w) {
   Joystick* joystick = BuildJoystick(w, group).GetComponent<Joystick>();
   if (joystick) cast.Bind(*joystick, &Joystick::FireballPressed);
 
+  GameObject& talentPanel = BuildTalentPanel(w, group, gui);
+  BuildPausePanel(w, group, gui);
+  root.AddComponent<HudControls>().talentPanel = &talentPanel;
+  auto& layout = root.AddComponent<HudLayout>();
+  layout.canvas = &canvas;
+  layout.ranking = ranking.GetComponent<engine::UiRect>();
+  layout.talentPanel = talentPanel.GetComponent<engine::UiRect>();
+
   group.SetActive(false);
   return gui;
 }
@@ -194,6 +213,12 @@ engine::ObjectTemplate OverheadBarTemplate() {
     auto& rect = bar.AddComponent<engine::UiRect>();
     rect.SetSize(Vec2(150.0f, 60.0f));
     CharacterHUD& hud = bar.AddComponent<CharacterHUD>();
+    engine::SpriteLibrary& sprites = w.System<engine::CanvasSystem>().Sprites();
+    // Drawn beneath the bar: the glow that tags a bot the player hit.
+    engine::UiImage& tag = engine::ui::CreateImage(w, bar, "Tag", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(142.0f, 26.0f)),
+                                                   Vec4(1.0f, 0.3f, 0.08f, 0.0f));
+    tag.SetSprite(sprites.RoundedRect(12));
+    tag.SetType(engine::ImageType::kSliced);
     hud.name = &HudLabel(w, bar, "Name", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 18.0f), Vec2(220.0f, 28.0f)), 22.0f,
                          engine::TextAlign::kCenter);
     const UiPlacement strip = Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(130.0f, 14.0f));
@@ -201,10 +226,29 @@ engine::ObjectTemplate OverheadBarTemplate() {
         FillBar(w, bar, "HP", strip, 6, Vec4(1.0f, 0.9f, 0.6f, 0.9f), Vec4(0.92f, 0.2f, 0.1f, 1.0f));
     hud.delayedHpFill = hpDelayed;
     hud.hpFill = hpFill;
+    // The hit flash over the bar, the player's marker, the burning flame and the ring of a
+    // fireball ready again: all clear until the bar's animator shows them.
+    engine::UiImage& flash = engine::ui::CreateImage(w, bar, "Flash", strip, Vec4(1.0f, 1.0f, 1.0f, 0.0f));
+    flash.SetSprite(sprites.RoundedRect(6));
+    flash.SetType(engine::ImageType::kSliced);
+    engine::UiImage& marker = engine::ui::CreateImage(w, bar, "Player Marker", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 40.0f), Vec2(16.0f)),
+                                                      Vec4(0.35f, 1.0f, 0.35f, 0.0f));
+    marker.SetSprite(sprites.Circle(16));
+    engine::UiImage& burn = engine::ui::CreateImage(w, bar, "Burn", Place(Vec2(0.5f), Vec2(0.5f), Vec2(-80.0f, -4.0f), Vec2(30.0f)),
+                                                    Vec4(1.0f, 1.0f, 1.0f, 0.0f));
+    burn.SetSprite(TalentIcons(w)[static_cast<size_t>(TalentButton::IconEntry(Talent::FIREBALL_DOT))]);
+    engine::UiImage& ready = engine::ui::CreateImage(w, bar, "Ready", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(150.0f, 34.0f)),
+                                                     Vec4(1.0f, 0.8f, 0.3f, 0.0f));
+    ready.SetSprite(sprites.Ring(64, 5));
+    for (engine::UiImage* shape : {&tag, &flash, &marker, &burn, &ready}) shape->SetBlocksInput(false);
     hud.hpText = &HudLabel(w, bar, "HP", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(130.0f, 16.0f)), 14.0f,
                            engine::TextAlign::kCenter);
     hud.damageText = &HudLabel(w, bar, "Damage", Place(Vec2(0.5f), Vec2(0.5f), Vec2(60.0f, 34.0f), Vec2(80.0f, 30.0f)),
                                26.0f, engine::TextAlign::kCenter);
+    hud.damageText->SetColor(Vec4(1.0f, 0.85f, 0.3f, 0.0f));
+    auto* library = w.FindSystem<engine::AnimationLibrary>();
+    if (!library) library = &w.AddSystem(std::make_unique<engine::AnimationLibrary>(w, ContentResources(w)));
+    hud.anim = &bar.AddComponent<engine::Animator>(library->Controller(kOverheadBarController));
     // The margins that keep a clamped bar inside the screen.
     hud.left = &engine::ui::CreateElement(w, bar, "Left", Place(Vec2(0.5f), Vec2(0.5f), Vec2(-80.0f, 0.0f), Vec2(1.0f)));
     hud.top = &engine::ui::CreateElement(w, bar, "Top", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 34.0f), Vec2(1.0f)));

@@ -4,9 +4,12 @@
 //   "Match Manager"  the MatchManager with every authored field: spawn points, the catalogue with
 //                    the game's templates, containers, the fireball, the trap, the game-over model
 //                    container, the match music on its audio source, the HUD's fade group
-//   "Match HUD"      a canvas with the GUIManager: the fade group holding the ranking (top left,
-//                    one row per character), the experience bar (top centre), the fireball
-//                    cooldown ring (bottom right) and the overhead bars
+//   "Match HUD"      a canvas with the GUIManager, its HudControls and HudLayout: the fade group
+//                    holding the ranking (top left, one row per character), the experience bar
+//                    (top centre), the fireball cooldown ring (bottom right), the joystick (bottom
+//                    left), the overhead bars, the talent panel with the top-talent strip
+//                    (content/talent_panel.h) and the pause button and panel
+//                    (content/pause_panel.h)
 //   the CameraManager on "Main Camera".
 
 #include "engine/core/scene.h"

@@ -26,4 +26,5 @@ void MusicToggle::DeActivate() {
   if (SoundManager* sound = SoundManager::instance.Get(); sound && sound->menuBgLoop)
     sound->menuBgLoop->SetVolume(0.0f);
   if (SettingsSaveData* settings = Settings()) settings->musicOn = false;
+  if (GUIManager* gui = GUIManager::instance.Get()) gui->MuteMusic();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "front_end/save_load_manager.h"
+#include "match_ui/gui_manager.h"
 
 void Toggle::OnPressed() {
   if (isActive) {
@@ -15,12 +16,14 @@ void Toggle::Activate() {
   isActive = true;
   if (button) button->transform.SetLocalPosition(engine::Vec3(-knobTravel, 0.0f, 0.0f));
   if (redButton) redButton->SetActive(false);
+  if (GUIManager* gui = GUIManager::instance.Get()) gui->isSettingsChanged = true;
 }
 
 void Toggle::DeActivate() {
   isActive = false;
   if (button) button->transform.SetLocalPosition(engine::Vec3(knobTravel, 0.0f, 0.0f));
   if (redButton) redButton->SetActive(true);
+  if (GUIManager* gui = GUIManager::instance.Get()) gui->isSettingsChanged = true;
 }
 
 SettingsSaveData* Toggle::Settings() {

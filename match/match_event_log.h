@@ -10,6 +10,7 @@
 //                ("fireball", "explosion", "burn", "lava")
 //   level_up     id, level, hp, maxHp
 //   talent       id, talent (the enumeration's name), count
+//   talent_offer id, choices (the three talents the talent panel offers, by the enumeration's name)
 //   death        id, killer (id or null), level; with the player's character as killer also
 //                xpCollected and goldCollected after the kill
 //   game_over    level, rating, ratingChange, xpEarned, goldEarned, accountLevel, accountXp, gold,

@@ -1,19 +1,25 @@
 #include "match_ui/gui_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/number_text.h"
 #include "engine/core/world.h"
 #include "engine/ui/label.h"
+#include "engine/ui/opacity_group.h"
 #include "engine/ui/ui_image.h"
+#include "front_end/master_manager.h"
 #include "front_end/save_load_manager.h"
+#include "front_end/sound_manager.h"
 #include "match/character_manager.h"
+#include "match/match_event_log.h"
 #include "match/match_manager.h"
 #include "match/player_manager.h"
 #include "match_ui/character_hud.h"
 #include "match_ui/ranking_item.h"
+#include "match_ui/talent_button.h"
 
 engine::Ref<GUIManager> GUIManager::instance;
 
@@ -41,11 +47,6 @@ RankingItem* GUIManager::RegisterRankingItem(CharacterManager* character) {
   row->UpdateName(character->name);
   row->UpdateScore(character->level);
   return row;
-}
-
-void GUIManager::TalentPicked(int32_t /*index*/) {
-  // The talent panel's entry point: the panel with its three offers is not built yet, so a choice
-  // made now has nothing to take.
 }
 
 void GUIManager::UpdateXpBarLevel(int32_t level) {
@@ -81,9 +82,118 @@ void GUIManager::OnFrame() {
   if (now != goal) delayed->SetFillAmount(engine::MoveTowards(now, goal, FrameTime() * xpFillSpeed));
 }
 
+// --- Talent panel ---
+
+namespace {
+
+// The player's character while it lives: nothing of the talent panel acts without one.
+PlayerManager* LivingPlayer() {
+  PlayerManager* player = PlayerManager::instance.Get();
+  return player && !player->isDead ? player : nullptr;
+}
+
+}  // namespace
+
+void GUIManager::OfferChoices(PlayerManager& player) {
+  for (const auto& button : talentButtons) {
+    if (button) button->Initialize();
+  }
+  if (MatchEventLog* events = MatchEventLog::Of(GetWorld())) {
+    MatchEventLog::Fields f;
+    f["id"] = events->IdOf(player);
+    MatchEventLog::Fields choices = MatchEventLog::Fields::array();
+    for (const auto& button : talentButtons) {
+      if (button) choices.push_back(TalentName(button->talent));
+    }
+    f["choices"] = std::move(choices);
+    events->Record("talent_offer", f);
+  }
+}
+
 void GUIManager::OpenTalentUI(int32_t level) {
-  if (PlayerManager* player = PlayerManager::instance.Get()) player->ResetAvailableTalents(level);
+  PlayerManager* player = LivingPlayer();
+  if (!player) return;
+  pickingPlayer = nullptr;
+  player->ResetAvailableTalents(level);
+  OfferChoices(*player);
   if (talentAnimator) talentAnimator->Play("TalentsAppear", 0, 0.0f);
+}
+
+bool GUIManager::IsPickInProgress() const {
+  const PlayerManager* picking = pickingPlayer.Get();
+  if (!picking || picking != PlayerManager::instance.Get() || picking->isDead) return false;
+  return !(MatchManager::instance && MatchManager::instance->isGameOver);
+}
+
+void GUIManager::TalentPicked(int32_t index) {
+  PlayerManager* player = LivingPlayer();
+  if (!player || player->talentsReady <= 0 || IsPickInProgress()) return;
+  if (index < 0 || index >= static_cast<int32_t>(talentButtons.size())) return;
+  TalentButton* button = talentButtons[static_cast<size_t>(index)].Get();
+  if (!button) return;
+  pickingPlayer = player;
+  button->Picked();
+  if (talentAnimator) {
+    if (player->talentsReady >= 2) talentAnimator->SetSpeed(2.0f);
+    talentAnimator->Play("Picked" + engine::IntToText(int64_t{index} + 1), 0, 0.0f);
+  }
+}
+
+void GUIManager::TalentAnimationOverFast() {
+  PlayerManager* player = LivingPlayer();
+  if (!player) return;
+  pickingPlayer = nullptr;
+  --player->talentsReady;
+  UpdateTalentCount();
+  if (player->talentsReady >= 1) {
+    if (talentAnimator) {
+      talentAnimator->SetSpeed(1.0f);
+      talentAnimator->Play("TalentsIdle", 0, 0.0f);
+    }
+    player->ResetAvailableTalents(player->level - player->talentsReady);
+    OfferChoices(*player);
+  }
+}
+
+void GUIManager::TalentAnimationOver() {
+  PlayerManager* player = LivingPlayer();
+  if (!player) return;
+  pickingPlayer = nullptr;
+  if (player->talentsReady > 0) OpenTalentUI(player->level - player->talentsReady);
+}
+
+void GUIManager::AutoTalentPicked() {
+  PlayerManager* player = LivingPlayer();
+  if (!player || IsPickInProgress()) return;
+  std::vector<Talent> candidates;
+  for (const auto& button : talentButtons) {
+    if (button) candidates.push_back(button->talent);
+  }
+  const auto offered = [&candidates](Talent t) {
+    return std::find(candidates.begin(), candidates.end(), t) != candidates.end();
+  };
+  while (player->talentsReady > 0) {
+    --player->talentsReady;
+    if (candidates.empty()) {
+      player->ResetAvailableTalents(player->level - player->talentsReady);
+      for (size_t i = 0; i < talentButtons.size(); ++i)
+        candidates.push_back(static_cast<Talent>(player->GetRandomTalentIndex()));
+    }
+    Talent chosen;
+    if (offered(Talent::FIREBALL_MULTICAST)) {
+      chosen = Talent::FIREBALL_MULTICAST;
+    } else if (offered(Talent::FIREBALL_BOUNCE) && player->TalentCount(Talent::FIREBALL_BOUNCE) < 2) {
+      chosen = Talent::FIREBALL_BOUNCE;
+    } else if (offered(Talent::FIREBALL_EXPLOSION)) {
+      chosen = Talent::FIREBALL_EXPLOSION;
+    } else {
+      chosen = candidates[GetWorld().GetRandom().Index(candidates.size())];
+    }
+    player->GainTalent(chosen);
+    candidates.clear();
+  }
+  pickingPlayer = nullptr;
+  if (talentAnimator) talentAnimator->Play("Picked4", 0, 0.0f);
 }
 
 void GUIManager::UpdateTalentCount() {
@@ -105,7 +215,61 @@ void GUIManager::UpdateTopTalent(Talent talent) {
   }
 }
 
-void GUIManager::UnMuteMusic() {}
+// --- Pause panel ---
+
+bool GUIManager::IsPauseOpen() const { return pausePanel && pausePanel->ActiveSelf(); }
+
+void GUIManager::OnPausePressed() {
+  if (pausePanel) pausePanel->SetActive(true);
+}
+
+void GUIManager::OnPauseMenuNoPressed() {
+  if (isSettingsChanged) {
+    isSettingsChanged = false;
+    if (SaveLoadManager* save = SaveLoadManager::instance.Get()) save->SaveSettingsData();
+  }
+  if (pausePanel) pausePanel->SetActive(false);
+}
+
+void GUIManager::OnPauseMenuYesPressed() {
+  if (MatchManager::instance && MatchManager::instance->canvasGroup)
+    MatchManager::instance->canvasGroup->SetOpacity(0.0f);
+  if (isSettingsChanged) {
+    isSettingsChanged = false;
+    if (SaveLoadManager* save = SaveLoadManager::instance.Get()) save->SaveSettingsData();
+  }
+  if (pausePanel) pausePanel->SetActive(false);
+  if (MasterManager* master = MasterManager::instance.Get()) master->StartMainMenu();
+}
+
+void GUIManager::TogglePause() {
+  if (IsPauseOpen()) {
+    OnPauseMenuNoPressed();
+  } else {
+    OnPausePressed();
+  }
+}
+
+// --- Sound ---
+
+// The fades are this controller's routines, so they end with the game scene.
+void GUIManager::MuteMusic() {
+  SoundManager* sound = SoundManager::instance.Get();
+  if (sound && MatchManager::instance) StartRoutine(sound->FadeOutGameBgLoop(MatchManager::instance->audioSource));
+}
+
+void GUIManager::UnMuteMusic() {
+  SoundManager* sound = SoundManager::instance.Get();
+  if (sound && MatchManager::instance) StartRoutine(sound->FadeInGameBgLoop(MatchManager::instance->audioSource));
+}
+
+void GUIManager::PlayButtonSound() {
+  if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayButtonSound();
+}
+
+void GUIManager::PlayLevelUpSound() {
+  if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayLevelUpSound();
+}
 
 void GUIManager::MuteSound() {
   if (!MatchManager::instance) return;

@@ -2,9 +2,18 @@
 // GUIManager: the controller of the match HUD. It makes every character's overhead bar and ranking
 // row, animates the player's experience bar, runs the talent panel and the pause panel, passes
 // muting on to the characters and the music, and shows the game-over screen.
-// (The talent panel's buttons, the pause panel, the music fades and the game-over screen join it
-// with the match interface; what is here is what the match itself calls.)
+//
+// Talent panel. The player's character counts its pending picks (talentsReady) and opens the panel
+// at the first; each pick plays "Picked1" to "Picked3" on talentAnimator, whose first event
+// (TalentAnimationOverFast) takes the pick off the count and, while picks remain, shows new choices
+// at once, and whose last event (TalentAnimationOver) reopens the panel for a pick earned while it
+// was closing. From a pick until its first event (or until the panel reopens, or the player's
+// character dies) further picks are refused, so two quick presses take one talent. Nothing of the
+// panel acts without a living player's character.
+//
+// Pause panel. It does not stop the match; it holds the sound switches and the way back to the menu.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +31,9 @@ class UiImage;
 
 class CharacterHUD;
 class CharacterManager;
+class PlayerManager;
 class RankingItem;
+class TalentButton;
 
 class GUIManager : public engine::Component {
  public:
@@ -41,6 +52,13 @@ class GUIManager : public engine::Component {
   engine::Ref<engine::Animator> talentAnimator;
   engine::Ref<engine::Label> talentCountText;
   std::vector<engine::Ref<engine::Label>> topTalentTexts;  // indexed by Talent value, 0 to 9
+  std::array<engine::Ref<TalentButton>, 3> talentButtons;  // the panel's choices, left to right
+  engine::Ref<engine::GameObject> pausePanel;
+
+  // A sound or music switch changed while this HUD existed; the pause panel saves the settings then.
+  bool isSettingsChanged = false;
+  // The character whose pick is in progress; none when no pick is.
+  engine::Ref<PlayerManager> pickingPlayer;
 
   // --- experience bar ---
   float xpFillSpeed = 0.0f;  // bar lengths per second
@@ -58,10 +76,32 @@ class GUIManager : public engine::Component {
   void OpenTalentUI(int32_t level);
   void UpdateTalentCount();
   void UpdateTopTalent(Talent talent);
-  // The talent panel's entry for a choice made off the panel (a gamepad's West, South or East, or
-  // the keys 1 to 3): `index` 0 to 2 is the offered talent taken.
+  // Takes choice `index` (0 to 2) of the panel: its buttons, the keys 1 to 3 and the gamepad's
+  // West, South and East come here. Ignored with no pick pending or while a pick is in progress.
   void TalentPicked(int32_t index);
+  // Makes every pending pick at once by a fixed preference (multicast, bounce while taken fewer
+  // than twice, explosion, else a random choice), then plays "Picked4".
+  void AutoTalentPicked();
+  // The "Picked" animations' first and last events (through the panel's TalentManager).
+  void TalentAnimationOverFast();
+  void TalentAnimationOver();
+  // A talent pick that has not reached its animation's first event yet.
+  bool IsPickInProgress() const;
+  // Draws three new choices on the buttons from the refilled pool and journals the offer.
+  void OfferChoices(PlayerManager& player);
+
+  // The pause panel: open it; stay (saving changed settings); leave for the main menu.
+  void OnPausePressed();
+  void OnPauseMenuNoPressed();
+  void OnPauseMenuYesPressed();
+  bool IsPauseOpen() const;
+  // Escape or the gamepad's Start: opens the pause panel, or closes it as staying would.
+  void TogglePause();
+
+  void MuteMusic();
   void UnMuteMusic();
+  void PlayButtonSound();
+  void PlayLevelUpSound();
   // Mute or unmute every character's sounds, in the match's list order.
   void MuteSound();
   void UnMuteSound();

@@ -71,15 +71,22 @@ void Joystick::FireballPressed() {
   if (PlayerManager* player = PlayerManager::instance.Get()) player->Shoot();
 }
 
-void Joystick::PickTalent1() {
-  if (GUIManager* gui = GUIManager::instance.Get()) gui->TalentPicked(0);
+namespace {
+
+// A choice reaches the talent panel only for a living player's character, and not from under the
+// pause panel, whose own buttons the gamepad's South and the keys press then.
+void PickTalent(int32_t index) {
+  const PlayerManager* player = PlayerManager::instance.Get();
+  GUIManager* gui = GUIManager::instance.Get();
+  if (!player || player->isDead || !gui || gui->IsPauseOpen()) return;
+  gui->TalentPicked(index);
 }
-void Joystick::PickTalent2() {
-  if (GUIManager* gui = GUIManager::instance.Get()) gui->TalentPicked(1);
-}
-void Joystick::PickTalent3() {
-  if (GUIManager* gui = GUIManager::instance.Get()) gui->TalentPicked(2);
-}
+
+}  // namespace
+
+void Joystick::PickTalent1() { PickTalent(0); }
+void Joystick::PickTalent2() { PickTalent(1); }
+void Joystick::PickTalent3() { PickTalent(2); }
 
 void Joystick::OnFrame() {
   const engine::InputSystem& input = GetWorld().System<engine::InputSystem>();

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
+#include "match_ui/ranking_item.h"
 #include "tests/match/match_fixture.h"
 
 namespace {
@@ -88,4 +89,84 @@ TEST_F(OverheadBar, TheLastBotHitStaysOnTheScreen) {
   PlayerManager::instance->lastEnemyHit = nullptr;
   Frames(1);
   EXPECT_LT(bar->Object().transform.Position().x, 0.0f);
+}
+
+TEST_F(OverheadBar, TheClampHoldsEachMarginWhereverTheBotIsOutOfView) {
+  PlayerManager::instance->lastEnemyHit = bot;
+  const engine::Vec3 home = bot->Object().transform.Position();
+  struct Case {
+    const char* where;
+    engine::Vec3 at;
+    float x, y;  // < 0: that coordinate follows the bot inside the screen
+  } const cases[] = {
+      {"far left", {-200.0f, 0.0f, home.z}, 80.0f, -1.0f},
+      {"far right", {200.0f, 0.0f, home.z}, 1280.0f - 80.0f, -1.0f},
+      {"far ahead, off the top", {home.x, 0.0f, 90.0f}, -1.0f, 720.0f - 30.0f},
+      {"just below the view", {home.x, 0.0f, -13.0f}, -1.0f, 10.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    bot->Object().transform.SetPosition(c.at);
+    if (bot->rigidbody) bot->rigidbody->MovePosition(c.at);
+    Frames(2);
+    const engine::Vec3 p = bar->Object().transform.Position();
+    if (c.x >= 0.0f) {
+      EXPECT_NEAR(p.x, c.x, 1e-3f);
+    }
+    if (c.y >= 0.0f) {
+      EXPECT_NEAR(p.y, c.y, 1e-3f);
+    }
+    EXPECT_GE(p.x, 80.0f - 1e-3f);
+    EXPECT_LE(p.x, 1200.0f + 1e-3f);
+    EXPECT_GE(p.y, 10.0f - 1e-3f);
+    EXPECT_LE(p.y, 690.0f + 1e-3f);
+  }
+}
+
+TEST_F(OverheadBar, HitsCloseTogetherShowAsOneSummedDamageNumber) {
+  bar->damageText = &world->CreateObject("damage", &bar->Object()).AddComponent<engine::Label>();
+  bot->characterHUD = bar;
+  bot->currentHp = 1000.0f;
+  bot->bonusHp = 1000;
+  PlayerManager& player = *PlayerManager::instance;
+  struct Case {
+    const char* what;
+    std::vector<float> gaps;  // seconds before each hit of 5 (10 taken, doubled)
+    const char* shown;
+  } const cases[] = {
+      {"a lone hit", {0.0f}, "10"},
+      {"three hits within a tenth of a second each", {0.0f, 0.05f, 0.05f}, "30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bar->damageText->SetText("");
+    for (float gap : c.gaps) {
+      Seconds(gap);
+      bot->TakeDamage(5.0f, &player);
+    }
+    EXPECT_EQ(bar->damageText->Text(), "") << "nothing shows while the burst goes on";
+    Seconds(0.2f);
+    EXPECT_EQ(bar->damageText->Text(), c.shown);
+    Seconds(0.5f);
+  }
+}
+
+TEST_F(OverheadBar, RankingRowsShowLevelsFromOneAndMoveToTheirRank) {
+  // A bot's level rise past the others moves its row up through the match.
+  RankingItem& row = *bot->rankingItem;
+  for (int i = 0; i < 5; ++i) bot->LevelUp();
+  EXPECT_EQ(row.levelText->Text(), std::to_string(bot->level + 1));
+  EXPECT_EQ(row.index, 0);
+  EXPECT_EQ(row.Object().Parent()->Children().front().get(), &row.Object()) << "the top row";
+  // The player's row is the green one.
+  RankingItem& mine = *PlayerManager::instance->rankingItem;
+  EXPECT_EQ(mine.nameText->Color(), engine::Vec4(0.0f, 1.0f, 0.0f, 1.0f));
+
+  mine.UpdateScore(0);
+  EXPECT_EQ(mine.levelText->Text(), "1");
+  mine.UpdateScore(6);
+  EXPECT_EQ(mine.levelText->Text(), "7");
+  mine.UpdatePosition(0);
+  EXPECT_EQ(mine.index, 0);
+  EXPECT_EQ(mine.Object().Parent()->Children().front().get(), &mine.Object()) << "moved to the top";
 }

@@ -1,0 +1,26 @@
+#include "content/hud_layout.h"
+
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+
+namespace content {
+
+void HudLayout::Apply() {
+  engine::Canvas* root = canvas.Get();
+  if (!root) return;
+  const engine::Vec2 screen = GetWorld().System<engine::Screen>().Size();
+  if (screen.x <= 0.0f || screen.y <= 0.0f) return;
+  const bool narrow = screen.x / screen.y < kMinWidth / 1080.0f;
+  root->SetReferenceResolution(engine::Vec2(narrow ? kMinWidth : 1920.0f, 1080.0f));
+  root->SetMatchWidthOrHeight(narrow ? 0.0f : 1.0f);
+  const float visibleWidth = screen.x / root->ScaleFactor();
+  if (engine::UiRect* rows = ranking.Get())
+    rows->SetAnchoredPosition(engine::Vec2(24.0f, visibleWidth < kRankingBesideBarWidth ? -140.0f : -24.0f));
+  if (engine::UiRect* panel = talentPanel.Get())
+    panel->SetAnchoredPosition(
+        engine::Vec2(0.0f, visibleWidth < kPanelBetweenControlsWidth ? 300.0f : 24.0f));
+}
+
+}  // namespace content

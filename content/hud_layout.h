@@ -1,0 +1,38 @@
+#pragma once
+// HudLayout: keeps the match HUD readable on any window shape. The HUD is designed at 1920 × 1080
+// and normally keeps that height on screen; a window narrower than kMinWidth reference pixels
+// across (a tall phone) is matched by width instead, so nothing leaves the sides. Where the
+// visible width is short, the ranking moves down under the experience bar and the talent panel
+// rises above the joystick and the cast button.
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class Canvas;
+class UiRect;
+}  // namespace engine
+
+namespace content {
+
+class HudLayout : public engine::Component {
+ public:
+  // The narrowest visible width, in reference pixels.
+  static constexpr float kMinWidth = 1150.0f;
+  // Below these visible widths the ranking and the experience bar, and the talent panel and the
+  // corner controls, would overlap.
+  static constexpr float kRankingBesideBarWidth = 1500.0f;
+  static constexpr float kPanelBetweenControlsWidth = 1400.0f;
+
+  engine::Ref<engine::Canvas> canvas;
+  engine::Ref<engine::UiRect> ranking;
+  engine::Ref<engine::UiRect> talentPanel;
+
+  // Applies the layout for the current screen size.
+  void Apply();
+
+  void OnStart() override { Apply(); }
+  void OnFrame() override { Apply(); }
+};
+
+}  // namespace content

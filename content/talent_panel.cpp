@@ -1,0 +1,184 @@
+#include "content/talent_panel.h"
+
+#include <memory>
+#include <string>
+
+#include "content/arena_builder.h"
+#include "content/pause_panel.h"
+#include "content/talent_icons.h"
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/number_text.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/label.h"
+#include "engine/ui/opacity_group.h"
+#include "engine/ui/sprite_library.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/vertical_list.h"
+#include "front_end/text_language_setter.h"
+#include "match/talent.h"
+#include "match_ui/gui_manager.h"
+#include "match_ui/talent_button.h"
+#include "match_ui/talent_manager.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using engine::UiPlacement;
+using engine::Vec2;
+using engine::Vec4;
+using engine::World;
+
+const Vec4 kPanelBack{0.1f, 0.05f, 0.04f, 0.82f};
+const Vec4 kCardFace{0.32f, 0.12f, 0.06f, 1.0f};
+const Vec4 kText{1.0f, 0.93f, 0.8f, 1.0f};
+const Vec4 kOutline{0.2f, 0.06f, 0.02f, 1.0f};
+const Vec4 kGold{1.0f, 0.78f, 0.3f, 1.0f};
+
+constexpr Vec2 kPanelSize{780.0f, 360.0f};
+constexpr Vec2 kCardSize{236.0f, 210.0f};
+
+engine::Label& Text(World& w, GameObject& parent, const char* name, const UiPlacement& at, float size,
+                    engine::TextAlign align = engine::TextAlign::kCenter) {
+  engine::Label& label = engine::ui::CreateLabel(w, parent, name, at, "", size);
+  label.SetColor(kText);
+  label.SetOutline(2, kOutline);
+  label.SetAlignment(align);
+  label.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
+  return label;
+}
+
+// A label whose text comes from the language table when the scene starts.
+engine::Label& Localised(World& w, GameObject& parent, const char* name, const char* key,
+                         const UiPlacement& at, float size,
+                         engine::TextAlign align = engine::TextAlign::kCenter) {
+  engine::Label& label = Text(w, parent, name, at, size, align);
+  label.Object().AddComponent<TextLanguageSetter>(key);
+  return label;
+}
+
+void Rounded(World& w, engine::UiImage& image, int radius) {
+  image.SetSprite(w.System<engine::CanvasSystem>().Sprites().RoundedRect(radius));
+  image.SetType(engine::ImageType::kSliced);
+}
+
+TalentButton& Card(World& w, GameObject& panel, GUIManager& gui, int index) {
+  const float x = (static_cast<float>(index) - 1.0f) * (kCardSize.x + 16.0f);
+  engine::Button& button =
+      engine::ui::CreateButton(w, panel, "Card " + engine::IntToText(index + 1),
+                               {Vec2(0.5f), Vec2(0.5f), Vec2(x, 8.0f), kCardSize}, "", kCardFace);
+  if (auto* face = button.Object().GetComponent<engine::UiImage>()) Rounded(w, *face, 18);
+  button.Tints().focused = Vec4(1.9f, 1.6f, 1.0f, 1.0f);  // the gamepad's and the keyboard's focus
+  engine::Ref<GUIManager> ref(gui);
+  button.SetOnClick([ref, index] {
+    if (GUIManager* g = ref.Get()) {
+      g->PlayButtonSound();
+      g->TalentPicked(index);
+    }
+  });
+  GameObject& card = button.Object();
+
+  TalentButton& talent = card.AddComponent<TalentButton>();
+  engine::UiImage& icon = engine::ui::CreateImage(
+      w, card, "Icon", {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -18.0f), Vec2(112.0f)});
+  icon.SetBlocksInput(false);
+  talent.icon = &icon;
+  talent.sprites = TalentIcons(w);
+  icon.SetSprite(talent.sprites.front());
+  // Two lines for the longest names ("Tamaño de bola de fuego").
+  talent.talentName = &Text(
+      w, card, "Name", {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 10.0f), Vec2(226.0f, 68.0f)}, 27.0f);
+  talent.talentName->SetWraps(true);
+
+  // The key that takes this card.
+  engine::UiImage& badge = engine::ui::CreateImage(
+      w, card, "Key", {Vec2(0.0f, 1.0f), Vec2(0.5f), Vec2(10.0f, -10.0f), Vec2(44.0f)}, kGold);
+  badge.SetSprite(w.System<engine::CanvasSystem>().Sprites().Circle(44));
+  badge.SetBlocksInput(false);
+  engine::Label& key =
+      Text(w, badge.Object(), "Digit", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(44.0f)}, 28.0f);
+  key.SetText(engine::IntToText(index + 1));
+  key.SetColor(Vec4(0.2f, 0.07f, 0.03f, 1.0f));
+  key.SetOutline(0, kOutline);
+  return talent;
+}
+
+void TopTalentStrip(World& w, GameObject& hudGroup, GUIManager& gui) {
+  GameObject& strip = engine::ui::CreateElement(
+      w, hudGroup, "Top Talents",
+      {Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(-28.0f, -124.0f), Vec2(72.0f, 760.0f)});
+  auto& list = strip.AddComponent<engine::VerticalList>();
+  list.SetSpacing(6.0f);
+  const std::vector<engine::UiSprite>& icons = TalentIcons(w);
+  for (int t = 0; t < static_cast<int>(Talent::FIREBALL_SPEED); ++t) {
+    engine::UiImage& slot =
+        engine::ui::CreateImage(w, strip, std::string(TalentName(static_cast<Talent>(t))),
+                                {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(68.0f)}, kPanelBack);
+    Rounded(w, slot, 14);
+    engine::UiImage& icon =
+        engine::ui::CreateImage(w, slot.Object(), "Icon", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(60.0f)});
+    // The cards' table, so that slot and card show a talent alike.
+    icon.SetSprite(icons[static_cast<size_t>(TalentButton::IconEntry(static_cast<Talent>(t)))]);
+    engine::Label& count = Text(w, slot.Object(), "Count",
+                                {Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(2.0f, -4.0f), Vec2(60.0f, 34.0f)},
+                                30.0f, engine::TextAlign::kRight);
+    count.SetColor(kGold);
+    gui.topTalentTexts.push_back(&count);
+    slot.Object().SetActive(false);
+  }
+}
+
+}  // namespace
+
+GameObject& BuildTalentPanel(World& w, GameObject& hudGroup, GUIManager& gui) {
+  GameObject& panel = engine::ui::CreateElement(
+      w, hudGroup, "Talent Panel", {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 24.0f), kPanelSize});
+  auto& group = panel.AddComponent<engine::OpacityGroup>();
+  group.SetOpacity(0.0f);
+  engine::UiImage& back =
+      engine::ui::CreateImage(w, panel, "Back", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), kPanelSize}, kPanelBack);
+  Rounded(w, back, 24);
+  back.Object().GetComponent<engine::UiRect>()->StretchToParent();
+
+  Localised(w, panel, "Title", "choose_talent",
+            {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -8.0f), Vec2(700.0f, 52.0f)}, 38.0f)
+      .SetColor(kGold);
+  for (int i = 0; i < 3; ++i) gui.talentButtons[static_cast<size_t>(i)] = &Card(w, panel, gui, i);
+
+  // Along the bottom: the picks still to make on the left, the automatic pick on the right.
+  Localised(w, panel, "Picks Left", "picks_left",
+            {Vec2(0.0f, 0.0f), Vec2(0.0f, 0.0f), Vec2(28.0f, 10.0f), Vec2(250.0f, 44.0f)}, 28.0f,
+            engine::TextAlign::kLeft);
+  engine::Label& count =
+      Text(w, panel, "Count", {Vec2(0.0f, 0.0f), Vec2(0.0f, 0.0f), Vec2(280.0f, 10.0f), Vec2(70.0f, 44.0f)},
+           34.0f, engine::TextAlign::kLeft);
+  count.SetColor(kGold);
+  count.SetText("0");
+  gui.talentCountText = &count;
+  engine::Button& autoPick = engine::ui::CreateButton(
+      w, panel, "Auto Pick", {Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(-24.0f, 10.0f), Vec2(240.0f, 46.0f)},
+      "", Vec4(0.85f, 0.45f, 0.15f, 1.0f));
+  autoPick.Tints().focused = Vec4(1.5f, 1.35f, 1.0f, 1.0f);
+  BindWithSound(autoPick, gui, &GUIManager::AutoTalentPicked);
+  if (auto* caption = autoPick.Object().GetComponentInChildren<engine::Label>()) {
+    caption->SetFontSize(28.0f);
+    caption->Object().AddComponent<TextLanguageSetter>("auto_pick");
+  }
+
+  auto* library = w.FindSystem<engine::AnimationLibrary>();
+  if (!library) library = &w.AddSystem(std::make_unique<engine::AnimationLibrary>(w, ContentResources(w)));
+  gui.talentAnimator = &panel.AddComponent<engine::Animator>(library->Controller(kTalentPanelController));
+  panel.AddComponent<TalentManager>();
+
+  TopTalentStrip(w, hudGroup, gui);
+  return panel;
+}
+
+}  // namespace content
