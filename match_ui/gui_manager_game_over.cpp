@@ -60,6 +60,7 @@ void FadeMenuLoop(bool in) {
 void GUIManager::OnGameOver(int32_t originalLevel, int32_t originalXp, int32_t originalGold,
                             int32_t originalRating, int32_t xpEarned, int32_t goldEarned,
                             int32_t ratingEarned) {
+  MuteMusic();
   if (MusicOn()) FadeMenuLoop(true);
   rewardedGoldAmount = std::max(1000, goldEarned);
   rewardedXpAmount = std::max(100, xpEarned);
@@ -207,6 +208,12 @@ void GUIManager::AdRewardCollected() {
 }
 
 void GUIManager::OnMenuPressed() {
+  // A switch changed on the pause panel before the player died is kept: leaving from here would
+  // otherwise never save it.
+  if (isSettingsChanged) {
+    isSettingsChanged = false;
+    if (SaveLoadManager* save = SaveLoadManager::instance.Get()) save->SaveSettingsData();
+  }
   if (MasterManager* master = MasterManager::instance.Get()) master->StartMainMenu();
 }
 

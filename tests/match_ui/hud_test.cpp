@@ -134,6 +134,18 @@ class PauseArena : public test::TalentArena {
 
 }  // namespace
 
+// A switch changed on the pause panel, and the match left through the game-over screen's menu
+// button (the player died with the panel open): the change is saved on the way out.
+TEST_F(PauseArena, TheGameOverMenuButtonSavesASwitchChangedOnThePausePanel) {
+  ASSERT_FALSE(StoredMusicOn());
+  gui->OnPausePressed();
+  SaveLoadManager::instance->settingsSaveData.musicOn = true;
+  gui->isSettingsChanged = true;  // what pressing a switch does
+  gui->OnMenuPressed();
+  EXPECT_TRUE(StoredMusicOn());
+  EXPECT_FALSE(gui->isSettingsChanged);
+}
+
 TEST_F(PauseArena, ThePanelLeavesTheMatchRunningAndSavesTheSettingsOnlyWhenASwitchChangedThem) {
   struct Case {
     const char* what;
