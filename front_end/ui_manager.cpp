@@ -26,6 +26,7 @@
 #include "front_end/sound_manager.h"
 #include "match/helper.h"
 #include "match/match_vocabulary.h"
+#include "match_ui/talent_button.h"
 #include "services/service_settings.h"
 
 engine::Ref<UIManager> UIManager::instance;
@@ -259,7 +260,7 @@ void UIManager::UpdateItemButton() {
     LanguageManager* languages = LanguageManager::instance.Get();
     std::string first;
     if (w.talent1 != Talent::NONE) {
-      first = "+";
+      first = "+" + TalentButton::GetTalentName(w.talent1);
     } else if (w.maxHpPercentage > 0 && languages) {
       first = "+" + LanguageManager::Format(languages->GetString("talent_maxHp"), w.maxHpPercentage);
     } else if (w.bonusGoldPercentage > 0 && languages) {
@@ -269,7 +270,7 @@ void UIManager::UpdateItemButton() {
     SetText(talentTexts[0], first);
     std::string second;
     if (w.talent2 != Talent::NONE) {
-      second = "+";
+      second = "+" + TalentButton::GetTalentName(w.talent2);
       hasStat = true;
     }
     SetText(talentTexts[1], second);

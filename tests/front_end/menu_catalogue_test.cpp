@@ -159,12 +159,14 @@ TEST_F(MenuCatalogue, WeaponBonusLinesAndTheLayoutTheyChoose) {
     int32_t maxHp;
     int32_t bonusGold;
     const char* first;  // nullptr: the layout without stats
+    const char* second;
   };
   const Case cases[] = {
-      {"health before gold", Talent::NONE, Talent::NONE, 20, 10, "+20% Max Health"},
-      {"gold alone", Talent::NONE, Talent::NONE, 0, 25, "+25% Bonus Gold"},
-      {"nothing at all", Talent::NONE, Talent::NONE, 0, 0, nullptr},
-      {"a second talent alone", Talent::NONE, Talent::FIREBALL_DOT, 0, 0, ""},
+      {"health before gold", Talent::NONE, Talent::NONE, 20, 10, "+20% Max Health", ""},
+      {"gold alone", Talent::NONE, Talent::NONE, 0, 25, "+25% Bonus Gold", ""},
+      {"nothing at all", Talent::NONE, Talent::NONE, 0, 0, nullptr, ""},
+      {"a second talent alone", Talent::NONE, Talent::FIREBALL_DOT, 0, 0, "", "+Burn"},
+      {"talents by their names", Talent::FIREBALL_DOT, Talent::MOVEMENT_SPEED, 20, 0, "+Burn", "+Move Speed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,7 +187,7 @@ TEST_F(MenuCatalogue, WeaponBonusLinesAndTheLayoutTheyChoose) {
     if (stats) {
       EXPECT_EQ(ui.talentTexts[0]->Text(), c.first);
     }
-    EXPECT_EQ(ui.talentTexts[1]->Text().empty(), c.talent2 == Talent::NONE);
+    EXPECT_EQ(ui.talentTexts[1]->Text(), c.second);
   }
 }
 
