@@ -262,6 +262,17 @@ void ParticleSystem::Simulate(float dt) {
   hasPreviousEmitter_ = true;
 }
 
+void ParticleSystem::AdvanceWithoutParticles(float dt) {
+  if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+  particles_.clear();
+  if (fadingOut_) stoppedFor_ += dt;
+  if (!emitting_) return;
+  playTime_ += dt;
+  const double duration = std::max(1e-4, static_cast<double>(definition_.duration));
+  const double delay = std::max(0.0, static_cast<double>(definition_.startDelay));
+  if (!definition_.looping && playTime_ - delay >= duration) emitting_ = false;
+}
+
 void ParticleSystem::OnCreate() {
   seed_ = GetWorld().EffectsRandom().NextU32();
   random_.Seed(seed_);
@@ -293,7 +304,12 @@ void ParticleSystems::OnAnimate() {
   const size_t count = systems_.size();
   for (size_t i = 0; i < count && i < systems_.size(); ++i) {
     ParticleSystem* s = systems_[i];
-    if (s->IsPlaying() && s->IsActiveAndEnabled()) s->Simulate(dt);
+    if (!s->IsPlaying() || !s->IsActiveAndEnabled()) continue;
+    if (makesParticles_) {
+      s->Simulate(dt);
+    } else {
+      s->AdvanceWithoutParticles(dt);
+    }
   }
 }
 

@@ -125,6 +125,9 @@ class ParticleSystem : public Component {
 
   // Advances by `dt` seconds of game time: ages and moves particles, emits new ones.
   void Simulate(float dt);
+  // Advances playback by `dt` as Simulate does (the loop, the start delay, a non-looping system's
+  // end, a stop's fade) with no particles made or moved: for runs that draw nothing.
+  void AdvanceWithoutParticles(float dt);
 
   uint32_t Seed() const { return seed_; }
 
@@ -160,17 +163,23 @@ class ParticleSystem : public Component {
   Vec3 gravity_{0.0f};  // in the space particles live in
 };
 
-// Steps every playing ParticleSystem in step 5 of the frame.
+// Steps every playing ParticleSystem in step 5 of the frame. In a run where nothing is drawn
+// (headless), SetMakesParticles(false) keeps every system's playback going without particles:
+// nothing the game decides on depends on them, and their random draws come from the effects'
+// own stream.
 class ParticleSystems : public WorldSystem {
  public:
   using WorldSystem::WorldSystem;
   void Register(ParticleSystem& system);
   void Unregister(ParticleSystem& system);
   const std::vector<ParticleSystem*>& All() const { return systems_; }
+  void SetMakesParticles(bool makes) { makesParticles_ = makes; }
+  bool MakesParticles() const { return makesParticles_; }
   void OnAnimate() override;
 
  private:
   std::vector<ParticleSystem*> systems_;
+  bool makesParticles_ = true;
 };
 
 }  // namespace engine

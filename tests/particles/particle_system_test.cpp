@@ -397,3 +397,33 @@ TEST(ParticleSystemTest, PlayWhileEmittingDoesNotRestart) {
 }
 
 }  // namespace
+
+// A run that draws nothing keeps every system's clock as a drawn run does, with no particles: the
+// loop wraps, the start delay holds, a one-shot ends at its duration.
+TEST(ParticleSystemTest, WithoutParticlesPlaybackKeepsItsClock) {
+  for (bool makes : {true, false}) {
+    SCOPED_TRACE(makes ? "with particles" : "without particles");
+    Scene s;
+    s.world.System<engine::ParticleSystems>().SetMakesParticles(makes);
+    ParticleSystemDefinition loop = Still();
+    loop.duration = 1.5f;
+    loop.startDelay = 0.5f;
+    loop.emissionRate = 10.0f;
+    ParticleSystemDefinition once = Still();
+    once.duration = 0.5f;
+    once.looping = false;
+    once.bursts = {{0.0f, 3}};
+    ParticleSystem& looping = s.Add(loop);
+    ParticleSystem& oneShot = s.Add(once);
+    s.Run(0.4, 60.0f);
+    EXPECT_EQ(looping.Time(), 0.0f);
+    EXPECT_TRUE(oneShot.IsEmitting());
+    s.Run(0.6, 60.0f);
+    EXPECT_FALSE(oneShot.IsEmitting());
+    EXPECT_EQ(oneShot.Time(), 0.5f);
+    s.Run(1.5, 60.0f);  // 2.5 s: 2 s past the delay, into the second loop
+    EXPECT_NEAR(looping.Time(), 0.5f, 1e-3f);
+    EXPECT_TRUE(looping.IsEmitting());
+    EXPECT_EQ(looping.AliveCount() == 0, !makes);
+  }
+}
