@@ -23,6 +23,7 @@
 #include "engine/input/input_system.h"
 #include "engine/nav/navigation.h"
 #include "engine/platform/platform.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/render/window.h"
@@ -186,7 +187,10 @@ int RunWorld(engine::World& world, const Options& options) {
     if (auto* local = dynamic_cast<LocalAdvertising*>(&world.System<AdvertisingSystem>().Ads())) local->SetLoadsFail(true);
   }
   // Nothing draws a headless run's canvas: it is laid out (game code reads it) but builds no geometry.
-  if (options.headless) world.System<engine::CanvasSystem>().SetBuildsGeometry(false);
+  if (options.headless) {
+    world.System<engine::CanvasSystem>().SetBuildsGeometry(false);
+    world.System<engine::ParticleSystems>().SetMakesParticles(false);
+  }
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
     engine::WindowOptions windowOptions;

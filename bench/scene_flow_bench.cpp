@@ -18,6 +18,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/canvas_system.h"
 #include "front_end/master_manager.h"
 #include "front_end/ui_manager.h"
@@ -59,6 +60,7 @@ void BM_MenuToArenaAndBack(benchmark::State& state) {
   config.dataDir = data.Path();
   world.AddSystem(std::make_unique<engine::Platform>(world, config));
   world.System<engine::CanvasSystem>().SetBuildsGeometry(false);  // as a headless run has it
+  world.System<engine::ParticleSystems>().SetMakesParticles(false);
   content::RegisterMasterScene(world);
   content::RegisterMatchScenes(world);
   world.RegisterScene(SceneNames::kMainMenu, [](engine::World& w) {
