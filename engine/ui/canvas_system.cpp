@@ -173,7 +173,8 @@ Selectable* CanvasSystem::SelectableAt(Vec2 pixels) const {
 
 void CanvasSystem::OnRender() {
   drawList_.Clear();
-  Walk(buildsGeometry_);
+  if (!buildsGeometry_) return;
+  Walk(true);
   SDL_GLContext context = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GL_GetCurrentContext() : nullptr;
   if (!context) return;
   if (renderer_ && rendererContext_ != context) {
@@ -301,6 +302,8 @@ void CanvasSystem::MoveFocus(int step) {
 void CanvasSystem::NavigateFocus(Vec2 direction) {
   if (InputField* field = editing_.Get(); field && field->IsEditing()) return;
   if (glm::dot(direction, direction) <= 0.0f) return;
+  // Without step 7's layout (nothing drawn) the reachable controls are found now.
+  if (!buildsGeometry_) Walk(false);
   MoveFocusToward(glm::normalize(direction));
 }
 

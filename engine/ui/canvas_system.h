@@ -11,7 +11,7 @@
 //          is new since the last layout. An idle frame is laid out once, in step 7.
 //   step 7 (OnRender): lays out again (after the late-frame handlers moved things), builds the
 //          frame's geometry — with or without a window, unless SetBuildsGeometry(false) says that
-//          nothing will draw or read it (headless runs) — and, when a GL context is current
+//          nothing will draw it (headless runs: then step 7 does nothing) — and, when a GL context is current
 //          (SDL_GL_GetCurrentContext()), draws it with its own small batch renderer over what the
 //          3D renderer left in the bound framebuffer. Presenting the frame (swapping buffers) is
 //          the window's business and must come after this, in step 8.
@@ -83,8 +83,10 @@ class CanvasSystem : public WorldSystem {
   void SubmitFocus();
 
   // --- drawing ---
-  // Off: step 7 still lays every canvas out (game code reads rects and screen positions) but builds
-  // no geometry, so Geometry() stays empty. For runs where nothing draws or reads it (headless).
+  // Off: step 7 neither lays out nor builds geometry, so Geometry() stays empty. Step 1 still lays
+  // out whenever input, a new canvas or a new screen size needs it, so presses land where they
+  // would; elements keep the places their own setters and their parents' transforms give them, and
+  // Layout() lays everything out on demand. For runs where nothing draws the canvas (headless).
   void SetBuildsGeometry(bool builds) { buildsGeometry_ = builds; }
   bool BuildsGeometry() const { return buildsGeometry_; }
   // The geometry of the last step 7.

@@ -241,6 +241,17 @@ TEST_F(UiFixture, WithoutGeometryLayoutAndPressesGoOn) {
   EXPECT_THAT(ScreenBox(button.Object()), NearBox(Vec4(100, 100, 300, 180)));
   Click(Vec2(150, 140));
   EXPECT_EQ(clicks, 1);
+  // A parent grown by game code: its child, anchored to its right edge, follows before a press
+  // is routed, though nothing lays out in step 7.
+  GameObject& panel = engine::ui::CreateElement(world, Root(), "panel", {{0, 0}, {0, 0}, {400, 400}, {200, 100}});
+  engine::Button& edge = engine::ui::CreateButton(world, panel, "edge", {{1, 0.5f}, {1, 0.5f}, {0, 0}, {50, 50}}, "E");
+  int edgeClicks = 0;
+  edge.SetOnClick([&edgeClicks] { ++edgeClicks; });
+  Frame();
+  UiRect::Of(panel).SetSizeDelta(Vec2(600, 100));
+  Frame();
+  Click(Vec2(975, 450));  // the edge of the grown panel
+  EXPECT_EQ(edgeClicks, 1);
   world.System<engine::CanvasSystem>().SetBuildsGeometry(true);
   Frame();
   EXPECT_FALSE(world.System<engine::CanvasSystem>().Geometry().Batches().empty());
