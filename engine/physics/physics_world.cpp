@@ -118,7 +118,13 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::CreateBulletWorld() {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and as many collision algorithms, written
+  // through at creation (about 3.5 MB). An arena keeps a few dozen pairs touching; past the pools
+  // Bullet takes memory from the heap, so smaller pools only trim what is never used.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
