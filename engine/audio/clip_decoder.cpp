@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -97,9 +98,44 @@ std::string CheckWavSizes(const unsigned char* bytes, size_t size) {
   return "";
 }
 
+// The length of plain 8- or 16-bit PCM, read from the headers (already checked by CheckWavSizes):
+// no need to have SDL copy every sample only to count them. Anything else is left to SDL.
+std::optional<float> PlainPcmSeconds(const unsigned char* bytes) {
+  const size_t end = static_cast<size_t>(Read32(bytes + 4)) + 8;
+  uint16_t format = 0, channels = 0, blockAlign = 0, bits = 0;
+  uint32_t rate = 0;
+  uint64_t dataBytes = 0;
+  bool hasFormat = false, hasData = false;
+  for (size_t at = 12; at + 8 <= end;) {
+    const uint64_t chunkSize = Read32(bytes + at + 4);
+    const unsigned char* body = bytes + at + 8;
+    if (std::memcmp(bytes + at, "fmt ", 4) == 0 && chunkSize >= 16 && !hasFormat) {
+      hasFormat = true;
+      format = Read16(body);
+      channels = Read16(body + 2);
+      rate = Read32(body + 4);
+      blockAlign = Read16(body + 12);
+      bits = Read16(body + 14);
+    } else if (std::memcmp(bytes + at, "data", 4) == 0 && !hasData) {
+      hasData = true;
+      dataBytes = chunkSize;
+    }
+    at += 8 + static_cast<size_t>(chunkSize) + (chunkSize & 1);
+  }
+  const bool plain = hasFormat && hasData && format == 1 && (bits == 8 || bits == 16) && channels >= 1 &&
+                     channels <= 8 && blockAlign == channels * (bits / 8) && rate >= 1 && rate <= 384000;
+  if (!plain) return std::nullopt;
+  return static_cast<float>(static_cast<double>(dataBytes / blockAlign) / rate);
+}
+
 DecodedClip ProbeWav(const void* bytes, size_t size) {
   if (const std::string fault = CheckWavSizes(static_cast<const unsigned char*>(bytes), size); !fault.empty())
     return Failure("bad WAV: " + fault);
+  if (const std::optional<float> seconds = PlainPcmSeconds(static_cast<const unsigned char*>(bytes))) {
+    DecodedClip d;
+    d.lengthSeconds = *seconds;
+    return d;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
   SDL_AudioSpec spec;
   Uint8* buffer = nullptr;

@@ -137,6 +137,36 @@ TEST(ClipDecoder, HonestWavsStillProbeWithPaddedOddChunksBeforeTheData) {
   EXPECT_NEAR(clip.lengthSeconds, 1.0f, 1e-3f);
 }
 
+// Plain PCM is measured from its headers: SDL never copies the samples just to count them. Other
+// encodings (here 32-bit float) still go through SDL, to the same length.
+TEST(ClipDecoder, PlainPcmIsMeasuredWithoutCopyingItsSamples) {
+  std::string chunks;
+  Chunk(chunks, "fmt ", 16, PcmFormat());
+  Chunk(chunks, "data", 32000, std::string(32000, '\0'));
+  const std::string pcm = Riff(chunks);
+  {
+    LargestSdlAllocation largest;
+    const engine::DecodedClip clip = engine::ProbeClip(pcm.data(), pcm.size());
+    ASSERT_EQ(clip.error, "");
+    EXPECT_NEAR(clip.lengthSeconds, 2.0f, 1e-3f);
+    EXPECT_LT(largest.Bytes(), 32000u);
+  }
+  std::string floatFormat;
+  Put16(floatFormat, 3);      // IEEE float
+  Put16(floatFormat, 1);      // mono
+  Put32(floatFormat, 8000);   // frames per second
+  Put32(floatFormat, 32000);  // bytes per second
+  Put16(floatFormat, 4);      // bytes per frame
+  Put16(floatFormat, 32);     // bits per sample
+  std::string floats;
+  Chunk(floats, "fmt ", 16, floatFormat);
+  Chunk(floats, "data", 32000, std::string(32000, '\0'));
+  const std::string wav = Riff(floats);
+  const engine::DecodedClip clip = engine::ProbeClip(wav.data(), wav.size());
+  ASSERT_EQ(clip.error, "");
+  EXPECT_NEAR(clip.lengthSeconds, 1.0f, 1e-3f);
+}
+
 // The last page's granule position gives an Ogg stream's length; a doctored one claims hours of
 // sound from a few kilobytes. (Twelve seconds at 8 kHz fill two audio pages: with only one, the
 // reader takes the length from that page's own packets.)
