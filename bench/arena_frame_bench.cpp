@@ -42,9 +42,17 @@ void BM_ArenaFrame(benchmark::State& state) {
   const content::ArenaObjects arena = content::BuildArena(world, layout, resources);
   content::AddLavaTileManager(arena);
   const int characters = content::PopulateArena(world, arena);
-  // BENCH_HIDE=NAME switches one object off, to see what it costs ("Molten Sheet", "Enemy Container").
+  // BENCH_HIDE=NAME switches objects off, to see what they cost ("Molten Sheet", "Enemy Container").
   if (const char* hide = std::getenv("BENCH_HIDE")) {
-    if (engine::GameObject* o = world.FindObject(hide)) o->SetActive(false);
+    // Every object whose name starts with NAME ("Weapon." hides every character's weapon).
+    const std::string prefix(hide);
+    std::vector<engine::GameObject*> matches;
+    for (const auto& root : world.Roots()) {
+      root->ForEachInHierarchy([&](engine::GameObject& o) {
+        if (o.Name().rfind(prefix, 0) == 0) matches.push_back(&o);
+      });
+    }
+    for (engine::GameObject* o : matches) o->SetActive(false);
   }
   // Framed as a match in full swing: every character on screen, so the camera stands back from the
   // centre (at the match's angle and field of view) rather than over one of them.
