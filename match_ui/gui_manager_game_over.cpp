@@ -226,6 +226,9 @@ void GUIManager::RestartGame() {
     FadeMenuLoop(false);
   }
   if (save && save->settingsSaveData.soundOn) UnMuteSound();
+  // A pause panel left open when the player died closes with the new life, as its own button
+  // would close it (saving a switch changed on it).
+  if (IsPauseOpen()) OnPauseMenuNoPressed();
   ResetTopTalents();
   if (MatchManager::instance) MatchManager::instance->RestartGame();
   if (engine::GameObject* offer = watchAdObject.Get()) offer->SetActive(false);

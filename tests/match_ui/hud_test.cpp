@@ -134,6 +134,17 @@ class PauseArena : public test::TalentArena {
 
 }  // namespace
 
+// Play again with the pause panel still open from before the death: the new life starts with
+// the panel closed and its switch change saved.
+TEST_F(PauseArena, PlayingAgainClosesAPausePanelLeftOpen) {
+  gui->OnPausePressed();
+  SaveLoadManager::instance->settingsSaveData.musicOn = true;
+  gui->isSettingsChanged = true;
+  gui->RestartGame();
+  EXPECT_FALSE(gui->IsPauseOpen());
+  EXPECT_TRUE(StoredMusicOn());
+}
+
 // A switch changed on the pause panel, and the match left through the game-over screen's menu
 // button (the player died with the panel open): the change is saved on the way out.
 TEST_F(PauseArena, TheGameOverMenuButtonSavesASwitchChangedOnThePausePanel) {
