@@ -177,6 +177,11 @@ int Run(const Options& options) {
   return status;
 }
 
+void SetUpHeadless(engine::World& world) {
+  world.System<engine::CanvasSystem>().SetBuildsGeometry(false);
+  world.System<engine::ParticleSystems>().SetMakesParticles(false);
+}
+
 namespace {
 
 int RunWorld(engine::World& world, const Options& options) {
@@ -186,11 +191,7 @@ int RunWorld(engine::World& world, const Options& options) {
   if (options.adsFail) {
     if (auto* local = dynamic_cast<LocalAdvertising*>(&world.System<AdvertisingSystem>().Ads())) local->SetLoadsFail(true);
   }
-  // Nothing draws a headless run's canvas: it is laid out (game code reads it) but builds no geometry.
-  if (options.headless) {
-    world.System<engine::CanvasSystem>().SetBuildsGeometry(false);
-    world.System<engine::ParticleSystems>().SetMakesParticles(false);
-  }
+  if (options.headless) SetUpHeadless(world);
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
     engine::WindowOptions windowOptions;

@@ -4,7 +4,16 @@
 
 #include "app/command_line.h"
 
+namespace engine {
+class World;
+}
+
 namespace app {
+
+// What a headless run switches off, since nothing will draw: the canvas builds no geometry and lays
+// out only for input, and particle systems keep their playback without particles. The benchmarks
+// that stand for a headless run call it too.
+void SetUpHeadless(engine::World& world);
 
 // Returns the process exit status.
 int Run(const Options& options);

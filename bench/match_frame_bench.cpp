@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/runner.h"
 #include "content/match_scene.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
-#include "engine/render/particle_system.h"
 #include "engine/ui/canvas_system.h"
 #include "match/character_manager.h"
 #include "match/match_manager.h"
@@ -32,8 +32,7 @@ void BM_MatchFrameWithFireballs(benchmark::State& state) {
   config.headless = true;
   config.dataDir = data.Path();
   world.AddSystem(std::make_unique<engine::Platform>(world, config));
-  world.System<engine::CanvasSystem>().SetBuildsGeometry(false);  // as a headless run has it
-  world.System<engine::ParticleSystems>().SetMakesParticles(false);
+  app::SetUpHeadless(world);
   content::RegisterMatchScenes(world);
   content::LoadMatch(world, 1);
   for (int i = 0; i < 240; ++i) world.RunFrame(1.0f / 60.0f);  // the start-up sequence and the top-up

@@ -13,13 +13,12 @@
 #include <chrono>
 #include <memory>
 
+#include "app/runner.h"
 #include "content/master_scene.h"
 #include "content/match_scene.h"
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
-#include "engine/render/particle_system.h"
-#include "engine/ui/canvas_system.h"
 #include "front_end/master_manager.h"
 #include "front_end/ui_manager.h"
 #include "match/match_vocabulary.h"
@@ -59,8 +58,7 @@ void BM_MenuToArenaAndBack(benchmark::State& state) {
   config.headless = true;
   config.dataDir = data.Path();
   world.AddSystem(std::make_unique<engine::Platform>(world, config));
-  world.System<engine::CanvasSystem>().SetBuildsGeometry(false);  // as a headless run has it
-  world.System<engine::ParticleSystems>().SetMakesParticles(false);
+  app::SetUpHeadless(world);
   content::RegisterMasterScene(world);
   content::RegisterMatchScenes(world);
   world.RegisterScene(SceneNames::kMainMenu, [](engine::World& w) {
