@@ -11,6 +11,7 @@
 #include "content/effect_templates.h"
 #include "content/game_over_screen.h"
 #include "content/hud_layout.h"
+#include "content/hud_style.h"
 #include "content/interface_sounds.h"
 #include "content/joystick_hud.h"
 #include "content/lava_preview.h"
@@ -66,20 +67,8 @@ constexpr const char* kMatchMusic = "Sounds/match_music.wav";
 constexpr const char* kFireballImpact = "Sounds/fireball_impact.wav";
 constexpr const char* kOverheadBarController = "Animations/overhead_bar.json";
 const Vec4 kPanel{0.08f, 0.05f, 0.04f, 0.72f};
-const Vec4 kWarmText{1.0f, 0.93f, 0.8f, 1.0f};
-const Vec4 kOutline{0.2f, 0.06f, 0.02f, 1.0f};
 
 UiPlacement Place(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) { return {anchor, pivot, position, size}; }
-
-engine::Label& HudLabel(World& w, GameObject& parent, const char* name, const UiPlacement& at, float size,
-                        engine::TextAlign align) {
-  engine::Label& label = engine::ui::CreateLabel(w, parent, name, at, "", size);
-  label.SetColor(kWarmText);
-  label.SetOutline(2, kOutline);
-  label.SetAlignment(align);
-  label.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
-  return label;
-}
 
 // A bar of three layers in one place: a dark track, the trailing fill and the leading fill (both
 // horizontal, empty at first). Returns the trailing and the leading fill.

@@ -1,3 +1,4 @@
+#include "content/hud_style.h"
 #include "content/pause_panel.h"
 
 #include "content/sound_switches.h"
@@ -23,20 +24,6 @@ using engine::Vec2;
 using engine::Vec4;
 using engine::World;
 
-const Vec4 kText{1.0f, 0.93f, 0.8f, 1.0f};
-const Vec4 kOutline{0.2f, 0.06f, 0.02f, 1.0f};
-const Vec4 kGold{1.0f, 0.78f, 0.3f, 1.0f};
-
-engine::Label& Localised(World& w, GameObject& parent, const char* name, const char* key,
-                         const UiPlacement& at, float size) {
-  engine::Label& label = engine::ui::CreateLabel(w, parent, name, at, "", size);
-  label.SetColor(kText);
-  label.SetOutline(2, kOutline);
-  label.SetAlignment(engine::TextAlign::kCenter);
-  label.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
-  label.Object().AddComponent<TextLanguageSetter>(key);
-  return label;
-}
 
 engine::Button& PanelButton(World& w, GameObject& parent, const char* name, const char* key, float x,
                             const Vec4& face) {
@@ -45,8 +32,8 @@ engine::Button& PanelButton(World& w, GameObject& parent, const char* name, cons
   button.Tints().focused = Vec4(1.45f, 1.35f, 1.1f, 1.0f);
   if (auto* caption = button.Object().GetComponentInChildren<engine::Label>()) {
     caption->SetFontSize(38.0f);
-    caption->SetColor(kText);
-    caption->SetOutline(2, kOutline);
+    caption->SetColor(kHudText);
+    caption->SetOutline(2, kHudOutline);
     caption->Object().AddComponent<TextLanguageSetter>(key);
   }
   return button;
@@ -61,7 +48,7 @@ void PauseButton(World& w, GameObject& hudGroup, GUIManager& gui) {
   BindWithSound(button, gui, &GUIManager::OnPausePressed);
   for (const float x : {-12.0f, 12.0f}) {
     engine::UiImage& bar = engine::ui::CreateImage(
-        w, button.Object(), "Bar", {Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.0f), Vec2(14.0f, 42.0f)}, kText);
+        w, button.Object(), "Bar", {Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.0f), Vec2(14.0f, 42.0f)}, kHudText);
     bar.SetSprite(sprites.RoundedRect(5));
     bar.SetType(engine::ImageType::kSliced);
     bar.SetBlocksInput(false);
@@ -95,21 +82,21 @@ GameObject& BuildPausePanel(World& w, GameObject& hudGroup, GUIManager& gui) {
   box.SetSprite(sprites.RoundedRect(28));
   box.SetType(engine::ImageType::kSliced);
   GameObject& inside = box.Object();
-  Localised(w, inside, "Title", "paused",
+  HudLocalisedLabel(w, inside, "Title", "paused",
             {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -24.0f), Vec2(600.0f, 70.0f)}, 56.0f)
-      .SetColor(kGold);
+      .SetColor(kHudGold);
   // The music and sound switches, each under its name.
   GameObject& switches = engine::ui::CreateElement(
       w, inside, "Switches", {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -110.0f), Vec2(560.0f, 150.0f)});
-  Localised(w, switches, "Music", "music",
+  HudLocalisedLabel(w, switches, "Music", "music",
             {Vec2(0.25f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(260.0f, 50.0f)}, 36.0f);
-  Localised(w, switches, "Sound", "sound",
+  HudLocalisedLabel(w, switches, "Sound", "sound",
             {Vec2(0.75f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(260.0f, 50.0f)}, 36.0f);
   CreateSoundSwitch(w, switches, SoundSwitch::kMusic,
                     {Vec2(0.25f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), kSoundSwitchSize});
   CreateSoundSwitch(w, switches, SoundSwitch::kSound,
                     {Vec2(0.75f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), kSoundSwitchSize});
-  Localised(w, inside, "Question", "leave_match",
+  HudLocalisedLabel(w, inside, "Question", "leave_match",
             {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 132.0f), Vec2(600.0f, 60.0f)}, 40.0f);
   BindWithSound(PanelButton(w, inside, "Yes", "yes", -135.0f, Vec4(0.75f, 0.22f, 0.12f, 1.0f)), gui,
                 &GUIManager::OnPauseMenuYesPressed);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/arena_builder.h"
+#include "content/hud_style.h"
 #include "content/pause_panel.h"
 #include "content/talent_icons.h"
 #include "engine/anim/animation_library.h"
@@ -38,31 +39,9 @@ using engine::World;
 
 const Vec4 kPanelBack{0.1f, 0.05f, 0.04f, 0.82f};
 const Vec4 kCardFace{0.32f, 0.12f, 0.06f, 1.0f};
-const Vec4 kText{1.0f, 0.93f, 0.8f, 1.0f};
-const Vec4 kOutline{0.2f, 0.06f, 0.02f, 1.0f};
-const Vec4 kGold{1.0f, 0.78f, 0.3f, 1.0f};
 
 constexpr Vec2 kPanelSize{780.0f, 360.0f};
 constexpr Vec2 kCardSize{236.0f, 210.0f};
-
-engine::Label& Text(World& w, GameObject& parent, const char* name, const UiPlacement& at, float size,
-                    engine::TextAlign align = engine::TextAlign::kCenter) {
-  engine::Label& label = engine::ui::CreateLabel(w, parent, name, at, "", size);
-  label.SetColor(kText);
-  label.SetOutline(2, kOutline);
-  label.SetAlignment(align);
-  label.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
-  return label;
-}
-
-// A label whose text comes from the language table when the scene starts.
-engine::Label& Localised(World& w, GameObject& parent, const char* name, const char* key,
-                         const UiPlacement& at, float size,
-                         engine::TextAlign align = engine::TextAlign::kCenter) {
-  engine::Label& label = Text(w, parent, name, at, size, align);
-  label.Object().AddComponent<TextLanguageSetter>(key);
-  return label;
-}
 
 void Rounded(World& w, engine::UiImage& image, int radius) {
   image.SetSprite(w.System<engine::CanvasSystem>().Sprites().RoundedRect(radius));
@@ -93,20 +72,20 @@ TalentButton& Card(World& w, GameObject& panel, GUIManager& gui, int index) {
   talent.sprites = TalentIcons(w);
   icon.SetSprite(talent.sprites.front());
   // Two lines for the longest names ("Tamaño de bola de fuego").
-  talent.talentName = &Text(
+  talent.talentName = &HudLabel(
       w, card, "Name", {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 10.0f), Vec2(226.0f, 68.0f)}, 27.0f);
   talent.talentName->SetWraps(true);
 
   // The key that takes this card.
   engine::UiImage& badge = engine::ui::CreateImage(
-      w, card, "Key", {Vec2(0.0f, 1.0f), Vec2(0.5f), Vec2(10.0f, -10.0f), Vec2(44.0f)}, kGold);
+      w, card, "Key", {Vec2(0.0f, 1.0f), Vec2(0.5f), Vec2(10.0f, -10.0f), Vec2(44.0f)}, kHudGold);
   badge.SetSprite(w.System<engine::CanvasSystem>().Sprites().Circle(44));
   badge.SetBlocksInput(false);
   engine::Label& key =
-      Text(w, badge.Object(), "Digit", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(44.0f)}, 28.0f);
+      HudLabel(w, badge.Object(), "Digit", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(44.0f)}, 28.0f);
   key.SetText(engine::IntToText(index + 1));
   key.SetColor(Vec4(0.2f, 0.07f, 0.03f, 1.0f));
-  key.SetOutline(0, kOutline);
+  key.SetOutline(0, kHudOutline);
   return talent;
 }
 
@@ -126,10 +105,10 @@ void TopTalentStrip(World& w, GameObject& hudGroup, GUIManager& gui) {
         engine::ui::CreateImage(w, slot.Object(), "Icon", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(60.0f)});
     // The cards' table, so that slot and card show a talent alike.
     icon.SetSprite(icons[static_cast<size_t>(TalentButton::IconEntry(static_cast<Talent>(t)))]);
-    engine::Label& count = Text(w, slot.Object(), "Count",
+    engine::Label& count = HudLabel(w, slot.Object(), "Count",
                                 {Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(2.0f, -4.0f), Vec2(60.0f, 34.0f)},
                                 30.0f, engine::TextAlign::kRight);
-    count.SetColor(kGold);
+    count.SetColor(kHudGold);
     gui.topTalentTexts.push_back(&count);
     slot.Object().SetActive(false);
   }
@@ -147,19 +126,19 @@ GameObject& BuildTalentPanel(World& w, GameObject& hudGroup, GUIManager& gui) {
   Rounded(w, back, 24);
   back.Object().GetComponent<engine::UiRect>()->StretchToParent();
 
-  Localised(w, panel, "Title", "choose_talent",
+  HudLocalisedLabel(w, panel, "Title", "choose_talent",
             {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -8.0f), Vec2(700.0f, 52.0f)}, 38.0f)
-      .SetColor(kGold);
+      .SetColor(kHudGold);
   for (int i = 0; i < 3; ++i) gui.talentButtons[static_cast<size_t>(i)] = &Card(w, panel, gui, i);
 
   // Along the bottom: the picks still to make on the left, the automatic pick on the right.
-  Localised(w, panel, "Picks Left", "picks_left",
+  HudLocalisedLabel(w, panel, "Picks Left", "picks_left",
             {Vec2(0.0f, 0.0f), Vec2(0.0f, 0.0f), Vec2(28.0f, 10.0f), Vec2(250.0f, 44.0f)}, 28.0f,
             engine::TextAlign::kLeft);
   engine::Label& count =
-      Text(w, panel, "Count", {Vec2(0.0f, 0.0f), Vec2(0.0f, 0.0f), Vec2(280.0f, 10.0f), Vec2(70.0f, 44.0f)},
+      HudLabel(w, panel, "Count", {Vec2(0.0f, 0.0f), Vec2(0.0f, 0.0f), Vec2(280.0f, 10.0f), Vec2(70.0f, 44.0f)},
            34.0f, engine::TextAlign::kLeft);
-  count.SetColor(kGold);
+  count.SetColor(kHudGold);
   count.SetText("0");
   gui.talentCountText = &count;
   engine::Button& autoPick = engine::ui::CreateButton(
