@@ -25,6 +25,7 @@
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/ui_rect.h"
 #include "front_end/ui_manager.h"
+#include "tests/render/png_picture.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -33,47 +34,9 @@ using L = content::MainMenuLayout;
 
 namespace {
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-
-struct Picture {
-  std::vector<unsigned char> pixels;
-  int width = 0, height = 0;
-
-  // By screen coordinates, bottom-left origin.
-  Rgb At(int x, int y) const {
-    x = std::clamp(x, 0, width - 1);
-    y = std::clamp(y, 0, height - 1);
-    const unsigned char* p = pixels.data() + (static_cast<size_t>(height - 1 - y) * width + static_cast<size_t>(x)) * 3;
-    return Rgb{p[0], p[1], p[2]};
-  }
-  Rgb Median(Vec2 centre, int radius) const {
-    std::vector<int> r, g, b;
-    for (int dy = -radius; dy <= radius; ++dy) {
-      for (int dx = -radius; dx <= radius; ++dx) {
-        const Rgb c = At(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy);
-        r.push_back(c.r);
-        g.push_back(c.g);
-        b.push_back(c.b);
-      }
-    }
-    const auto mid = [](std::vector<int>& v) {
-      std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-      return v[v.size() / 2];
-    };
-    return Rgb{mid(r), mid(g), mid(b)};
-  }
-  // Pixels in the screen box [x0, x1) × [y0, y1) that pass `test`.
-  template <class F>
-  int Count(Vec4 box, F test) const {
-    int n = 0;
-    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.w); ++y) {
-      for (int x = static_cast<int>(box.x); x < static_cast<int>(box.z); ++x) n += test(At(x, y));
-    }
-    return n;
-  }
-};
+using test::Channel;
+using test::Picture;
+using test::Rgb;
 
 Picture Load(const char* variable) {
   Picture picture;
@@ -82,17 +45,9 @@ Picture Load(const char* variable) {
     ADD_FAILURE() << variable << " names a screenshot";
     return picture;
   }
-  unsigned char* data = stbi_load(path, &picture.width, &picture.height, nullptr, 3);
-  if (!data) {
-    ADD_FAILURE() << "cannot read " << path << ": " << stbi_failure_reason();
-    return picture;
-  }
-  picture.pixels.assign(data, data + static_cast<size_t>(picture.width) * picture.height * 3);
-  stbi_image_free(data);
+  if (std::string error; !picture.Load(path, error)) ADD_FAILURE() << error;
   return picture;
 }
-
-int Channel(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 class MenuPng : public ::testing::Test {
  protected:

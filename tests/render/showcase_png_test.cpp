@@ -18,6 +18,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "tests/render/png_picture.h"
 
 using app::ShowcaseLayout;
 using engine::Vec2;
@@ -26,79 +27,47 @@ using engine::Vec4;
 
 namespace {
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
+using test::Channel;
+using test::Picture;
+using test::Rgb;
 
 class ShowcasePng : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     const char* path = std::getenv("EMBERWAKE_SHOWCASE_PNG");
     ASSERT_NE(path, nullptr) << "EMBERWAKE_SHOWCASE_PNG names the screenshot";
-    pixels_ = stbi_load(path, &width_, &height_, nullptr, 3);
-    ASSERT_NE(pixels_, nullptr) << "cannot read " << path << ": " << stbi_failure_reason();
-  }
-  static void TearDownTestSuite() {
-    stbi_image_free(pixels_);
-    pixels_ = nullptr;
+    std::string error;
+    ASSERT_TRUE(picture_.Load(path, error)) << error;
+    width_ = picture_.width;
+    height_ = picture_.height;
   }
 
   void SetUp() override {
-    ASSERT_NE(pixels_, nullptr);
+    ASSERT_FALSE(picture_.pixels.empty());
     world.System<engine::Screen>().SetSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
     app::BuildShowcaseScene(world);
     camera = world.System<engine::RenderSystem>().MainCamera();
     ASSERT_NE(camera, nullptr);
   }
 
-  // A pixel by screen coordinates (bottom-left origin), as the camera reports them.
-  static Rgb At(int x, int y) {
-    x = std::clamp(x, 0, width_ - 1);
-    y = std::clamp(y, 0, height_ - 1);
-    const unsigned char* p =
-        pixels_ + (static_cast<size_t>(height_ - 1 - y) * width_ + static_cast<size_t>(x)) * 3;
-    return Rgb{p[0], p[1], p[2]};
-  }
-  // The median of each channel over a square around a point: one stray pixel cannot decide.
-  static Rgb Median(Vec2 centre, int radius) {
-    std::vector<int> r, g, b;
-    for (int dy = -radius; dy <= radius; ++dy) {
-      for (int dx = -radius; dx <= radius; ++dx) {
-        const Rgb c = At(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy);
-        r.push_back(c.r);
-        g.push_back(c.g);
-        b.push_back(c.b);
-      }
-    }
-    const auto mid = [](std::vector<int>& v) {
-      std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-      return v[v.size() / 2];
-    };
-    return Rgb{mid(r), mid(g), mid(b)};
-  }
-  // How many pixels within `radius` of `centre` pass `test`.
+  // Pixels by screen coordinates (bottom-left origin), as the camera reports them.
+  static Rgb At(int x, int y) { return picture_.At(x, y); }
+  static Rgb Median(Vec2 centre, int radius) { return picture_.Median(centre, radius); }
   template <class F>
   static int Count(Vec2 centre, int radius, F test) {
-    int n = 0;
-    for (int dy = -radius; dy <= radius; ++dy) {
-      for (int dx = -radius; dx <= radius; ++dx)
-        n += test(At(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy));
-    }
-    return n;
+    return picture_.Count(centre, radius, test);
   }
   Vec2 Screen(const Vec3& world) const { return Vec2(camera->WorldToScreen(world)); }
 
-  static unsigned char* pixels_;
+  static Picture picture_;
   static int width_, height_;
   engine::World world;
   engine::Camera* camera = nullptr;
 };
 
-unsigned char* ShowcasePng::pixels_ = nullptr;
+Picture ShowcasePng::picture_;
 int ShowcasePng::width_ = 0;
 int ShowcasePng::height_ = 0;
-
-int Channel(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace
 
