@@ -19,6 +19,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/trigger_overlap.h"
 
 namespace engine {
 
@@ -126,6 +127,7 @@ void PhysicsWorld::CreateBulletWorld() {
   pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
   config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  triggerMesh_ = std::make_unique<TriggerMeshOverlap>(*dispatcher_, *config_);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -154,6 +156,7 @@ void PhysicsWorld::DestroyBulletWorld() {
   solver_.reset();
   broadphase_.reset();
   dispatcher_.reset();
+  triggerMesh_.reset();
   config_.reset();
 }
 

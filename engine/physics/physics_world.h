@@ -50,6 +50,7 @@ namespace engine {
 class Collider;
 class RigidBody;
 struct BodyState;
+class TriggerMeshOverlap;
 struct ColliderState;
 
 // The first thing a ray met. The pointers are valid until the end of the frame.
@@ -167,6 +168,7 @@ class PhysicsWorld final : public WorldSystem {
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<TriggerMeshOverlap> triggerMesh_;  // outlives dispatcher_, which points at it
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;

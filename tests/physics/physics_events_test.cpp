@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "tests/physics/physics_fixture.h"
 
 using engine::GameObject;
@@ -258,6 +263,79 @@ TEST_F(PhysicsEvents, HandlersRunInTheSameOrderEveryRun) {
   ASSERT_GE(first.size(), 12u);
   EXPECT_EQ(first[0], "floor: contact b0");  // b0 lands first; the floor joined first, so it hears first
   EXPECT_EQ(first[1], "b0: contact floor");
+}
+
+// A trigger sphere against a triangle mesh: a flat eight-sided sheet of radius 2 at y = 0, made as
+// a fan (every triangle meets the centre, as the arena's safe floor is made).
+GameObject& Sheet(engine::World& world, Journal& journal) {
+  std::vector<Vec3> vertices{Vec3(0)};
+  std::vector<int> triangles;
+  for (int k = 0; k < 8; ++k) {
+    const float a = static_cast<float>(k) * 3.14159265f / 4.0f;
+    vertices.emplace_back(2.0f * std::cos(a), 0.0f, 2.0f * std::sin(a));
+    triangles.insert(triangles.end(), {0, 1 + (k + 1) % 8, 1 + k});
+  }
+  GameObject& sheet = world.CreateObject("sheet");
+  sheet.AddComponent<engine::MeshCollider>(std::move(vertices), std::move(triangles));
+  sheet.AddComponent<PhysicsLog>(journal);
+  return sheet;
+}
+
+struct ProbeCase {
+  const char* name;
+  Vec3 at;  // the probe's centre; its radius is 0.2
+  bool touches;
+};
+
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
+
+class TriggerOnMesh : public PhysicsTest, public ::testing::WithParamInterface<std::tuple<ProbeCase, bool>> {};
+
+TEST_P(TriggerOnMesh, TouchesWhileTheCentreIsWithinItsRadiusOfTheSheet) {
+  const auto& [c, meshFirst] = GetParam();
+  GameObject* sheet = meshFirst ? &Sheet(world, journal) : nullptr;  // which joins first orders the pair
+  GameObject& probe = Ball("probe", c.at, 0.2f);
+  SphereOf(probe).SetTrigger(true);
+  if (!sheet) sheet = &Sheet(world, journal);
+  Steps(3);
+  EXPECT_EQ(physics.AreTouching(ColliderOf(probe), ColliderOf(*sheet)), c.touches);
+  EXPECT_EQ(LogOf(probe).enters, c.touches ? 1 : 0);
+  EXPECT_EQ(LogOf(*sheet).contacts + LogOf(probe).contacts, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerOnMesh,
+    ::testing::Combine(::testing::Values(ProbeCase{"OverTheCentre", Vec3(0, 0.1f, 0), true},
+                                         ProbeCase{"BelowTheCentre", Vec3(0, -0.15f, 0), true},
+                                         ProbeCase{"InsideTheRim", Vec3(1.8f, 0.1f, 0.1f), true},
+                                         ProbeCase{"JustPastTheRim", Vec3(2.1f, 0.1f, 0), true},
+                                         ProbeCase{"BeyondTheRim", Vec3(2.3f, 0.0f, 0), false},
+                                         ProbeCase{"TooHighAbove", Vec3(0.5f, 0.3f, 0.5f), false}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_MeshFirst" : "_ProbeFirst");
+    });
+
+TEST_F(PhysicsEvents, ATriggerSweptAcrossAMeshEntersAndExitsOnceWhileASolidBallStillLandsOnIt) {
+  GameObject& sheet = Sheet(world, journal);
+  GameObject& probe = Ball("probe", Vec3(-3, 0.1f, 0.3f), 0.2f);
+  SphereOf(probe).SetTrigger(true);
+  Body(probe).SetVelocity(Vec3(3, 0, 0));
+  engine::RigidBodyDefinition falling;
+  GameObject& ball = Ball("ball", Vec3(0.5f, 1.0f, -0.5f), 0.25f, 0, falling);
+  physics.SetGravity(Vec3(0, -9.81f, 0));
+  Seconds(1.0f);  // the probe is over the sheet from about 0.3 s on
+  EXPECT_EQ(LogOf(probe).enters, 1);
+  EXPECT_EQ(LogOf(probe).exits, 0);
+  Seconds(1.2f);  // and past its far side by 1.5 s
+  EXPECT_EQ(LogOf(probe).enters, 1);
+  EXPECT_EQ(LogOf(probe).exits, 1);
+  EXPECT_FALSE(physics.AreTouching(ColliderOf(probe), ColliderOf(sheet)));
+
+  // The solid ball keeps Bullet's full contact and rests on the sheet.
+  EXPECT_EQ(LogOf(ball).contacts, 1);
+  EXPECT_TRUE(physics.AreTouching(ColliderOf(ball), ColliderOf(sheet)));
+  EXPECT_NEAR(ball.transform.Position().y, 0.25f, 0.03f);
 }
 
 }  // namespace
