@@ -128,7 +128,12 @@ void PhysicsWorld::CreateBulletWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   triggerMesh_ = std::make_unique<TriggerMeshOverlap>(*dispatcher_, *config_);
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  // A moving shape's box in the broadphase tree reaches half its size ahead along its motion, so
+  // a character is refiled and its new pairs looked up every few steps instead of every step. The
+  // pairs only decide what the narrow phase looks at: touching is decided there as before.
+  auto dbvt = std::make_unique<btDbvtBroadphase>();
+  dbvt->setVelocityPrediction(1.0f);
+  broadphase_ = std::move(dbvt);
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(ToBt(gravity_));
