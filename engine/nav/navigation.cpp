@@ -140,7 +140,7 @@ void Navigation::FillParams(const NavAgent& agent, dtCrowdAgentParams& params) c
   params.height = d.height;
   params.maxAcceleration = d.acceleration;
   params.maxSpeed = d.maxSpeed;
-  params.collisionQueryRange = params.radius * 12.0f;
+  params.collisionQueryRange = params.radius * 8.0f;
   params.pathOptimizationRange = params.radius * 30.0f;
   params.separationWeight = d.separationWeight;
   params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
