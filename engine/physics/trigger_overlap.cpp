@@ -2,8 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
-#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace engine {
 
@@ -35,23 +35,10 @@ btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVect
   return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
-// Walks the mesh's triangles near the centre (mesh space), keeping the nearest.
-struct NearestTriangle : btTriangleCallback {
-  NearestTriangle(const btVector3& centre, btScalar reach) : centre(centre), bestSquared(reach * reach) {}
-  void processTriangle(btVector3* t, int, int) override {
-    const btVector3 q = ClosestOnTriangle(centre, t[0], t[1], t[2]);
-    const btScalar d = (centre - q).length2();
-    if (d >= bestSquared) return;
-    bestSquared = d;
-    nearest = q;
-    faceNormal = (t[1] - t[0]).cross(t[2] - t[0]);
-    found = true;
-  }
-  btVector3 centre;
-  btScalar bestSquared;
-  btVector3 nearest{0, 0, 0};
-  btVector3 faceNormal{0, 1, 0};
-  bool found = false;
+// The triangles of a mesh within a box, copied out (mesh space).
+struct TrianglesInBox : btTriangleCallback {
+  void processTriangle(btVector3* t, int, int) override { corners.insert(corners.end(), {t[0], t[1], t[2]}); }
+  std::vector<btVector3> corners;
 };
 
 class SphereMeshAlgorithm : public btCollisionAlgorithm {
@@ -77,24 +64,34 @@ class SphereMeshAlgorithm : public btCollisionAlgorithm {
     const btTransform& meshPose = meshWrap->getWorldTransform();
     const btScalar radius = sphere->getRadius();
     const btScalar reach = radius + manifold_->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
-    NearestTriangle nearest(meshPose.invXform(sphereWrap->getWorldTransform().getOrigin()), reach);
-    const btVector3 box(reach, reach, reach);
-    mesh->processAllTriangles(&nearest, nearest.centre - box, nearest.centre + box);
-    if (!nearest.found) return;
+    const btVector3 centre = meshPose.invXform(sphereWrap->getWorldTransform().getOrigin());
+    Gather(*mesh, centre, reach);
 
-    // As Bullet's sphere-triangle test: the normal runs from the triangle to the centre, or along
-    // the face when the centre lies on it.
-    const btScalar distance = btSqrt(nearest.bestSquared);
-    btVector3 normal = nearest.faceNormal;
+    // The nearest of the gathered triangles, as Bullet's sphere-triangle test measures it: the
+    // normal runs from the triangle to the centre, or along the face when the centre lies on it.
+    btScalar bestSquared = reach * reach;
+    const btVector3* best = nullptr;
+    btVector3 nearest(0, 0, 0);
+    for (size_t i = 0; i < corners_.size(); i += 3) {
+      const btVector3 q = ClosestOnTriangle(centre, corners_[i], corners_[i + 1], corners_[i + 2]);
+      const btScalar d = (centre - q).length2();
+      if (d >= bestSquared) continue;
+      bestSquared = d;
+      nearest = q;
+      best = &corners_[i];
+    }
+    if (!best) return;
+    const btScalar distance = btSqrt(bestSquared);
+    btVector3 normal = (best[1] - best[0]).cross(best[2] - best[0]);
     if (distance > SIMD_EPSILON) {
-      normal = (nearest.centre - nearest.nearest) / distance;
+      normal = (centre - nearest) / distance;
     } else if (normal.length2() > SIMD_EPSILON) {
       normal.normalize();
     } else {
       normal.setValue(0, 1, 0);
     }
     // The manifold holds the sphere first: the normal and the point are on the mesh's side.
-    result->addContactPoint(meshPose.getBasis() * normal, meshPose * nearest.nearest, distance - radius);
+    result->addContactPoint(meshPose.getBasis() * normal, meshPose * nearest, distance - radius);
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
@@ -107,8 +104,29 @@ class SphereMeshAlgorithm : public btCollisionAlgorithm {
   }
 
  private:
+  // A probe moves a little each step: the triangles near it are gathered from the mesh's tree with
+  // some slack and reused until the centre has moved past the slack. Any triangle within reach of
+  // the centre lies in the gathered box, so the answer is the same as a fresh walk.
+  void Gather(const btConcaveShape& mesh, const btVector3& centre, btScalar reach) {
+    if (gatheredFrom_ == &mesh && reach == gatheredReach_ && (centre - gatheredAt_).length2() <= kSlack * kSlack)
+      return;
+    TrianglesInBox found;
+    const btScalar half = reach + kSlack;
+    mesh.processAllTriangles(&found, centre - btVector3(half, half, half), centre + btVector3(half, half, half));
+    corners_ = std::move(found.corners);
+    gatheredFrom_ = &mesh;
+    gatheredAt_ = centre;
+    gatheredReach_ = reach;
+  }
+
+  static constexpr btScalar kSlack = 0.5f;
+
   btPersistentManifold* manifold_ = nullptr;
   bool swapped_;
+  std::vector<btVector3> corners_;  // mesh space, three a triangle
+  const btConcaveShape* gatheredFrom_ = nullptr;
+  btVector3 gatheredAt_{0, 0, 0};
+  btScalar gatheredReach_ = 0;
 };
 
 }  // namespace

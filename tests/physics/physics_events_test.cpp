@@ -331,6 +331,12 @@ TEST_F(PhysicsEvents, ATriggerSweptAcrossAMeshEntersAndExitsOnceWhileASolidBallS
   EXPECT_EQ(LogOf(probe).enters, 1);
   EXPECT_EQ(LogOf(probe).exits, 1);
   EXPECT_FALSE(physics.AreTouching(ColliderOf(probe), ColliderOf(sheet)));
+  // Put straight back over the sheet, far from where it last looked for triangles.
+  Body(probe).SetVelocity(Vec3(0));
+  probe.transform.SetPosition(Vec3(-1.5f, 0.1f, 0.2f));
+  Steps(2);
+  EXPECT_EQ(LogOf(probe).enters, 2);
+  EXPECT_TRUE(physics.AreTouching(ColliderOf(probe), ColliderOf(sheet)));
 
   // The solid ball keeps Bullet's full contact and rests on the sheet.
   EXPECT_EQ(LogOf(ball).contacts, 1);
