@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_MeshFirst" : "_ProbeFirst");
     });
 
-TEST_F(PhysicsEvents, ATriggerSweptAcrossAMeshEntersAndExitsOnceWhileASolidBallStillLandsOnIt) {
+TEST_F(PhysicsEvents, ATriggerSweptAcrossAMeshTouchesItExactlyWhileOverItWhileASolidBallStillLandsOnIt) {
   GameObject& sheet = Sheet(world, journal);
   GameObject& probe = Ball("probe", Vec3(-3, 0.1f, 0.3f), 0.2f);
   SphereOf(probe).SetTrigger(true);
@@ -324,16 +324,22 @@ TEST_F(PhysicsEvents, ATriggerSweptAcrossAMeshEntersAndExitsOnceWhileASolidBallS
   engine::RigidBodyDefinition falling;
   GameObject& ball = Ball("ball", Vec3(0.5f, 1.0f, -0.5f), 0.25f, 0, falling);
   physics.SetGravity(Vec3(0, -9.81f, 0));
-  Seconds(1.0f);  // the probe is over the sheet from about 0.3 s on
-  EXPECT_EQ(LogOf(probe).enters, 1);
-  EXPECT_EQ(LogOf(probe).exits, 0);
-  Seconds(1.2f);  // and past its far side by 1.5 s
+  // Across the whole sheet and past its far rim: touching over it, apart beyond it (the rim's
+  // corners lie 2 from the centre, its edges 1.85).
+  int wrong = 0;
+  for (int i = 0; i < 110; ++i) {
+    Steps(1);
+    const float x = std::abs(probe.transform.Position().x);
+    const bool touching = physics.AreTouching(ColliderOf(probe), ColliderOf(sheet));
+    if ((x < 1.7f && !touching) || (x > 2.25f && touching)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(probe.transform.Position().x, 2.5f);
   EXPECT_EQ(LogOf(probe).enters, 1);
   EXPECT_EQ(LogOf(probe).exits, 1);
-  EXPECT_FALSE(physics.AreTouching(ColliderOf(probe), ColliderOf(sheet)));
   // Put straight back over the sheet, far from where it last looked for triangles.
   Body(probe).SetVelocity(Vec3(0));
-  probe.transform.SetPosition(Vec3(-1.5f, 0.1f, 0.2f));
+  probe.transform.SetPosition(Vec3(-1.5f, 0.1f, -0.2f));
   Steps(2);
   EXPECT_EQ(LogOf(probe).enters, 2);
   EXPECT_TRUE(physics.AreTouching(ColliderOf(probe), ColliderOf(sheet)));
