@@ -178,15 +178,20 @@ std::vector<uint8_t> TalentIconPixels(int index, int sizePx) {
   const std::vector<Layer> layers = IconLayers(std::clamp(index, 0, kIconCount - 1));
   const float pixel = 1.0f / static_cast<float>(size);
   std::vector<uint8_t> rgba(static_cast<size_t>(size) * static_cast<size_t>(size) * 4u, 0);
+  std::vector<float> distances(layers.size());  // each shape is measured once a pixel
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const Vec2 p((static_cast<float>(x) + 0.5f) * pixel, 1.0f - (static_cast<float>(y) + 0.5f) * pixel);
       // The outline first, under everything: the union of the shapes, grown.
       float nearest = 1e9f;
-      for (const Layer& l : layers) nearest = std::min(nearest, l.shape(p));
+      for (size_t i = 0; i < layers.size(); ++i) {
+        distances[i] = layers[i].shape(p);
+        nearest = std::min(nearest, distances[i]);
+      }
       Vec4 out = kOutlineColour * Coverage(nearest - kOutlineWidth, pixel);  // premultiplied
-      for (const Layer& l : layers) {
-        const float a = Coverage(l.shape(p), pixel) * l.colour.w;
+      for (size_t i = 0; i < layers.size(); ++i) {
+        const Layer& l = layers[i];
+        const float a = Coverage(distances[i], pixel) * l.colour.w;
         out = Vec4(Vec3(l.colour) * a, a) + out * (1.0f - a);
       }
       uint8_t* px = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4u];
