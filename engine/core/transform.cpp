@@ -71,7 +71,11 @@ Vec3 Transform::LossyScale() const {
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1.0f));
+  if (inverseVersion_ != worldVersion_) {
+    inverseWorld_ = glm::inverse(WorldMatrix());
+    inverseVersion_ = worldVersion_;
+  }
+  return Vec3(inverseWorld_ * Vec4(world, 1.0f));
 }
 
 }  // namespace engine

@@ -93,6 +93,10 @@ class Transform {
   mutable Vec3 worldScale_{1.0f};
   uint64_t worldVersion_ = 1;
   mutable bool stale_ = true;
+  // The inverse of world_ as it was at worldVersion_ == inverseVersion_ (0: not made yet): setting
+  // a child's world position inverts its parent's matrix, usually a parent that has not moved.
+  mutable uint64_t inverseVersion_ = 0;
+  mutable Mat4 inverseWorld_{1.0f};
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};

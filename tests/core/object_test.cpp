@@ -53,7 +53,8 @@ TEST(Objects, WorldAndLocalTransformsThroughTheParentChain) {
 }
 
 // World values are kept between reads: every change up the chain, and every change of parent,
-// must show in the next read of a descendant (also when an object between them was read meanwhile).
+// must show in the next read of a descendant (also when an object between them was read meanwhile),
+// its inverse included.
 TEST(Objects, KeptWorldValuesFollowEveryChangeUpTheChain) {
   World world;
   GameObject& top = world.CreateObject("top");
@@ -81,10 +82,12 @@ TEST(Objects, KeptWorldValuesFollowEveryChangeUpTheChain) {
          (void)leaf.transform.Position();  // read between the two changes
          middle.SetParent(&other, false);
        }},
+      {"leaf moves itself", [&] { leaf.transform.SetLocalPosition(Vec3(2, 0, 1)); }},
   };
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
     const Vec3 before = leaf.transform.Position();
+    (void)leaf.transform.InverseTransformPoint(Vec3(0));  // kept from here on
     change();
     // What the chain gives when walked afresh.
     engine::Mat4 expected = leaf.transform.LocalMatrix();
@@ -99,6 +102,9 @@ TEST(Objects, KeptWorldValuesFollowEveryChangeUpTheChain) {
     ExpectVec(Vec3(leaf.transform.WorldMatrix()[3]), Vec3(expected[3]));
     EXPECT_NEAR(std::abs(glm::dot(leaf.transform.Rotation(), expectedRotation)), 1.0f, kEps);
     ExpectVec(leaf.transform.LossyScale(), expectedScale);
+    const Vec3 probe(3, -1, 2);
+    ExpectVec(leaf.transform.InverseTransformPoint(probe),
+              Vec3(glm::inverse(expected) * engine::Vec4(probe, 1)));
     EXPECT_NE(glm::length(leaf.transform.Position() - before), 0.0f) << "the change should move the leaf";
   }
 }
