@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -512,10 +513,10 @@ void CharacterManager::FadeFootsteps() {
     print->color.w -= fade;
     if (print->color.w < 0.0f) {
       print->Object().SetActive(false);
-      footstepPool.push_back(footSteps[i]);
+      footstepPool.push_back(std::move(footSteps[i]));
       continue;
     }
-    if (kept != i) footSteps[kept] = footSteps[i];
+    if (kept != i) footSteps[kept] = std::move(footSteps[i]);
     ++kept;
   }
   footSteps.resize(kept);

@@ -93,30 +93,40 @@ void Enemy::InstantSpawn() {
 // --- 3. Target and destination ---
 
 void Enemy::UpdateTarget() {
+  // Every physics step of every bot: the target is only written when it changes.
   if (nemesis) {
     if (PlayerManager* player = PlayerManager::instance.Get()) {
-      targetCharacter = player;
+      if (targetCharacter.Get() != player) targetCharacter = player;
       return;
     }
   }
   const MatchManager* match = MatchManager::instance.Get();
   if (!match) return;
+  const engine::Vec3 own = Object().transform.Position();
+  CharacterManager* target = targetCharacter.Get();
   float best = 0.0f;
   for (const engine::Ref<CharacterManager>& ref : match->characterList) {
     CharacterManager* c = ref.Get();
     if (!c || c == this) continue;
-    float p = GetPriority(c);
+    float p = Priority(own, *c);
     // The target is re-read at each turn: a newcomer chosen earlier in this pass takes the bonus away.
-    if (c == targetCharacter.Get()) p *= 1.2f;
+    if (c == target) p *= 1.2f;
     if (p > best) {
-      targetCharacter = c;
+      if (c != target) {
+        targetCharacter = c;
+        target = c;
+      }
       best = p;
     }
   }
 }
 
+float Enemy::Priority(const engine::Vec3& own, const CharacterManager& character) {
+  return 100.0f / glm::distance(own, character.Object().transform.Position());
+}
+
 float Enemy::GetPriority(CharacterManager* character) {
-  return 100.0f / glm::distance(Object().transform.Position(), character->Object().transform.Position());
+  return Priority(Object().transform.Position(), *character);
 }
 
 void Enemy::UpdateTargetObject() {
@@ -131,8 +141,9 @@ void Enemy::UpdateTargetObject() {
   if (isShooting) return;
   CharacterManager* target = targetCharacter.Get();
   if (!target) return;
-  const float d = glm::distance(Object().transform.Position(), target->Object().transform.Position());
-  if (IsFireballReady() && d < chaseRange && !target->shieldUp && CheckLineOfSight()) {
+  if (IsFireballReady() &&
+      glm::distance(Object().transform.Position(), target->Object().transform.Position()) < chaseRange &&
+      !target->shieldUp && CheckLineOfSight()) {
     StartRoutine(ShootRoutine());
     return;
   }

@@ -108,4 +108,6 @@ class Enemy : public CharacterManager {
   float YawToward(const engine::Vec3& point) const;
   void SetNavigatorEnabled(bool enabled);
   void SyncNavigatorSpeed();
+  // GetPriority seen from `own`, the bot's position.
+  static float Priority(const engine::Vec3& own, const CharacterManager& character);
 };

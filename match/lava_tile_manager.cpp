@@ -8,7 +8,9 @@
 #include "engine/render/sprite.h"
 
 float LavaTileManager::TriangleWave(float t) {
-  float m = std::fmod(t, 2.0f);
+  // std::fmod(t, 2) to the bit for every finite t (halving and truncating are exact, and so is the
+  // difference), without the library call: every animated tile takes one each frame.
+  float m = std::copysign(t - 2.0f * std::trunc(t * 0.5f), t);
   if (m < 0.0f) m += 2.0f;
   return m <= 1.0f ? m : 2.0f - m;
 }

@@ -7,13 +7,17 @@
 namespace engine {
 
 Mat4 Transform::LocalMatrix() const {
-  // translate × rotate × scale, written out: the rotation's columns scaled, the position last.
-  Mat4 m(glm::mat3_cast(localRotation_));
-  m[0] *= localScale_.x;
-  m[1] *= localScale_.y;
-  m[2] *= localScale_.z;
-  m[3] = Vec4(localPosition_, 1.0f);
-  return m;
+  if (!localKept_) {
+    // translate × rotate × scale, written out: the rotation's columns scaled, the position last.
+    Mat4 m(glm::mat3_cast(localRotation_));
+    m[0] *= localScale_.x;
+    m[1] *= localScale_.y;
+    m[2] *= localScale_.z;
+    m[3] = Vec4(localPosition_, 1.0f);
+    local_ = m;
+    localKept_ = true;
+  }
+  return local_;
 }
 
 void Transform::MarkBranchStale() {
@@ -49,7 +53,7 @@ Vec3 Transform::Position() const {
 void Transform::SetPosition(const Vec3& p) {
   const GameObject* parent = owner_.Parent();
   localPosition_ = parent ? parent->transform.InverseTransformPoint(p) : p;
-  Changed();
+  LocalChanged();
 }
 
 Quat Transform::Rotation() const {
@@ -61,7 +65,7 @@ Quat Transform::Rotation() const {
 void Transform::SetRotation(const Quat& q) {
   const GameObject* parent = owner_.Parent();
   localRotation_ = glm::normalize(parent ? glm::inverse(parent->transform.Rotation()) * q : q);
-  Changed();
+  LocalChanged();
 }
 
 Vec3 Transform::LossyScale() const {
@@ -71,7 +75,11 @@ Vec3 Transform::LossyScale() const {
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1.0f));
+  if (inverseVersion_ != worldVersion_) {
+    inverseWorld_ = glm::inverse(WorldMatrix());
+    inverseVersion_ = worldVersion_;
+  }
+  return Vec3(inverseWorld_ * Vec4(world, 1.0f));
 }
 
 }  // namespace engine

@@ -21,22 +21,22 @@ class Transform {
   const Vec3& LocalPosition() const { return localPosition_; }
   void SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    Changed();
+    LocalChanged();
   }
   const Quat& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    Changed();
+    LocalChanged();
   }
   Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
   void SetLocalEulerAngles(const Vec3& degrees) {
     localRotation_ = QuatFromEuler(degrees);
-    Changed();
+    LocalChanged();
   }
   const Vec3& LocalScale() const { return localScale_; }
   void SetLocalScale(const Vec3& s) {
     localScale_ = s;
-    Changed();
+    LocalChanged();
   }
 
   // World.
@@ -80,6 +80,10 @@ class Transform {
   }
 
  private:
+  void LocalChanged() {
+    localKept_ = false;
+    Changed();
+  }
   void MarkBranchStale();
   // Brings the kept world values of this transform and every one above it up to date.
   void Refresh() const {
@@ -93,6 +97,14 @@ class Transform {
   mutable Vec3 worldScale_{1.0f};
   uint64_t worldVersion_ = 1;
   mutable bool stale_ = true;
+  // The inverse of world_ as it was at worldVersion_ == inverseVersion_ (0: not made yet): setting
+  // a child's world position inverts its parent's matrix, usually a parent that has not moved.
+  mutable uint64_t inverseVersion_ = 0;
+  mutable Mat4 inverseWorld_{1.0f};
+  // The local matrix, kept until a local value changes: a child carried by a moving parent is
+  // derived again each time the parent moves, its own values unchanged.
+  mutable bool localKept_ = false;
+  mutable Mat4 local_{1.0f};
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <typeinfo>
@@ -23,6 +24,11 @@ std::string DemangledName(const std::type_info& type) {
 }  // namespace
 
 namespace engine {
+
+size_t detail::NextSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 World::World(uint64_t seed) : seed_(seed), random_(seed), effectsRandom_(seed ^ 0x9e3779b97f4a7c15ULL), routines_(clock_) {}
 
@@ -49,14 +55,17 @@ void World::RunFrame(float unscaledSeconds) {
   }
 }
 
-double& World::SystemSeconds(const WorldSystem& system) {
-  const std::type_index type(typeid(system));
-  auto slot = profileSlots_.find(type);
-  if (slot == profileSlots_.end()) {
-    slot = profileSlots_.emplace(type, profile_.systemSeconds.size()).first;
-    profile_.systemSeconds.emplace_back(DemangledName(typeid(system)), 0.0);
+double& World::SystemSeconds(WorldSystem& system) {
+  if (system.profileSlot_ == SIZE_MAX) {
+    const std::type_index type(typeid(system));
+    auto slot = profileSlots_.find(type);
+    if (slot == profileSlots_.end()) {
+      slot = profileSlots_.emplace(type, profile_.systemSeconds.size()).first;
+      profile_.systemSeconds.emplace_back(DemangledName(typeid(system)), 0.0);
+    }
+    system.profileSlot_ = slot->second;
   }
-  return profile_.systemSeconds[slot->second].second;
+  return profile_.systemSeconds[system.profileSlot_].second;
 }
 
 template <bool kTimed>

@@ -17,6 +17,7 @@
 //
 // Everything runs on the calling thread; nothing here locks.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,7 +66,22 @@ class WorldSystem {
 
  protected:
   World& world_;
+
+ private:
+  friend class World;
+  size_t profileSlot_ = SIZE_MAX;  // this system's entry in the World's FrameProfile, once timed
 };
+
+namespace detail {
+// Every system type gets a small number of its own on first use, shared by all Worlds, so that a
+// World finds its system of a type by position instead of hashing the type's name.
+size_t NextSystemSlot();
+template <class T>
+size_t SystemSlot() {
+  static const size_t slot = NextSystemSlot();
+  return slot;
+}
+}  // namespace detail
 
 // Where the frames' time went, summed while World::SetProfiling(true) holds: the components'
 // handlers (starts, physics-step, frame and late-frame handlers: the game's own code), the routines
@@ -167,14 +183,16 @@ class World {
   }
   template <class T>
   T* FindSystem() const {
-    auto it = systemIndex_.find(std::type_index(typeid(T)));
-    return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    const size_t slot = detail::SystemSlot<T>();
+    return slot < systemSlots_.size() ? static_cast<T*>(systemSlots_[slot]) : nullptr;
   }
   // Adds a system made elsewhere (e.g. with a configuration). One system per type.
   template <class T>
   T& AddSystem(std::unique_ptr<T> system) {
     T& ref = *system;
-    systemIndex_[std::type_index(typeid(T))] = system.get();
+    const size_t slot = detail::SystemSlot<T>();
+    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = system.get();
     InsertSystem(std::move(system));
     return ref;
   }
@@ -231,7 +249,7 @@ class World {
   std::vector<std::unique_ptr<WorldSystem>> systems_;  // sorted by Order(), stable
   std::vector<WorldSystem*> frameSystems_;             // the list a running hook walks (SnapshotSystems)
   void SnapshotSystems();
-  std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+  std::vector<WorldSystem*> systemSlots_;  // by detail::SystemSlot<T>(); nullptr: none of that type
   bool quitRequested_ = false;
   bool shuttingDown_ = false;
   bool profiling_ = false;
@@ -244,7 +262,7 @@ class World {
   // Runs one frame handler of every started, active, live component on `list`, in attachment order.
   template <uint8_t kBaseBit, class Call>
   void RunHandlers(std::vector<Component*>& list, Call call);
-  double& SystemSeconds(const WorldSystem& system);
+  double& SystemSeconds(WorldSystem& system);
 };
 
 }  // namespace engine

@@ -16,30 +16,49 @@ Vec4 Camera::PixelRect() const {
               viewport.height * screen.y);
 }
 
-float Camera::Aspect() const {
-  const Vec4 r = PixelRect();
-  return r.w > 0.0f && r.z > 0.0f ? r.z / r.w : 1.0f;
+namespace {
+
+float AspectOf(const Vec4& pixelRect) {
+  return pixelRect.w > 0.0f && pixelRect.z > 0.0f ? pixelRect.z / pixelRect.w : 1.0f;
 }
 
-Mat4 Camera::ViewMatrix() const {
-  // The world is left-handed and GL's eye space right-handed: mirroring z turns "looking along
-  // +z" into GL's "looking along −z" and keeps +x on the right.
+}  // namespace
+
+float Camera::Aspect() const { return AspectOf(PixelRect()); }
+
+const Mat4& Camera::KeptView() const {
   const Transform& t = Object().transform;
-  const Mat4 cameraToWorld = glm::translate(Mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
-  return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
+  if (viewVersion_ != t.WorldVersion()) {
+    // The world is left-handed and GL's eye space right-handed: mirroring z turns "looking along
+    // +z" into GL's "looking along −z" and keeps +x on the right.
+    const Mat4 cameraToWorld = glm::translate(Mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+    view_ = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
+    viewVersion_ = t.WorldVersion();
+  }
+  return view_;
 }
 
-Mat4 Camera::ProjectionMatrix() const {
-  const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
-  const float nearPlane = std::max(nearClip, 1e-4f);
-  const float farPlane = std::max(farClip, nearPlane * 1.001f);
-  return glm::perspective(fov * kDegToRad, Aspect(), nearPlane, farPlane);
+const Mat4& Camera::KeptProjection(const Vec4& pixelRect) const {
+  const float aspect = AspectOf(pixelRect);
+  if (!projectionKept_ || keptFieldOfView_ != fieldOfView || keptNearClip_ != nearClip ||
+      keptFarClip_ != farClip || keptAspect_ != aspect) {
+    const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+    const float nearPlane = std::max(nearClip, 1e-4f);
+    const float farPlane = std::max(farClip, nearPlane * 1.001f);
+    projection_ = glm::perspective(fov * kDegToRad, aspect, nearPlane, farPlane);
+    projectionKept_ = true;
+    keptFieldOfView_ = fieldOfView;
+    keptNearClip_ = nearClip;
+    keptFarClip_ = farClip;
+    keptAspect_ = aspect;
+  }
+  return projection_;
 }
 
 Vec3 Camera::WorldToScreen(const Vec3& world) const {
-  const Vec4 eye = ViewMatrix() * Vec4(world, 1.0f);
-  const Vec4 clip = ProjectionMatrix() * eye;
   const Vec4 rect = PixelRect();
+  const Vec4 eye = KeptView() * Vec4(world, 1.0f);
+  const Vec4 clip = KeptProjection(rect) * eye;
   const float depth = -eye.z;
   if (std::abs(clip.w) < 1e-12f) return Vec3(rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f, depth);
   const Vec2 ndc = Vec2(clip) / clip.w;

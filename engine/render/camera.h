@@ -49,9 +49,12 @@ class Camera : public Component {
   Vec4 PixelRect() const;
   float Aspect() const;
 
-  // World to the camera's eye space with GL's conventions (looking along −z, x right).
-  Mat4 ViewMatrix() const;
-  Mat4 ProjectionMatrix() const;
+  // World to the camera's eye space with GL's conventions (looking along −z, x right). Both are
+  // kept between reads and made again when what they come from has changed: the transform (or one
+  // above it) for the view; the field of view, clip planes and pixel rectangle (viewport and screen
+  // size) for the projection.
+  Mat4 ViewMatrix() const { return KeptView(); }
+  Mat4 ProjectionMatrix() const { return KeptProjection(PixelRect()); }
   Mat4 ViewProjectionMatrix() const { return ProjectionMatrix() * ViewMatrix(); }
 
   // A world point to (x, y) in screen pixels and the depth in world units along the camera's view
@@ -65,7 +68,16 @@ class Camera : public Component {
 
  private:
   friend class RenderSystem;
+  const Mat4& KeptView() const;
+  const Mat4& KeptProjection(const Vec4& pixelRect) const;
+
   int registryIndex_ = -1;
+  // What the kept matrices were made from (a transform's world version is never 0).
+  mutable uint64_t viewVersion_ = 0;
+  mutable Mat4 view_{1.0f};
+  mutable bool projectionKept_ = false;
+  mutable float keptFieldOfView_ = 0.0f, keptNearClip_ = 0.0f, keptFarClip_ = 0.0f, keptAspect_ = 0.0f;
+  mutable Mat4 projection_{1.0f};
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <utility>
 #include <vector>
 
@@ -53,7 +54,8 @@ TEST(Objects, WorldAndLocalTransformsThroughTheParentChain) {
 }
 
 // World values are kept between reads: every change up the chain, and every change of parent,
-// must show in the next read of a descendant (also when an object between them was read meanwhile).
+// must show in the next read of a descendant (also when an object between them was read meanwhile),
+// its inverse included.
 TEST(Objects, KeptWorldValuesFollowEveryChangeUpTheChain) {
   World world;
   GameObject& top = world.CreateObject("top");
@@ -81,10 +83,12 @@ TEST(Objects, KeptWorldValuesFollowEveryChangeUpTheChain) {
          (void)leaf.transform.Position();  // read between the two changes
          middle.SetParent(&other, false);
        }},
+      {"leaf moves itself", [&] { leaf.transform.SetLocalPosition(Vec3(2, 0, 1)); }},
   };
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
     const Vec3 before = leaf.transform.Position();
+    (void)leaf.transform.InverseTransformPoint(Vec3(0));  // kept from here on
     change();
     // What the chain gives when walked afresh.
     engine::Mat4 expected = leaf.transform.LocalMatrix();
@@ -99,7 +103,43 @@ TEST(Objects, KeptWorldValuesFollowEveryChangeUpTheChain) {
     ExpectVec(Vec3(leaf.transform.WorldMatrix()[3]), Vec3(expected[3]));
     EXPECT_NEAR(std::abs(glm::dot(leaf.transform.Rotation(), expectedRotation)), 1.0f, kEps);
     ExpectVec(leaf.transform.LossyScale(), expectedScale);
+    const Vec3 probe(3, -1, 2);
+    ExpectVec(leaf.transform.InverseTransformPoint(probe),
+              Vec3(glm::inverse(expected) * engine::Vec4(probe, 1)));
     EXPECT_NE(glm::length(leaf.transform.Position() - before), 0.0f) << "the change should move the leaf";
+  }
+}
+
+// The local matrix is kept between reads: each way of setting a local value (directly, or through a
+// world value under a parent) must show in the next read.
+TEST(Objects, KeptLocalMatrixFollowsEveryLocalSetter) {
+  World world;
+  GameObject& parent = world.CreateObject("parent");
+  parent.transform.SetPosition(Vec3(1, 2, 3));
+  parent.transform.SetEulerAngles(Vec3(0, 45, 0));
+  GameObject& child = world.CreateObject("child", &parent);
+  engine::Transform& t = child.transform;
+
+  const std::vector<std::pair<const char*, std::function<void()>>> setters = {
+      {"local position", [&] { t.SetLocalPosition(Vec3(0, 1, 2)); }},
+      {"local rotation", [&] { t.SetLocalRotation(engine::QuatFromEuler(Vec3(10, 20, 0))); }},
+      {"local euler angles", [&] { t.SetLocalEulerAngles(Vec3(0, 0, 30)); }},
+      {"local scale", [&] { t.SetLocalScale(Vec3(2, 1, 3)); }},
+      {"world position", [&] { t.SetPosition(Vec3(-5, 0, 4)); }},
+      {"world rotation", [&] { t.SetRotation(engine::QuatFromEuler(Vec3(0, 120, 0))); }},
+  };
+  for (const auto& [what, set] : setters) {
+    SCOPED_TRACE(what);
+    const engine::Mat4 before = t.LocalMatrix();
+    set();
+    const engine::Mat4 expected = glm::translate(engine::Mat4(1.0f), t.LocalPosition()) *
+                                  glm::mat4_cast(t.LocalRotation()) * glm::scale(engine::Mat4(1.0f), t.LocalScale());
+    const engine::Mat4 got = t.LocalMatrix();
+    EXPECT_NE(got, before);
+    for (int c = 0; c < 4; ++c) {
+      for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], expected[c][r], kEps) << c << " " << r;
+    }
+    ExpectVec(t.Position(), Vec3(parent.transform.WorldMatrix() * expected[3]));
   }
 }
 

@@ -73,3 +73,41 @@ TEST(SystemArrival, ASystemMadeDuringAWalkRunsFromTheNextWalkOn) {
   for (int i = 0; i < 64; ++i) EXPECT_EQ(runs["newcomer " + std::to_string(i)], 1) << i;
   gRuns = nullptr;
 }
+
+namespace {
+
+class Shared : public engine::WorldSystem {
+ public:
+  using WorldSystem::WorldSystem;
+};
+class OnlyInSecond : public engine::WorldSystem {
+ public:
+  using WorldSystem::WorldSystem;
+};
+class Derived : public Shared {
+ public:
+  using Shared::Shared;
+};
+
+}  // namespace
+
+// Lookups are by the exact type asked for and per World: a type another World has made (or a later
+// one, numbered beyond this World's systems) is none here, and a system added under its base type
+// is found under that type only.
+TEST(SystemArrival, EachWorldFindsOnlyItsOwnSystemsByTheirExactType) {
+  engine::World first(1);
+  engine::World second(2);
+  Shared& firstShared = first.System<Shared>();
+  Shared& secondShared = second.System<Shared>();
+  second.System<OnlyInSecond>();
+  EXPECT_NE(&firstShared, &secondShared);
+  EXPECT_EQ(first.FindSystem<Shared>(), &firstShared);
+  EXPECT_EQ(first.FindSystem<OnlyInSecond>(), nullptr);
+  EXPECT_EQ(first.FindSystem<Newcomer<1000>>(), nullptr);
+
+  engine::World third(3);
+  Shared& asBase = third.AddSystem<Shared>(std::make_unique<Derived>(third));
+  EXPECT_EQ(third.FindSystem<Shared>(), &asBase);
+  EXPECT_EQ(third.FindSystem<Derived>(), nullptr);
+  EXPECT_EQ(&third.System<Shared>(), &asBase) << "not made twice";
+}

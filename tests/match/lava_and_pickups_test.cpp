@@ -422,6 +422,8 @@ TEST(LavaTiles, TheTriangleWave) {
   const struct {
     float t, p;
   } cases[] = {{0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f},    {1.5f, 0.5f},
-               {2.0f, 0.0f}, {3.75f, 0.25f}, {-0.25f, 0.25f}, {-1.5f, 0.5f}};
+               {2.0f, 0.0f}, {3.75f, 0.25f}, {-0.25f, 0.25f}, {-1.5f, 0.5f},
+               // Far from 0 (a long match): an odd whole number past 2^23, and beyond any int.
+               {8388609.0f, 1.0f}, {-8388611.0f, 1.0f}, {3.0e9f, 0.0f}, {-1.0e20f, 0.0f}};
   for (const auto& c : cases) EXPECT_NEAR(LavaTileManager::TriangleWave(c.t), c.p, 1e-6f) << c.t;
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
@@ -118,4 +121,65 @@ TEST_F(MatchCameraTest, ScreenSizeFollowsTheScreen) {
   screen.SetSize(Vec2(0, 0));
   p = camera->WorldToScreen(followed);
   EXPECT_NEAR(p.x, 400.0f, 0.01f);
+}
+
+// The view and projection are kept between reads: each thing they come from, changed after a read,
+// must show in the next one, as a camera made afresh with the same values sees it.
+TEST(KeptCameraMatrices, EveryInputChangeShowsInTheNextRead) {
+  engine::World world;
+  engine::Screen& screen = world.System<engine::Screen>();
+  world.System<engine::RenderSystem>();
+  engine::GameObject& rig = world.CreateObject("Rig");
+  rig.transform.SetPosition(Vec3(3, 26, -16));
+  engine::GameObject& eye = world.CreateObject("Camera", &rig);
+  eye.transform.SetLocalEulerAngles(Vec3(60, 0, 0));
+  Camera& camera = eye.AddComponent<Camera>();
+  camera.fieldOfView = 20.0f;
+
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"the rig moves", [&] { rig.transform.SetPosition(Vec3(-4, 24, -10)); }},
+      {"the rig turns", [&] { rig.transform.SetEulerAngles(Vec3(0, 30, 0)); }},
+      {"the camera moves", [&] { eye.transform.SetLocalPosition(Vec3(1, 2, 0)); }},
+      {"the camera turns", [&] { eye.transform.SetLocalEulerAngles(Vec3(50, 10, 0)); }},
+      {"the camera changes rig", [&] { eye.SetParent(&world.CreateObject("Other"), false); }},
+      {"field of view", [&] { camera.fieldOfView = 28.6f; }},
+      {"near plane", [&] { camera.nearClip = 2.0f; }},
+      {"far plane", [&] { camera.farClip = 60.0f; }},
+      {"viewport", [&] { camera.viewport = {0.5f, 0.25f, 0.5f, 0.75f}; }},
+      {"screen size", [&] { screen.SetSize(Vec2(800, 600)); }},
+  };
+  const Vec3 points[] = {Vec3(0, 0, 0), Vec3(5, 1, 3), Vec3(-6, 0, -2)};
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    (void)camera.WorldToScreen(points[0]);
+    (void)camera.ViewProjectionMatrix();
+    const engine::Mat4 before = camera.ViewProjectionMatrix();
+    change();
+
+    engine::GameObject& freshObject = world.CreateObject("Fresh");
+    freshObject.transform.SetPosition(eye.transform.Position());
+    freshObject.transform.SetRotation(eye.transform.Rotation());
+    Camera& fresh = freshObject.AddComponent<Camera>();
+    fresh.fieldOfView = camera.fieldOfView;
+    fresh.nearClip = camera.nearClip;
+    fresh.farClip = camera.farClip;
+    fresh.viewport = camera.viewport;
+
+    EXPECT_NE(camera.ViewProjectionMatrix(), before) << "the change should show in the picture";
+    for (int c = 0; c < 4; ++c) {
+      for (int r = 0; r < 4; ++r) {
+        EXPECT_NEAR(camera.ViewMatrix()[c][r], fresh.ViewMatrix()[c][r], 1e-4f);
+        EXPECT_NEAR(camera.ProjectionMatrix()[c][r], fresh.ProjectionMatrix()[c][r], 1e-4f);
+      }
+    }
+    for (const Vec3& p : points) {
+      const Vec3 got = camera.WorldToScreen(p);
+      const Vec3 want = fresh.WorldToScreen(p);
+      EXPECT_NEAR(got.x, want.x, 0.01f);
+      EXPECT_NEAR(got.y, want.y, 0.01f);
+      EXPECT_NEAR(got.z, want.z, 1e-3f);
+    }
+    world.Remove(freshObject);
+    world.RunFrame(0.0f);
+  }
 }
