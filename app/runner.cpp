@@ -81,10 +81,12 @@ bool StartMatch(engine::World& world, const Options& options) {
 
 // After each frame of a run started with --map: after the first, the arena is chosen as the menu
 // chooses it. Before then the start-up scene's first frame would point the loading event at the menu.
-void EnterArena(engine::World& world, std::optional<int>& mapToEnter) {
-  if (!mapToEnter || world.GetClock().FrameCount() < 1) return;
-  if (MasterManager* master = MasterManager::instance.Get()) master->StartGame(*mapToEnter);
-  mapToEnter.reset();
+// `mapToEnter` is -1 once entered (or for runs without --map).
+void EnterArena(engine::World& world, int& mapToEnter) {
+  if (mapToEnter < 0 || world.GetClock().FrameCount() < 1) return;
+  const int map = mapToEnter;
+  mapToEnter = -1;
+  if (MasterManager* master = MasterManager::instance.Get()) master->StartGame(map);
 }
 
 // --language, after each frame until it is done: stored as the settings screen would store it, once
@@ -207,13 +209,13 @@ int RunWorld(engine::World& world, const Options& options) {
 
   RegisterScenes(world, options);
   std::unique_ptr<Gallery> gallery;
-  std::optional<int> mapToEnter;
+  int mapToEnter = -1;
   if (options.gallery) {
     gallery = std::make_unique<Gallery>(world, GalleryItems(world), options.galleryShotDir);
     if (!gallery->Start()) return 1;
   } else if (options.mapId) {
     if (!StartMatch(world, options)) return 1;
-    mapToEnter = options.mapId;
+    mapToEnter = *options.mapId;
   } else {
     world.LoadScene(options.showcase ? kShowcaseScene : kStartScene);
   }
