@@ -56,7 +56,17 @@ void Mesh::Append(const Mesh& part, const Mat4& transform, const Vec4& color) {
       indices_.insert(indices_.end(), {a, b, c});
     }
   }
-  MarkChanged();
+  ++version_;
+  // Only the new corners can widen the bounds: a mesh built from many parts is not measured again
+  // in full for each one.
+  if (base == 0) {
+    RecalculateBounds();
+  } else {
+    for (size_t i = base; i < vertices_.size(); ++i) {
+      bounds_.min = glm::min(bounds_.min, vertices_[i].position);
+      bounds_.max = glm::max(bounds_.max, vertices_[i].position);
+    }
+  }
 }
 
 void Mesh::RecalculateNormals() {

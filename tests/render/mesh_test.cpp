@@ -137,6 +137,11 @@ TEST(CombineMeshes, PartsArePlacedTintedAndKeepTheirFronts) {
   EXPECT_TRUE(apexFound);
   EXPECT_NEAR(combined->GetBounds().max.y, 2.5f, 1e-5f);
   EXPECT_NEAR(combined->GetBounds().min.x, -0.5f - 0.0f, 1e-5f);
+  // The bounds grown part by part are those of all the corners measured at once.
+  Mesh measured = *combined;
+  measured.RecalculateBounds();
+  EXPECT_EQ(combined->GetBounds().min, measured.GetBounds().min);
+  EXPECT_EQ(combined->GetBounds().max, measured.GetBounds().max);
 
   // Every face of every part still points out of its own solid, the mirrored one too.
   const Vec3 centres[3] = {Vec3(0, 2, 0), Vec3(5, 0, 0), Vec3(0, 0, 0)};
