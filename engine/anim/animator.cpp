@@ -47,6 +47,7 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller)
     layers_[i].weight = layers[i].weight;
   }
   parameters_.resize(controller_->Parameters().size());
+  cursors_.assign(controller_->BindingCount(), 0);
   for (size_t i = 0; i < parameters_.size(); ++i) parameters_[i] = controller_->Parameters()[i].defaultValue;
 }
 
@@ -416,15 +417,16 @@ float ClipTime(const AnimatorState& state, double normalizedTime) {
 
 }  // namespace
 
-void Animator::ApplyState(const AnimatorState& state, double time, std::vector<float>& values) const {
+void Animator::ApplyState(const AnimatorState& state, double time, std::vector<float>& values) {
   const float t = ClipTime(state, time);
-  for (const CurveBinding& b : state.bindings) values[b.slot] = b.curve->Sample(t);
+  for (const CurveBinding& b : state.bindings) values[b.slot] = b.curve->Sample(t, cursors_[b.cursor]);
 }
 
-void Animator::AddState(const AnimatorState& state, double time, float weight,
-                        std::vector<float>& values) const {
+void Animator::AddState(const AnimatorState& state, double time, float weight, std::vector<float>& values) {
   const float t = ClipTime(state, time);
-  for (const CurveBinding& b : state.bindings) values[b.slot] += weight * (b.curve->Sample(t) - b.reference);
+  for (const CurveBinding& b : state.bindings) {
+    values[b.slot] += weight * (b.curve->Sample(t, cursors_[b.cursor]) - b.reference);
+  }
 }
 
 void Animator::Evaluate() {

@@ -139,8 +139,8 @@ class Animator : public Component {
                    bool fresh) const;
   void Bind();
   void Evaluate();
-  void ApplyState(const AnimatorState& state, double time, std::vector<float>& values) const;
-  void AddState(const AnimatorState& state, double time, float weight, std::vector<float>& values) const;
+  void ApplyState(const AnimatorState& state, double time, std::vector<float>& values);
+  void AddState(const AnimatorState& state, double time, float weight, std::vector<float>& values);
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<float> parameters_;
@@ -154,6 +154,7 @@ class Animator : public Component {
   std::vector<float> values_;  // pose being built
   std::vector<float> scratchA_;
   std::vector<float> scratchB_;
+  std::vector<uint32_t> cursors_;  // one per CurveBinding::cursor: where its curve was last sampled
 
   mutable std::vector<std::string> warned_;   // messages already logged once
   std::vector<const ClipEvent*> unanswered_;  // events no component handled, reported once each
