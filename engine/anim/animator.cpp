@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -30,6 +31,11 @@ float MixAngle(float a, float b, float t) {
 }
 
 const std::string kNoState;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace
 
@@ -461,13 +467,31 @@ void Animator::Evaluate() {
     }
   }
 
-  for (const BoundTransform& bt : transforms_) {
+  // A value the transform already holds, bit for bit, is not written again: that would only mark
+  // the branch's world values stale and move its WorldVersion for nothing. Anything else that wrote
+  // the transform since the last frame is still overwritten, as the comparison is with what it holds.
+  for (BoundTransform& bt : transforms_) {
     GameObject* object = bt.object.Get();
     if (!object) continue;
+    Transform& transform = object->transform;
     const float* v = &values_[bt.firstSlot];
-    if (bt.groups & 1u) object->transform.SetLocalPosition(Vec3(v[0], v[1], v[2]));
-    if (bt.groups & 2u) object->transform.SetLocalEulerAngles(Vec3(v[3], v[4], v[5]));
-    if (bt.groups & 4u) object->transform.SetLocalScale(Vec3(v[6], v[7], v[8]));
+    if (bt.groups & 1u) {
+      const Vec3 p(v[0], v[1], v[2]);
+      if (!SameBits(transform.LocalPosition(), p)) transform.SetLocalPosition(p);
+    }
+    if (bt.groups & 2u) {
+      const Vec3 e(v[3], v[4], v[5]);
+      if (!bt.hasRotation || !SameBits(bt.euler, e)) {
+        bt.hasRotation = true;
+        bt.euler = e;
+        bt.rotation = QuatFromEuler(e);
+      }
+      if (!SameBits(transform.LocalRotation(), bt.rotation)) transform.SetLocalRotationAsIs(bt.rotation);
+    }
+    if (bt.groups & 4u) {
+      const Vec3 s(v[6], v[7], v[8]);
+      if (!SameBits(transform.LocalScale(), s)) transform.SetLocalScale(s);
+    }
   }
   for (const BoundFloat& bf : floats_) {
     if (bf.component.Get()) *bf.value = values_[bf.slot];

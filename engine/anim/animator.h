@@ -116,6 +116,11 @@ class Animator : public Component {
     Ref<GameObject> object;
     uint32_t firstSlot = 0;
     uint8_t groups = 0;
+    // The Euler angles last written and QuatFromEuler of them, so that a pose that holds still
+    // costs no rotation maths.
+    bool hasRotation = false;
+    Vec3 euler{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
   struct BoundFloat {
     Ref<Component> component;
