@@ -327,7 +327,8 @@ void Animator::AdvanceLayer(int index, float seconds) {
       }
     }
     const double end = exit ? exitAt : t1;
-    if (!FireEvents(index, state, t0, end, l.fresh)) return;
+    // Most states raise no events: spare them the call.
+    if (state.clip && !state.clip->events.empty() && !FireEvents(index, state, t0, end, l.fresh)) return;
     l.fresh = false;
     l.time = end;
     const double used = exit ? (rate > 0.0 ? (exitAt - t0) / rate : 0.0) : remaining;
