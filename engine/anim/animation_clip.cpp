@@ -37,8 +37,32 @@ float AnimationCurve::Sample(float time) const {
   if (time >= keys_.back().time) return keys_.back().value;
   auto next =
       std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
-  const Key& b = *next;
-  const Key& a = *(next - 1);
+  return Between(*(next - 1), *next, time);
+}
+
+float AnimationCurve::Sample(float time, uint32_t& segment) const {
+  if (keys_.empty()) return 0.0f;
+  if (time <= keys_.front().time) return keys_.front().value;
+  if (time >= keys_.back().time) return keys_.back().value;
+  // From here on there are two keys or more and front().time < time < back().time: the segment
+  // after the cursor's exists whenever the cursor's own starts at or before `time`.
+  const size_t last = keys_.size() - 1;
+  size_t a = segment;
+  bool found = a < last && keys_[a].time <= time;
+  if (found && !(time < keys_[a + 1].time)) {
+    ++a;
+    found = time < keys_[a + 1].time;
+  }
+  if (!found) {
+    const auto next =
+        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
+    a = static_cast<size_t>(next - keys_.begin()) - 1;
+  }
+  segment = static_cast<uint32_t>(a);
+  return Between(keys_[a], keys_[a + 1], time);
+}
+
+float AnimationCurve::Between(const Key& a, const Key& b, float time) const {
   switch (interpolation_) {
     case CurveInterpolation::kStep:
       return a.value;

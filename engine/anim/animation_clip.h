@@ -55,10 +55,17 @@ class AnimationCurve {
   AnimationCurve(std::vector<Key> keys, CurveInterpolation interpolation, float wrapLength = 0.0f);
 
   float Sample(float time) const;
+  // The same value as Sample(time). `segment` is the caller's cursor into the keys: the search starts
+  // there and leaves it at the key the sample started from. A clip playing forward lands in the same
+  // or the next segment nearly every frame, so that is tried first; any other cursor (a jump, a wrap
+  // to the start of a loop, a fresh 0) only costs the search Sample does.
+  float Sample(float time, uint32_t& segment) const;
   const std::vector<Key>& Keys() const { return keys_; }
   CurveInterpolation Interpolation() const { return interpolation_; }
 
  private:
+  float Between(const Key& a, const Key& b, float time) const;
+
   std::vector<Key> keys_;
   CurveInterpolation interpolation_ = CurveInterpolation::kSmooth;
 };

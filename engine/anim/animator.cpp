@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -31,6 +32,11 @@ float MixAngle(float a, float b, float t) {
 
 const std::string kNoState;
 
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller)
@@ -47,6 +53,7 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller)
     layers_[i].weight = layers[i].weight;
   }
   parameters_.resize(controller_->Parameters().size());
+  cursors_.assign(controller_->BindingCount(), 0);
   for (size_t i = 0; i < parameters_.size(); ++i) parameters_[i] = controller_->Parameters()[i].defaultValue;
 }
 
@@ -320,7 +327,8 @@ void Animator::AdvanceLayer(int index, float seconds) {
       }
     }
     const double end = exit ? exitAt : t1;
-    if (!FireEvents(index, state, t0, end, l.fresh)) return;
+    // Most states raise no events: spare them the call.
+    if (state.clip && !state.clip->events.empty() && !FireEvents(index, state, t0, end, l.fresh)) return;
     l.fresh = false;
     l.time = end;
     const double used = exit ? (rate > 0.0 ? (exitAt - t0) / rate : 0.0) : remaining;
@@ -416,15 +424,16 @@ float ClipTime(const AnimatorState& state, double normalizedTime) {
 
 }  // namespace
 
-void Animator::ApplyState(const AnimatorState& state, double time, std::vector<float>& values) const {
+void Animator::ApplyState(const AnimatorState& state, double time, std::vector<float>& values) {
   const float t = ClipTime(state, time);
-  for (const CurveBinding& b : state.bindings) values[b.slot] = b.curve->Sample(t);
+  for (const CurveBinding& b : state.bindings) values[b.slot] = b.curve->Sample(t, cursors_[b.cursor]);
 }
 
-void Animator::AddState(const AnimatorState& state, double time, float weight,
-                        std::vector<float>& values) const {
+void Animator::AddState(const AnimatorState& state, double time, float weight, std::vector<float>& values) {
   const float t = ClipTime(state, time);
-  for (const CurveBinding& b : state.bindings) values[b.slot] += weight * (b.curve->Sample(t) - b.reference);
+  for (const CurveBinding& b : state.bindings) {
+    values[b.slot] += weight * (b.curve->Sample(t, cursors_[b.cursor]) - b.reference);
+  }
 }
 
 void Animator::Evaluate() {
@@ -459,13 +468,31 @@ void Animator::Evaluate() {
     }
   }
 
-  for (const BoundTransform& bt : transforms_) {
+  // A value the transform already holds, bit for bit, is not written again: that would only mark
+  // the branch's world values stale and move its WorldVersion for nothing. Anything else that wrote
+  // the transform since the last frame is still overwritten, as the comparison is with what it holds.
+  for (BoundTransform& bt : transforms_) {
     GameObject* object = bt.object.Get();
     if (!object) continue;
+    Transform& transform = object->transform;
     const float* v = &values_[bt.firstSlot];
-    if (bt.groups & 1u) object->transform.SetLocalPosition(Vec3(v[0], v[1], v[2]));
-    if (bt.groups & 2u) object->transform.SetLocalEulerAngles(Vec3(v[3], v[4], v[5]));
-    if (bt.groups & 4u) object->transform.SetLocalScale(Vec3(v[6], v[7], v[8]));
+    if (bt.groups & 1u) {
+      const Vec3 p(v[0], v[1], v[2]);
+      if (!SameBits(transform.LocalPosition(), p)) transform.SetLocalPosition(p);
+    }
+    if (bt.groups & 2u) {
+      const Vec3 e(v[3], v[4], v[5]);
+      if (!bt.hasRotation || !SameBits(bt.euler, e)) {
+        bt.hasRotation = true;
+        bt.euler = e;
+        bt.rotation = QuatFromEuler(e);
+      }
+      if (!SameBits(transform.LocalRotation(), bt.rotation)) transform.SetLocalRotationAsIs(bt.rotation);
+    }
+    if (bt.groups & 4u) {
+      const Vec3 s(v[6], v[7], v[8]);
+      if (!SameBits(transform.LocalScale(), s)) transform.SetLocalScale(s);
+    }
   }
   for (const BoundFloat& bf : floats_) {
     if (bf.component.Get()) *bf.value = values_[bf.slot];

@@ -116,6 +116,11 @@ class Animator : public Component {
     Ref<GameObject> object;
     uint32_t firstSlot = 0;
     uint8_t groups = 0;
+    // The Euler angles last written and QuatFromEuler of them, so that a pose that holds still
+    // costs no rotation maths.
+    bool hasRotation = false;
+    Vec3 euler{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
   struct BoundFloat {
     Ref<Component> component;
@@ -139,8 +144,8 @@ class Animator : public Component {
                    bool fresh) const;
   void Bind();
   void Evaluate();
-  void ApplyState(const AnimatorState& state, double time, std::vector<float>& values) const;
-  void AddState(const AnimatorState& state, double time, float weight, std::vector<float>& values) const;
+  void ApplyState(const AnimatorState& state, double time, std::vector<float>& values);
+  void AddState(const AnimatorState& state, double time, float weight, std::vector<float>& values);
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<float> parameters_;
@@ -154,6 +159,7 @@ class Animator : public Component {
   std::vector<float> values_;  // pose being built
   std::vector<float> scratchA_;
   std::vector<float> scratchB_;
+  std::vector<uint32_t> cursors_;  // one per CurveBinding::cursor: where its curve was last sampled
 
   mutable std::vector<std::string> warned_;   // messages already logged once
   std::vector<const ClipEvent*> unanswered_;  // events no component handled, reported once each

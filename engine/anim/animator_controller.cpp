@@ -304,6 +304,7 @@ void AnimatorController::BindCurves() {
         binding.curve = &curve.curve;
         binding.slot = SlotFor(curve);
         binding.reference = curve.curve.Sample(0.0f);
+        binding.cursor = bindingCount_++;
         state.bindings.push_back(binding);
       }
     }

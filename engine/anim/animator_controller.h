@@ -101,6 +101,7 @@ struct CurveBinding {
   const AnimationCurve* curve = nullptr;
   uint32_t slot = 0;
   float reference = 0.0f;  // the curve's value at time 0, the base of additive layers
+  uint32_t cursor = 0;     // which of an animator's AnimationCurve::Sample cursors is this curve's
 };
 
 struct AnimatorState {
@@ -160,6 +161,8 @@ class AnimatorController {
   const std::vector<AnimatorLayer>& Layers() const { return layers_; }
   const std::vector<AnimatedTarget>& Targets() const { return targets_; }
   uint32_t SlotCount() const { return slotCount_; }
+  // The number of curve bindings over every state of every layer (CurveBinding::cursor < this).
+  uint32_t BindingCount() const { return bindingCount_; }
   // Rotation slots blend the shorter way round.
   bool IsAngleSlot(uint32_t slot) const { return angleSlots_[slot] != 0; }
   int FindParameter(std::string_view name) const;
@@ -175,6 +178,7 @@ class AnimatorController {
   std::vector<AnimatedTarget> targets_;
   std::vector<uint8_t> angleSlots_;
   uint32_t slotCount_ = 0;
+  uint32_t bindingCount_ = 0;
 };
 
 }  // namespace engine

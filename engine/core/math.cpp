@@ -6,12 +6,56 @@
 
 namespace engine {
 
-Quat QuatFromEuler(const Vec3& degrees) {
-  const Vec3 r = degrees * kDegToRad;
+namespace {
+
+Quat AxisProduct(const Vec3& r) {
   const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
   const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
   const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
   return qy * qx * qz;
+}
+
+// sin and cos of `a` in one library call (what the compiler makes of std::sin and std::cos side by
+// side); an axis that does not turn (a zero angle, of either sign) is common enough to skip the
+// call, whose answer would be the same.
+inline void HalfAngle(float a, float& sine, float& cosine) {
+  if (a == 0.0f) {
+    sine = a;
+    cosine = 1.0f;
+  } else {
+    ::sincosf(a, &sine, &cosine);
+  }
+}
+
+}  // namespace
+
+Quat QuatFromEuler(const Vec3& degrees) {
+  // qy * qx * qz written out without the terms in each factor's two zero components. Those terms
+  // add only zeros, which change nothing but the sign of a component that comes out zero, so the
+  // value is the full product's bit for bit wherever no component is zero.
+  const Vec3 r = degrees * kDegToRad;
+  float sx, cx, sy, cy, sz, cz;
+  HalfAngle(r.x * 0.5f, sx, cx);
+  HalfAngle(r.y * 0.5f, sy, cy);
+  HalfAngle(r.z * 0.5f, sz, cz);
+  const float yxW = cy * cx, yxX = cy * sx, yxY = sy * cx, yxZ = -(sy * sx);
+  Quat q(yxW * cz - yxZ * sz, yxX * cz + yxY * sz, yxY * cz - yxX * sz, yxW * sz + yxZ * cz);
+  const auto nonZero = [](float v) { return std::abs(v) > 0.0f; };
+  if (nonZero(q.w) && nonZero(q.x) && nonZero(q.y) && nonZero(q.z)) return q;
+  // Zeros are common: an axis that does not turn has a zero sine. Then every component is a single
+  // product of two sines or cosines, and the full product's zero components are all +0. A zero
+  // from anything else (an exact cancellation, an underflow of tiny factors) or an angle that is
+  // not finite takes the full product.
+  const auto big = [](float v) { return std::abs(v) >= 1e-20f; };
+  const auto sine = [&](float v) { return v == 0.0f || big(v); };
+  if ((sx == 0.0f || sy == 0.0f || sz == 0.0f) && sine(sx) && sine(sy) && sine(sz) && big(cx) && big(cy) &&
+      big(cz)) {
+    for (int i = 0; i < 4; ++i) {
+      if (q[i] == 0.0f) q[i] = 0.0f;
+    }
+    return q;
+  }
+  return AxisProduct(r);
 }
 
 Vec3 EulerFromQuat(const Quat& q) {

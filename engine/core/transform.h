@@ -28,6 +28,12 @@ class Transform {
     localRotation_ = glm::normalize(q);
     LocalChanged();
   }
+  // Takes `q` as it is, where SetLocalRotation normalises: for a rotation worked out once by
+  // QuatFromEuler and kept, so that it lands exactly as SetLocalEulerAngles would have put it.
+  void SetLocalRotationAsIs(const Quat& q) {
+    localRotation_ = q;
+    Changed();
+  }
   Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
   void SetLocalEulerAngles(const Vec3& degrees) {
     localRotation_ = QuatFromEuler(degrees);

@@ -314,3 +314,58 @@ TEST_F(AnimatorTest, SpeedAndSpeedParameterScaleTheRate) {
 }
 
 }  // namespace
+
+// A pose that holds still is not written again, but whatever else moved the part in between is
+// put right on the next frame, and a pose that changes again is followed.
+TEST_F(AnimatorTest, HeldPoseLeavesThePartAloneButWinsOverOtherWrites) {
+  const char* text = R"({
+    "layers": [{"states": [
+      {"name": "Hold", "clip": {"length": 1, "loop": true, "curves": [
+        {"path": "Arm", "property": "localPosition", "keys": [[0, [0.5, 1, 0]]]},
+        {"path": "Arm", "property": "localEulerAngles", "keys": [[0, [30, 20, 10]]]},
+        {"path": "Arm", "property": "localScale", "keys": [[0, [2, 2, 2]]]}]}},
+      {"name": "Raise", "clip": {"length": 1, "curves": [
+        {"path": "Arm", "property": "localEulerAngles.x", "interpolation": "linear", "keys": [[0, 30], [1, 90]]}]}}
+    ]}]})";
+  auto parsed = engine::AnimatorController::Parse(text, "hold.json", nullptr);
+  ASSERT_TRUE(parsed.controller) << parsed.error;
+  auto& o = world.CreateObject("o");
+  engine::Transform& arm = world.CreateObject("Arm", &o).transform;
+  auto& a = o.AddComponent<Animator>(parsed.controller);
+  Run(0.1f);
+  const engine::Quat held = engine::QuatFromEuler(30, 20, 10);
+  ASSERT_EQ(arm.LocalRotation(), held);
+  const uint64_t version = arm.WorldVersion();
+  Run(0.1f);
+  EXPECT_EQ(arm.WorldVersion(), version);
+
+  // Other code moving the part between two frames, one way each.
+  const std::pair<const char*, void (*)(engine::Transform&)> writes[] = {
+      {"position",
+       [](engine::Transform& t) {
+         t.SetLocalPosition({0, 0, 0});
+       }},
+      {"rotation", [](engine::Transform& t) { t.SetLocalRotation(engine::QuatFromEuler(0, 90, 0)); }},
+      {"euler angles",
+       [](engine::Transform& t) {
+         t.SetLocalEulerAngles({30, 20, 10.5f});
+       }},
+      {"scale",
+       [](engine::Transform& t) {
+         t.SetLocalScale({1, 1, 1});
+       }},
+  };
+  for (const auto& [name, write] : writes) {
+    SCOPED_TRACE(name);
+    write(arm);
+    Run(1.0f / 60.0f);
+    EXPECT_EQ(arm.LocalPosition(), Vec3(0.5f, 1, 0));
+    EXPECT_EQ(arm.LocalRotation(), held);
+    EXPECT_EQ(arm.LocalScale(), Vec3(2, 2, 2));
+  }
+
+  a.Play("Raise", 0, 0.5f);
+  Run(1.0f / 60.0f);
+  EXPECT_NEAR(arm.LocalEulerAngles().x, 61.0f, 0.01f);
+  EXPECT_EQ(arm.LocalPosition(), Vec3(0.0f));  // back at the rest pose it bound to
+}

@@ -61,6 +61,45 @@ TEST(CurveTest, InterpolationModes) {
   EXPECT_EQ(wave.Keys().front().slope, wave.Keys().back().slope);
 }
 
+// A sampling cursor is only a head start: whatever it holds, the value is the one Sample(time)
+// gives, and the cursor is left at the key the sample started from.
+TEST(CurveTest, SampleWithACursorMatchesSampleWhereverTheTimeGoes) {
+  using engine::AnimationCurve;
+  using engine::CurveInterpolation;
+  // Five keys one second apart with unequal steps, so each segment gives its own values.
+  const std::vector<AnimationCurve::Key> keys = {
+      {0.0f, 0.0f, 0.0f}, {1.0f, 4.0f, 0.0f}, {2.0f, 1.0f, 0.0f}, {3.0f, 9.0f, 0.0f}, {4.0f, 2.0f, 0.0f}};
+  struct Case {
+    const char* name;
+    uint32_t cursor;
+    std::vector<float> times;
+  };
+  const Case cases[] = {
+      {"forward in small steps", 0, {0.1f, 0.4f, 0.9f, 1.0f, 1.3f, 1.99f, 2.0f, 2.5f, 3.7f}},
+      {"wraps round to the start", 0, {3.2f, 3.9f, 0.05f, 0.2f}},
+      {"jumps several segments on", 0, {0.5f, 3.5f, 1.5f, 2.5f}},
+      {"steps back one segment", 3, {3.5f, 2.5f, 1.5f, 0.5f}},
+      {"lands on keys", 2, {1.0f, 2.0f, 3.0f, 1.0f}},
+      {"outside the keys", 1, {-1.0f, 2.5f, 4.0f, 7.0f, 0.5f, 0.0f, 3.5f}},
+      {"starts from a cursor past the keys", 99, {2.5f, 0.5f}},
+  };
+  for (const CurveInterpolation mode :
+       {CurveInterpolation::kSmooth, CurveInterpolation::kLinear, CurveInterpolation::kStep}) {
+    const AnimationCurve curve(keys, mode);
+    for (const Case& c : cases) {
+      uint32_t cursor = c.cursor;
+      for (const float t : c.times) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(t) + ", mode " +
+                     std::to_string(static_cast<int>(mode)));
+        EXPECT_EQ(curve.Sample(t, cursor), curve.Sample(t));
+        if (t > 0.0f && t < 4.0f) {
+          EXPECT_EQ(cursor, static_cast<uint32_t>(t));
+        }
+      }
+    }
+  }
+}
+
 struct BadFile {
   const char* name;
   const char* text;

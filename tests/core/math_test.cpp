@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/number_text.h"
 
@@ -108,4 +111,29 @@ TEST(NumberText, IsLocaleFreeAndShortest) {
   EXPECT_FALSE(ParseInt("12abc"));
   EXPECT_FALSE(ParseInt(""));
   EXPECT_EQ(ParseInt("+7"), 7);
+}
+
+TEST(Math, QuatFromEulerIsTheProductOfItsAxisRotationsBitForBit) {
+  // Seeded runs repeat bit for bit, so however the rotation is worked out it must not move by an
+  // ulp, nor a zero component change its sign. The angles: zeros of both signs (an axis that does
+  // not turn), tiny ones whose products underflow, some past a turn (negative cosines) and one that
+  // is not finite.
+  const float angles[] = {0.0f,   -0.0f,  1e-30f, 1e-20f,  -1e-40f, 0.5f,   -3.0f,   33.3f,  45.0f, 90.0f,
+                          -90.0f, 135.0f, 180.0f, -180.0f, 270.0f,  360.0f, -540.0f, 720.0f, 1e6f,  INFINITY};
+  const auto bits = [](const Quat& q) {
+    std::array<uint32_t, 4> out{};
+    const float parts[] = {q.w, q.x, q.y, q.z};
+    std::memcpy(out.data(), parts, sizeof parts);
+    return out;
+  };
+  for (float x : angles) {
+    for (float y : angles) {
+      for (float z : angles) {
+        const Vec3 r = Vec3(x, y, z) * kDegToRad;
+        const Quat product = glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) *
+                             glm::angleAxis(r.z, Vec3(0, 0, 1));
+        ASSERT_EQ(bits(QuatFromEuler(x, y, z)), bits(product)) << "(" << x << ", " << y << ", " << z << ")";
+      }
+    }
+  }
 }
