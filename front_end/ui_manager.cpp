@@ -260,17 +260,17 @@ void UIManager::UpdateItemButton() {
     LanguageManager* languages = LanguageManager::instance.Get();
     std::string first;
     if (w.talent1 != Talent::NONE) {
-      first = "+" + TalentButton::GetTalentName(w.talent1);
+      first = std::string("+") + TalentButton::GetTalentName(w.talent1);
     } else if (w.maxHpPercentage > 0 && languages) {
-      first = "+" + LanguageManager::Format(languages->GetString("talent_maxHp"), w.maxHpPercentage);
+      first = std::string("+") + LanguageManager::Format(languages->GetString("talent_maxHp"), w.maxHpPercentage);
     } else if (w.bonusGoldPercentage > 0 && languages) {
-      first = "+" + LanguageManager::Format(languages->GetString("talent_bonusGold"), w.bonusGoldPercentage);
+      first = std::string("+") + LanguageManager::Format(languages->GetString("talent_bonusGold"), w.bonusGoldPercentage);
     }
     hasStat = !first.empty();
     SetText(talentTexts[0], first);
     std::string second;
     if (w.talent2 != Talent::NONE) {
-      second = "+" + TalentButton::GetTalentName(w.talent2);
+      second = std::string("+") + TalentButton::GetTalentName(w.talent2);
       hasStat = true;
     }
     SetText(talentTexts[1], second);
