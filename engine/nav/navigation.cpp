@@ -23,6 +23,9 @@ namespace {
 constexpr float kResyncTolerance = 0.01f;
 // Farther than this from its crowd position, an object was teleported: the agent starts over there.
 constexpr float kTeleportDistance = 2.0f;
+// A goal that moved at most this far (units, horizontally) slides the end of the agent's path
+// instead of asking for a new one.
+constexpr float kSlideDistance = 2.5f;
 // Below this speed (units per second) the travel direction is too unsure to turn toward.
 constexpr float kTurnMinSpeed = 0.1f;
 
@@ -206,13 +209,41 @@ void Navigation::Plan(NavAgent& agent) {
   unsigned int polygon = 0;
   auto spot = mesh_->NearestPointAnywhere(goal, &polygon, agent.destinationPolygon_);
   if (!spot) return;
-  const float at[3] = {spot->x, spot->y, spot->z};
-  crowd_->requestMoveTarget(agent.crowdIndex_, polygon, at);
+  if (!agent.hasPlan_ || !SlideGoal(agent, *spot)) {
+    const float at[3] = {spot->x, spot->y, spot->z};
+    crowd_->requestMoveTarget(agent.crowdIndex_, polygon, at);
+  }
   agent.hasPlan_ = true;
   agent.plannedGoal_ = goal;
   agent.destination_ = *spot;
   agent.destinationPolygon_ = polygon;
   ++agent.planCount_;
+}
+
+// A chased goal moves a little between plans. A new request makes the crowd search a path and,
+// once it has one, gather the walls around the agent again: most of a chasing agent's cost. A goal
+// the end of the path can walk to in a straight line along the mesh moves the path's end there
+// instead, as Detour's corridor allows; the crowd straightens the path as it walks. A goal that
+// jumped far, or one a straight walk cannot reach (behind a wall), is planned afresh.
+bool Navigation::SlideGoal(NavAgent& agent, const Vec3& spot) {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial)
+    return false;
+  if (HorizontalDistance(spot, ag->targetPos) > kSlideDistance) return false;
+  // The corridor's own walk (moveTargetPosition), tried first: the corridor changes only if it
+  // reaches the goal.
+  const float at[3] = {spot.x, spot.y, spot.z};
+  float reached[3];
+  dtPolyRef visited[16];
+  int visitedCount = 0;
+  const dtStatus walk =
+      mesh_->Query()->moveAlongSurface(ag->corridor.getLastPoly(), ag->corridor.getTarget(), at, crowd_->getFilter(0),
+                                       reached, visited, &visitedCount, 16);
+  if (dtStatusFailed(walk) || HorizontalDistance(spot, reached) > kResyncTolerance) return false;
+  if (!ag->corridor.moveTargetPosition(at, mesh_->Query(), crowd_->getFilter(0))) return false;
+  ag->targetRef = ag->corridor.getLastPoly();
+  dtVcopy(ag->targetPos, ag->corridor.getTarget());
+  return true;
 }
 
 void Navigation::Move(NavAgent& agent, float stepSeconds) {

@@ -76,6 +76,7 @@ class Navigation final : public WorldSystem {
   void RemoveFromCrowd(NavAgent& agent);
   void Resync(NavAgent& agent, const Vec3& position);
   void Plan(NavAgent& agent);
+  bool SlideGoal(NavAgent& agent, const Vec3& spot);
   void Move(NavAgent& agent, float stepSeconds);
   void FillParams(const NavAgent& agent, dtCrowdAgentParams& params) const;
 

@@ -161,6 +161,37 @@ TEST_F(NavAgents, AnAgentPlansAgainOnlyWhenItsMarkerHasMovedFarEnough) {
   EXPECT_LT(Flat(walker.transform.Position(), *Agent(walker).Destination()), 0.5f);
 }
 
+// A chased marker: moved a little at a time, the end of the path follows it along the mesh; moved
+// a short way across the wall, a straight walk cannot follow, so a new path leads around.
+TEST_F(NavAgents, AnAgentFollowsAMarkerThatMovesALittleAtATimeAndGoesAroundWhenItStepsBehindAWall) {
+  BuildArena(/*wall=*/true);
+  GameObject& marker = Marker(Vec3(-3, 0, -6));
+  GameObject& walker = Walker("walker", Vec3(-6, 0, 6));
+  Agent(walker).SetTarget(&marker);
+  for (int i = 0; i < 150; ++i) {  // along the wall's side, 1.5 units a second, to (-3, 0, 0.75)
+    marker.transform.SetPosition(Vec3(-3, 0, -6.0f + 0.05f * static_cast<float>(i)));
+    Steps(1);
+  }
+  Seconds(3.0f);
+  ASSERT_TRUE(Agent(walker).Destination());
+  EXPECT_LE(Flat(*Agent(walker).Destination(), marker.transform.Position()), Agent(walker).RepathDistance());
+  EXPECT_TRUE(Agent(walker).HasArrived(0.3f));
+
+  // Within a slide of the path's end, but on the far side of the wall (its walkable edge is 0.9
+  // from its middle): the agent walks around the wall's end to it.
+  marker.transform.SetPosition(Vec3(-1.2f, 0, 0.75f));
+  Seconds(1.0f);
+  marker.transform.SetPosition(Vec3(1.2f, 0, 0.75f));
+  float seconds = 0.0f;
+  while (!Agent(walker).HasArrived(0.3f) && seconds < 10.0f) {
+    Steps(1);
+    seconds += kStep;
+    ASSERT_GT(FromWall(walker.transform.Position()), 0.35f) << "after " << seconds << " s";
+  }
+  EXPECT_TRUE(Agent(walker).HasArrived(0.3f));
+  EXPECT_GT(walker.transform.Position().x, 0.9f);
+}
+
 TEST_F(NavAgents, AnAgentTurnsTowardItsTravelAtTheAuthoredRate) {
   BuildArena(false);
   NavAgentDefinition def;
