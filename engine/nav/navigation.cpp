@@ -88,11 +88,12 @@ void Navigation::MakeCrowd() {
     crowd_ = nullptr;
   }
   if (crowd_) {
-    // Avoidance samples 5 directions on 2 rings, refined twice: the "medium" setting of Detour's
-    // own demo (22 samples an agent). The crowd's default, 7 directions refined five times, costs
-    // almost four times as much for steering no player could tell apart in an arena this small.
+    // Avoidance samples 7 directions on 2 rings, refined twice (30 samples an agent). The crowd's
+    // default refines five times, at two and a half times the cost, for steering no player could
+    // tell apart in an arena this small. Fewer directions (Detour's "medium", 5) cost less again but
+    // cost the bots: in autoplay runs of the larger arena the player's lives lasted twice as long.
     dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
-    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveDivs = 7;
     avoidance.adaptiveRings = 2;
     avoidance.adaptiveDepth = 2;
     crowd_->setObstacleAvoidanceParams(0, &avoidance);
