@@ -26,6 +26,8 @@ constexpr float kTeleportDistance = 2.0f;
 // A goal that moved at most this far (units, horizontally) slides the end of the agent's path
 // instead of asking for a new one.
 constexpr float kSlideDistance = 2.5f;
+// The polygons dtPathCorridor::moveTargetPosition lets its walk along the mesh cross.
+constexpr int kCorridorWalkPolygons = 16;
 // Below this speed (units per second) the travel direction is too unsure to turn toward.
 constexpr float kTurnMinSpeed = 0.1f;
 
@@ -235,11 +237,11 @@ bool Navigation::SlideGoal(NavAgent& agent, const Vec3& spot) {
   // reaches the goal.
   const float at[3] = {spot.x, spot.y, spot.z};
   float reached[3];
-  dtPolyRef visited[16];
+  dtPolyRef visited[kCorridorWalkPolygons];
   int visitedCount = 0;
   const dtStatus walk =
       mesh_->Query()->moveAlongSurface(ag->corridor.getLastPoly(), ag->corridor.getTarget(), at, crowd_->getFilter(0),
-                                       reached, visited, &visitedCount, 16);
+                                       reached, visited, &visitedCount, kCorridorWalkPolygons);
   if (dtStatusFailed(walk) || HorizontalDistance(spot, reached) > kResyncTolerance) return false;
   if (!ag->corridor.moveTargetPosition(at, mesh_->Query(), crowd_->getFilter(0))) return false;
   ag->targetRef = ag->corridor.getLastPoly();
