@@ -20,6 +20,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/platform.h"
 #include "engine/render/material.h"
+#include "front_end/catalogue.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
@@ -357,6 +358,16 @@ GameObject& CharacterContent::MountWeapon(World& world, const engine::ObjectTemp
   instance.transform.SetLocalEulerAngles(Vec3(-90, 0, 0));
   instance.SetLayerRecursively(hand.Layer());
   return instance;
+}
+
+Catalogue LoadCatalogue(engine::World& world, const engine::Resources& resources) {
+  CharacterContent& characters = world.System<CharacterContent>();
+  Catalogue catalogue = Catalogue::Load(resources);
+  catalogue.ResolveTemplates([&characters](std::string_view name) {
+    const engine::ObjectTemplate* found = characters.FindTemplate(name);
+    return found ? *found : engine::ObjectTemplate();
+  });
+  return catalogue;
 }
 
 }  // namespace content

@@ -37,6 +37,8 @@
 #include "engine/core/world.h"
 #include "engine/platform/resources.h"
 
+class Catalogue;
+
 namespace content {
 
 class EffectLibrary;
@@ -101,5 +103,9 @@ class CharacterContent : public engine::WorldSystem {
   std::shared_ptr<Shared> shared_;
   std::shared_ptr<const EffectLibrary> effects_;
 };
+
+// The shop's catalogue, read from `resources`, with each character's and weapon's template taken
+// from the world's CharacterContent (made there if it is not yet).
+Catalogue LoadCatalogue(engine::World& world, const engine::Resources& resources);
 
 }  // namespace content

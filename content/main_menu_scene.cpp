@@ -614,12 +614,7 @@ void BuildRateWindow(World& w, GameObject& root, UIManager& ui) {
 
 void BuildMainMenuScene(World& w) {
   const engine::Resources& resources = ContentResources(w);
-  CharacterContent& characters = w.System<CharacterContent>();
-  Catalogue catalogue = Catalogue::Load(resources);
-  catalogue.ResolveTemplates([&characters](std::string_view name) {
-    const engine::ObjectTemplate* found = characters.FindTemplate(name);
-    return found ? *found : engine::ObjectTemplate();
-  });
+  Catalogue catalogue = LoadCatalogue(w, resources);
 
   const Stage stage = BuildStage(w);
 

@@ -247,12 +247,7 @@ engine::ObjectTemplate OverheadBarTemplate() {
 
 void AddMatch(World& w, const ArenaObjects& arena) {
   const engine::Resources& resources = ContentResources(w);
-  CharacterContent& characters = w.System<CharacterContent>();
-  Catalogue catalogue = Catalogue::Load(resources);
-  catalogue.ResolveTemplates([&characters](std::string_view name) {
-    const engine::ObjectTemplate* found = characters.FindTemplate(name);
-    return found ? *found : engine::ObjectTemplate();
-  });
+  Catalogue catalogue = LoadCatalogue(w, resources);
 
   GUIManager& gui = BuildHud(w);
   if (arena.mainCamera) arena.mainCamera->AddComponent<CameraManager>();
