@@ -109,10 +109,7 @@ namespace {
 class LavaAndPickups : public test::MatchArena {
  protected:
   void BeforeArena() override {
-    std::string error;
-    auto log = MatchEventLog::Open(*world, dataDir.File("events.jsonl"), error);
-    ASSERT_TRUE(log) << error;
-    world->AddSystem(std::move(log));
+    OpenEventLog();
     UseLavaMatrix(*world);
   }
 

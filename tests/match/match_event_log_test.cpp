@@ -13,10 +13,7 @@ namespace {
 class MatchEvents : public test::MatchArena {
  protected:
   void BeforeArena() override {
-    std::string error;
-    auto log = MatchEventLog::Open(*world, dataDir.File("events.jsonl"), error);
-    ASSERT_TRUE(log) << error;
-    world->AddSystem(std::move(log));
+    OpenEventLog();
   }
   std::vector<nlohmann::json> Lines() {
     MatchEventLog::Of(*world)->Flush();

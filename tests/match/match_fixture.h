@@ -21,6 +21,7 @@
 #include "front_end/master_manager.h"
 #include "front_end/save_load_manager.h"
 #include "match/enemy.h"
+#include "match/match_event_log.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 #include "match/player_manager.h"
@@ -119,6 +120,14 @@ class MatchArena : public ::testing::Test {
 
   // Runs before the arena is built, with the records loaded.
   virtual void BeforeArena() {}
+
+  // Opens the events journal in the data folder (from BeforeArena).
+  void OpenEventLog() {
+    std::string error;
+    auto log = MatchEventLog::Open(*world, dataDir.File("events.jsonl"), error);
+    ASSERT_TRUE(log) << error;
+    world->AddSystem(std::move(log));
+  }
 
   void Frames(int n, float frameTime = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) world->RunFrame(frameTime);

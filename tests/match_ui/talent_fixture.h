@@ -42,10 +42,7 @@ class TalentArena : public MatchArena {
   void BeforeArena() override {
     engine::GameObject& languages = world->CreateObject("Languages");
     languages.AddComponent<LanguageManager>().InitializeLanguage("english");
-    std::string error;
-    auto log = MatchEventLog::Open(*world, dataDir.File("events.jsonl"), error);
-    ASSERT_TRUE(log) << error;
-    world->AddSystem(std::move(log));
+    OpenEventLog();
   }
   // The journal's events of one type, in order.
   std::vector<nlohmann::json> Events(const std::string& type) {
