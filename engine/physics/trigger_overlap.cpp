@@ -35,10 +35,11 @@ btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVect
   return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
-// The triangles of a mesh within a box, copied out (mesh space).
+// The triangles of a mesh within a box, copied out (mesh space) into a kept list.
 struct TrianglesInBox : btTriangleCallback {
+  explicit TrianglesInBox(std::vector<btVector3>& corners) : corners(corners) { corners.clear(); }
   void processTriangle(btVector3* t, int, int) override { corners.insert(corners.end(), {t[0], t[1], t[2]}); }
-  std::vector<btVector3> corners;
+  std::vector<btVector3>& corners;
 };
 
 class SphereMeshAlgorithm : public btCollisionAlgorithm {
@@ -110,10 +111,9 @@ class SphereMeshAlgorithm : public btCollisionAlgorithm {
   void Gather(const btConcaveShape& mesh, const btVector3& centre, btScalar reach) {
     if (gatheredFrom_ == &mesh && reach == gatheredReach_ && (centre - gatheredAt_).length2() <= kSlack * kSlack)
       return;
-    TrianglesInBox found;
+    TrianglesInBox found(corners_);
     const btScalar half = reach + kSlack;
     mesh.processAllTriangles(&found, centre - btVector3(half, half, half), centre + btVector3(half, half, half));
-    corners_ = std::move(found.corners);
     gatheredFrom_ = &mesh;
     gatheredAt_ = centre;
     gatheredReach_ = reach;
