@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -25,16 +25,16 @@
 #include "engine/platform/platform.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/screenshot.h"
-#include "engine/ui/canvas_system.h"
 #include "engine/render/window.h"
-#include "front_end/master_manager.h"
+#include "engine/ui/canvas_system.h"
+#include "front_end/menu/master_manager.h"
+#include "front_end/menu/ui_manager.h"
+#include "front_end/records/language_manager.h"
+#include "front_end/records/save_load_manager.h"
 #include "match/match_event_log.h"
 #include "match/match_manager.h"
-#include "match_ui/auto_player.h"
-#include "front_end/language_manager.h"
-#include "front_end/save_load_manager.h"
-#include "front_end/ui_manager.h"
 #include "match/match_vocabulary.h"
+#include "match_ui/auto_player.h"
 #include "services/advertising_system.h"
 #include "services/local_advertising.h"
 

@@ -19,8 +19,8 @@
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
-#include "front_end/master_manager.h"
-#include "front_end/ui_manager.h"
+#include "front_end/menu/master_manager.h"
+#include "front_end/menu/ui_manager.h"
 #include "match/match_vocabulary.h"
 #include "tests/platform/temp_dir.h"
 

@@ -21,11 +21,11 @@
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "front_end/advertisement_manager.h"
-#include "front_end/text_language_setter.h"
+#include "front_end/records/text_language_setter.h"
 #include "match/match_manager.h"
 #include "match_ui/game_over_manager.h"
 #include "match_ui/gui_manager.h"
+#include "services/advertisement_manager.h"
 
 namespace content {
 

@@ -3,7 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_factory.h"
-#include "front_end/text_language_setter.h"
+#include "front_end/records/text_language_setter.h"
 
 namespace content {
 

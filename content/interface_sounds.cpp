@@ -9,7 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/resources.h"
-#include "front_end/sound_manager.h"
+#include "front_end/menu/sound_manager.h"
 
 namespace content {
 

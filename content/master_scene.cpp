@@ -15,12 +15,12 @@
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "front_end/advertisement_manager.h"
-#include "front_end/game_service_manager.h"
-#include "front_end/language_manager.h"
-#include "front_end/master_manager.h"
-#include "front_end/save_load_manager.h"
+#include "front_end/menu/master_manager.h"
+#include "front_end/records/language_manager.h"
+#include "front_end/records/save_load_manager.h"
 #include "match/match_vocabulary.h"
+#include "services/advertisement_manager.h"
+#include "services/game_service_manager.h"
 
 namespace content {
 

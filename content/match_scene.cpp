@@ -39,7 +39,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/vertical_list.h"
-#include "front_end/catalogue.h"
+#include "front_end/records/catalogue.h"
 #include "match/avatar_powerup.h"
 #include "match/camera_manager.h"
 #include "match/match_manager.h"

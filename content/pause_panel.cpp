@@ -11,7 +11,7 @@
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "front_end/text_language_setter.h"
+#include "front_end/records/text_language_setter.h"
 #include "match_ui/gui_manager.h"
 
 namespace content {

@@ -9,8 +9,8 @@
 #include "engine/ui/sprite_library.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "front_end/music_toggle.h"
-#include "front_end/sound_toggle.h"
+#include "front_end/menu/music_toggle.h"
+#include "front_end/menu/sound_toggle.h"
 
 namespace content {
 

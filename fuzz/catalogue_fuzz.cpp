@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "front_end/catalogue.h"
+#include "front_end/records/catalogue.h"
+#include "front_end/records/talent.h"
 #include "fuzz/fuzz_check.h"
-#include "match/talent.h"
 
 using fuzz::Check;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "front_end/language_file.h"
+#include "front_end/records/language_file.h"
 
 namespace {
 

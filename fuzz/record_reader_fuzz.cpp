@@ -12,9 +12,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
-#include "front_end/player_data.h"
-#include "front_end/save_load_manager.h"
-#include "front_end/settings_save_data.h"
+#include "front_end/records/player_data.h"
+#include "front_end/records/save_load_manager.h"
+#include "front_end/records/settings_save_data.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
-#include "front_end/save_load_manager.h"
+#include "front_end/records/save_load_manager.h"
 #include "match/lava_checker.h"
 #include "match/match_event_log.h"
 #include "match/match_manager.h"

@@ -30,7 +30,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
-#include "match/talent.h"
+#include "front_end/records/talent.h"
 
 namespace engine {
 class Animator;

@@ -11,7 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_system.h"
-#include "front_end/master_manager.h"
+#include "front_end/menu/master_manager.h"
 #include "match/helper.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"

@@ -27,8 +27,8 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
-#include "front_end/character_data.h"
-#include "front_end/weapon_data.h"
+#include "front_end/records/character_data.h"
+#include "front_end/records/weapon_data.h"
 
 namespace engine {
 class Animator;

@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/ui_image.h"
-#include "front_end/save_load_manager.h"
+#include "front_end/records/save_load_manager.h"
 #include "match/camera_manager.h"
 #include "match/helper.h"
 #include "match/match_manager.h"

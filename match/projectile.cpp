@@ -11,7 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_system.h"
-#include "front_end/save_load_manager.h"
+#include "front_end/records/save_load_manager.h"
 #include "match/character_manager.h"
 #include "match/helper.h"
 #include "match/match_manager.h"

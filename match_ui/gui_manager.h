@@ -20,7 +20,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
-#include "match/talent.h"
+#include "front_end/records/talent.h"
 
 namespace engine {
 class Animator;

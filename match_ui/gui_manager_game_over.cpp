@@ -10,13 +10,13 @@
 #include "engine/core/world.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
-#include "front_end/advertisement_manager.h"
-#include "front_end/language_manager.h"
-#include "front_end/master_manager.h"
-#include "front_end/save_load_manager.h"
-#include "front_end/sound_manager.h"
+#include "front_end/menu/master_manager.h"
+#include "front_end/menu/sound_manager.h"
+#include "front_end/records/language_manager.h"
+#include "front_end/records/save_load_manager.h"
 #include "match/match_manager.h"
 #include "match_ui/gui_manager.h"
+#include "services/advertisement_manager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
-#include "front_end/language_manager.h"
+#include "front_end/records/language_manager.h"
 #include "match/player_manager.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/ui_sprite.h"
-#include "match/talent.h"
+#include "front_end/records/talent.h"
 
 namespace engine {
 class Label;

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "engine/platform/resources.h"
-#include "front_end/catalogue.h"
-#include "front_end/player_data.h"
+#include "front_end/records/catalogue.h"
+#include "front_end/records/player_data.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "engine/core/random.h"
 #include "engine/platform/resources.h"
-#include "front_end/catalogue.h"
-#include "front_end/save_load_manager.h"
+#include "front_end/records/catalogue.h"
+#include "front_end/records/save_load_manager.h"
 #include "tests/front_end/front_end_fixture.h"
 
 namespace {

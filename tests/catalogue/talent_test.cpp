@@ -1,6 +1,6 @@
 // Talent values and the names data files use for them.
 
-#include "match/talent.h"
+#include "front_end/records/talent.h"
 
 #include <gtest/gtest.h>
 

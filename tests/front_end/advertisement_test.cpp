@@ -14,7 +14,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/ui_rect.h"
-#include "front_end/advertisement_manager.h"
+#include "services/advertisement_manager.h"
 #include "services/advertising_system.h"
 #include "services/local_advertising.h"
 #include "tests/front_end/front_end_fixture.h"

@@ -14,8 +14,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
-#include "front_end/language_manager.h"
-#include "front_end/save_load_manager.h"
+#include "front_end/records/language_manager.h"
+#include "front_end/records/save_load_manager.h"
 #include "tests/platform/temp_dir.h"
 
 namespace test {

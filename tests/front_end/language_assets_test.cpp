@@ -7,7 +7,7 @@
 #include <set>
 
 #include "engine/platform/resources.h"
-#include "front_end/language_file.h"
+#include "front_end/records/language_file.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_factory.h"
-#include "front_end/language_button.h"
-#include "front_end/text_language_setter.h"
+#include "front_end/menu/language_button.h"
+#include "front_end/records/text_language_setter.h"
 #include "tests/front_end/front_end_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_rect.h"
-#include "front_end/game_service_manager.h"
+#include "services/game_service_manager.h"
 #include "services/game_service_system.h"
 #include "services/local_game_services.h"
 #include "services/local_leaderboard_screen.h"

@@ -24,7 +24,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/ui_rect.h"
-#include "front_end/ui_manager.h"
+#include "front_end/menu/ui_manager.h"
 #include "tests/render/png_picture.h"
 
 using engine::Vec2;

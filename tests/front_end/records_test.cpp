@@ -13,7 +13,7 @@
 
 #include "engine/core/number_text.h"
 #include "engine/core/random.h"
-#include "front_end/record_json.h"
+#include "front_end/records/record_json.h"
 #include "tests/front_end/front_end_fixture.h"
 
 using engine::SystemLanguage;

@@ -24,7 +24,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "front_end/master_manager.h"
+#include "front_end/menu/master_manager.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 #include "match/player_manager.h"

@@ -16,7 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_factory.h"
-#include "front_end/language_manager.h"
+#include "front_end/records/language_manager.h"
 #include "match/match_event_log.h"
 #include "match_ui/talent_button.h"
 #include "tests/match/match_fixture.h"
