@@ -16,12 +16,11 @@
 #include "front_end/records/save_load_manager.h"
 #include "match/lava_checker.h"
 #include "match/match_event_log.h"
+#include "match/match_hud.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 #include "match/player_manager.h"
 #include "match/projectile.h"
-#include "match_ui/character_hud.h"
-#include "match_ui/gui_manager.h"
 
 namespace {
 
@@ -276,7 +275,7 @@ void CharacterManager::EnemyKilled(int32_t killedLevel) {
   const int32_t k = killedLevel - level;
   for (int32_t i = 0; i < k; ++i) {
     LevelUp();
-    if (isPlayer && GUIManager::instance) GUIManager::instance->UpdateXpBarLevel(level + 1);
+    if (isPlayer && MatchHud::current) MatchHud::current->UpdateXpBarLevel(level + 1);
   }
   GainXP(xpPerKill);
 }
@@ -286,7 +285,7 @@ void CharacterManager::GainXP(int32_t xp) {
   const int32_t req = GetXPToLevel(level + 1);
   const int32_t total = currentXP + xp;
   const int32_t excess = total - req;
-  GUIManager* gui = isPlayer ? GUIManager::instance.Get() : nullptr;
+  MatchHud* gui = isPlayer ? MatchHud::current.Get() : nullptr;
   if (total < req) {
     currentXP = total;
     if (gui) gui->UpdateXpBarXP(static_cast<float>(currentXP), static_cast<float>(req));
@@ -555,7 +554,7 @@ void CharacterManager::OnStart() {
   if (shield && match && match->effectContainer) shield->Object().SetParent(match->effectContainer.Get(), true);
   shieldUp = true;
   if (match) match->RegisterCharacter(this);
-  if (GUIManager* gui = GUIManager::instance.Get()) characterHUD = gui->RegisterCharacter(this);
+  if (MatchHud* gui = MatchHud::current.Get()) characterHUD = gui->RegisterCharacter(this);
   currentHp = GetMaxHp();
 }
 

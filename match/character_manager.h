@@ -42,10 +42,10 @@ class SphereCollider;
 class Sprite;
 }  // namespace engine
 
-class CharacterHUD;
 class LavaChecker;
+class CharacterBar;
 class Projectile;
-class RankingItem;
+class RankingRow;
 
 class CharacterManager : public engine::Component {
  public:
@@ -95,8 +95,8 @@ class CharacterManager : public engine::Component {
   engine::Ref<engine::AudioSource> audioSource1, audioSource2, audioSource3, audioSource4, audioSource5;
   engine::AudioClip fireballCastClip, powerupPickClip, burnClip, gotHitClip, lvlUpClip, deadClip;
 
-  engine::Ref<CharacterHUD> characterHUD;  // set in the start handler
-  engine::Ref<RankingItem> rankingItem;    // set by GUIManager::RegisterRankingItem
+  engine::Ref<CharacterBar> characterHUD;  // set in the start handler
+  engine::Ref<RankingRow> rankingItem;     // set by the HUD's RegisterRankingItem
   std::vector<engine::Ref<engine::Sprite>> footSteps;    // on the floor, fading
   std::vector<engine::Ref<engine::Sprite>> footstepPool;  // faded, kept for reuse
 

@@ -11,14 +11,14 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_system.h"
-#include "front_end/menu/master_manager.h"
+#include "match/arena_host.h"
 #include "match/helper.h"
+#include "match/match_hud.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 #include "match/player_manager.h"
 #include "match/powerup.h"
 #include "match/projectile.h"
-#include "match_ui/character_hud.h"
 
 namespace {
 
@@ -406,7 +406,7 @@ void Enemy::OnFrame() {
   }
   if (isSpawning) return;
 
-  if (!MasterManager::instance || MasterManager::instance->activeMapId != 0) {
+  if (!ArenaHost::current || ArenaHost::current->activeMapId != 0) {
     inDangerZone = false;
   } else {
     const float r = glm::length(Object().transform.Position());

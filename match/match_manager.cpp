@@ -13,17 +13,16 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/utf8.h"
-#include "front_end/menu/master_manager.h"
 #include "front_end/records/save_load_manager.h"
+#include "match/arena_host.h"
 #include "match/camera_manager.h"
 #include "match/character_manager.h"
 #include "match/enemy.h"
 #include "match/match_event_log.h"
+#include "match/match_hud.h"
 #include "match/match_vocabulary.h"
 #include "match/player_manager.h"
 #include "match/projectile.h"
-#include "match_ui/gui_manager.h"
-#include "match_ui/ranking_item.h"
 
 engine::Ref<MatchManager> MatchManager::instance;
 
@@ -88,7 +87,7 @@ void MatchManager::UpdateTrap() {
 
 int32_t MatchManager::CharacterCap() const {
   if (capOverride > 0) return capOverride;
-  const MasterManager* master = MasterManager::instance.Get();
+  const ArenaHost* master = ArenaHost::current.Get();
   return master && master->activeMapId == 1 ? kCapMap1 : kCapMap0;
 }
 
@@ -131,13 +130,13 @@ void MatchManager::RecordSpawn(CharacterManager& character) {
 void MatchManager::RegisterCharacter(CharacterManager* character) {
   RecordSpawn(*character);
   characterList.push_back(character);
-  RankingItem* row = GUIManager::instance ? GUIManager::instance->RegisterRankingItem(character) : nullptr;
+  RankingRow* row = MatchHud::current ? MatchHud::current->RegisterRankingItem(character) : nullptr;
   rankingList.push_back(character);
   if (row) row->UpdatePosition(static_cast<int32_t>(rankingList.size()) - 1);
 }
 
 void MatchManager::UpdateCharacterLevel(CharacterManager* character) {
-  RankingItem* row = character->rankingItem.Get();
+  RankingRow* row = character->rankingItem.Get();
   if (!row) return;
   row->UpdateScore(character->level);
   const int32_t k = row->index;
@@ -297,7 +296,7 @@ engine::Routine MatchManager::InitializeCoroutine() {
   spawnIndex = n > 0 ? GetWorld().GetRandom().IntInclusive(0, n - 1) : 0;
   if (MatchEventLog* events = MatchEventLog::Of(GetWorld())) {
     MatchEventLog::Fields f;
-    f["map"] = MasterManager::instance ? MasterManager::instance->activeMapId : 0;
+    f["map"] = ArenaHost::current ? ArenaHost::current->activeMapId : 0;
     f["seed"] = GetWorld().Seed();
     f["spawnPoints"] = n;
     f["cap"] = CharacterCap();
@@ -313,7 +312,7 @@ engine::Routine MatchManager::InitializeCoroutine() {
   if (SaveLoadManager::instance && SaveLoadManager::instance->settingsSaveData.musicOn && audioSource) {
     audioSource->SetVolume(0.0f);
     audioSource->Play();
-    if (GUIManager::instance) GUIManager::instance->UnMuteMusic();
+    if (MatchHud::current) MatchHud::current->UnMuteMusic();
   }
 
   if (CameraManager::instance && n > 0) {
@@ -366,8 +365,8 @@ engine::Routine MatchManager::GameOver(int32_t level) {
     f["timeElapsed"] = MatchEventLog::Number(record.timeElapsed);
     events->Record("game_over", f);
   }
-  if (GUIManager::instance)
-    GUIManager::instance->OnGameOver(record.accountLevel, record.accountXp, record.goldOwned, rating, xpEarned,
+  if (MatchHud::current)
+    MatchHud::current->OnGameOver(record.accountLevel, record.accountXp, record.goldOwned, rating, xpEarned,
                                      goldEarned, change);
   record.UpdateRating(change);
   record.GainXp(xpEarned);

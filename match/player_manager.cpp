@@ -9,10 +9,8 @@
 #include "front_end/records/save_load_manager.h"
 #include "match/camera_manager.h"
 #include "match/helper.h"
+#include "match/match_hud.h"
 #include "match/match_manager.h"
-#include "match_ui/character_hud.h"
-#include "match_ui/gui_manager.h"
-#include "match_ui/joystick.h"
 
 engine::Ref<PlayerManager> PlayerManager::instance;
 
@@ -37,7 +35,7 @@ void PlayerManager::OnStart() {
 void PlayerManager::OnPhysicsStep() {
   if (isDead || isSpawning) return;
   CharacterManager::OnPhysicsStep();
-  if (const Joystick* joystick = Joystick::instance.Get()) {
+  if (const PlayerSteering* joystick = PlayerSteering::current.Get()) {
     isMoving = joystick->pressed;
     targetRotation = joystick->rotation;
   } else {
@@ -71,7 +69,7 @@ void PlayerManager::UpdatePosition() {
 
 void PlayerManager::Shoot() {
   if (isDead || isSpawning || !IsFireballReady()) return;
-  const float heading = Joystick::instance ? Joystick::instance->rotation : 0.0f;
+  const float heading = PlayerSteering::current ? PlayerSteering::current->rotation : 0.0f;
   Object().transform.SetEulerAngles({0.0f, heading, 0.0f});
   CharacterManager::Shoot(Object().transform.Forward());
 }
@@ -83,7 +81,7 @@ void PlayerManager::OnFrame() {
 
 void PlayerManager::UpdateFireballCooldownVisual() {
   if (IsFireballReady()) return;
-  GUIManager* gui = GUIManager::instance.Get();
+  MatchHud* gui = MatchHud::current.Get();
   if (!gui || !gui->fireballCooldownImage) return;
   const float cooldown = GetFireballCooldown();
   gui->fireballCooldownImage->SetFillAmount((lastShootTime + cooldown - Now()) / cooldown);
@@ -102,7 +100,7 @@ void PlayerManager::Die() {
 }
 
 void PlayerManager::FireballReady() {
-  if (GUIManager* gui = GUIManager::instance.Get(); gui && gui->fireballCooldownImage)
+  if (MatchHud* gui = MatchHud::current.Get(); gui && gui->fireballCooldownImage)
     gui->fireballCooldownImage->SetFillAmount(0.0f);
   if (characterHUD && characterHUD->anim) characterHUD->anim->Play("CooldownIndicator", 4, 0.0f);
   CharacterManager::FireballReady();
@@ -112,7 +110,7 @@ void PlayerManager::LevelUp() {
   if (isDead) return;
   CharacterManager::LevelUp();
   ++talentsReady;
-  GUIManager* gui = GUIManager::instance.Get();
+  MatchHud* gui = MatchHud::current.Get();
   if (!gui) return;
   if (talentsReady == 1) gui->OpenTalentUI(level);
   gui->UpdateTalentCount();
@@ -120,5 +118,5 @@ void PlayerManager::LevelUp() {
 
 void PlayerManager::GainTalent(Talent talent) {
   CharacterManager::GainTalent(talent);
-  if (GUIManager* gui = GUIManager::instance.Get()) gui->UpdateTopTalent(talent);
+  if (MatchHud* gui = MatchHud::current.Get()) gui->UpdateTopTalent(talent);
 }

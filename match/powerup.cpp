@@ -11,13 +11,13 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/label.h"
 #include "match/character_manager.h"
+#include "match/match_hud.h"
 #include "match/match_vocabulary.h"
-#include "match_ui/gui_manager.h"
 
 void Powerup::OnStart() {
   engine::World& world = GetWorld();
   if (cooldownTextPrefab) {
-    engine::GameObject* canvas = GUIManager::instance ? GUIManager::instance->canvas.Get() : nullptr;
+    engine::GameObject* canvas = MatchHud::current ? MatchHud::current->canvas.Get() : nullptr;
     engine::GameObject& label =
         world.Instantiate(cooldownTextPrefab, LabelPosition(), engine::Quat(1, 0, 0, 0), canvas);
     cooldownText = label.GetComponent<engine::Label>();

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "match/match_hud.h"
 
 namespace engine {
 class Animator;
@@ -23,7 +23,7 @@ class Label;
 
 class CharacterManager;
 
-class CharacterHUD : public engine::Component {
+class CharacterHUD : public CharacterBar {
  public:
   engine::Ref<CharacterManager> character;
   engine::Ref<engine::UiImage> hpFill;
@@ -33,15 +33,14 @@ class CharacterHUD : public engine::Component {
   engine::Ref<engine::Label> damageText;
   float hp = 0.0f;
   float delayedHp = 0.0f;
-  engine::Ref<engine::Animator> anim;
   engine::Ref<engine::GameObject> left, top, down;
 
   // Shows the character's name.
-  void UpdateName();
+  void UpdateName() override;
   // Shows `damage` and fires "DamageText".
-  void TriggerDamageText(int32_t damage);
+  void TriggerDamageText(int32_t damage) override;
   // Fires "DamageAnimation".
-  void TriggerDamageAnimation();
+  void TriggerDamageAnimation() override;
 
   void OnFrame() override;
   void OnLateFrame() override;

@@ -10,9 +10,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/ui_image.h"
-#include "front_end/menu/master_manager.h"
-#include "front_end/menu/sound_manager.h"
 #include "front_end/records/save_load_manager.h"
+#include "match/arena_host.h"
 #include "match/character_manager.h"
 #include "match/match_event_log.h"
 #include "match/match_manager.h"
@@ -23,10 +22,14 @@
 
 engine::Ref<GUIManager> GUIManager::instance;
 
-void GUIManager::OnCreate() { instance = this; }
+void GUIManager::OnCreate() {
+  instance = this;
+  MatchHud::current = this;
+}
 
 void GUIManager::OnRemove() {
   if (instance.Get() == this) instance = nullptr;
+  if (MatchHud::current.Get() == this) MatchHud::current = nullptr;
 }
 
 CharacterHUD* GUIManager::RegisterCharacter(CharacterManager* character) {
@@ -239,7 +242,7 @@ void GUIManager::OnPauseMenuYesPressed() {
     if (SaveLoadManager* save = SaveLoadManager::instance.Get()) save->SaveSettingsData();
   }
   if (pausePanel) pausePanel->SetActive(false);
-  if (MasterManager* master = MasterManager::instance.Get()) master->StartMainMenu();
+  if (ArenaHost* master = ArenaHost::current.Get()) master->StartMainMenu();
 }
 
 void GUIManager::TogglePause() {
@@ -254,21 +257,21 @@ void GUIManager::TogglePause() {
 
 // The fades are this controller's routines, so they end with the game scene.
 void GUIManager::MuteMusic() {
-  SoundManager* sound = SoundManager::instance.Get();
+  GameSounds* sound = GameSounds::current.Get();
   if (sound && MatchManager::instance) StartRoutine(sound->FadeOutGameBgLoop(MatchManager::instance->audioSource));
 }
 
 void GUIManager::UnMuteMusic() {
-  SoundManager* sound = SoundManager::instance.Get();
+  GameSounds* sound = GameSounds::current.Get();
   if (sound && MatchManager::instance) StartRoutine(sound->FadeInGameBgLoop(MatchManager::instance->audioSource));
 }
 
 void GUIManager::PlayButtonSound() {
-  if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayButtonSound();
+  if (GameSounds* sound = GameSounds::current.Get()) sound->PlayButtonSound();
 }
 
 void GUIManager::PlayLevelUpSound() {
-  if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayLevelUpSound();
+  if (GameSounds* sound = GameSounds::current.Get()) sound->PlayLevelUpSound();
 }
 
 void GUIManager::MuteSound() {

@@ -17,10 +17,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "front_end/records/talent.h"
+#include "match/match_hud.h"
+#include "match_ui/character_hud.h"
+#include "match_ui/ranking_item.h"
 
 namespace engine {
 class Animator;
@@ -29,22 +31,18 @@ class Label;
 class UiImage;
 }  // namespace engine
 
-class CharacterHUD;
 class CharacterManager;
 class PlayerManager;
-class RankingItem;
 class TalentButton;
 
-class GUIManager : public engine::Component {
+class GUIManager : public MatchHud {
  public:
   static engine::Ref<GUIManager> instance;
 
-  // --- authored widgets ---
-  engine::Ref<engine::GameObject> canvas;  // the HUD root
+  // --- authored widgets (and MatchHud's canvas and fireballCooldownImage) ---
   engine::ObjectTemplate characterHUDPrefab;
   engine::ObjectTemplate rankingItemPrefab;
   engine::Ref<engine::GameObject> rankingContainer;  // lays its rows out top to bottom in child order
-  engine::Ref<engine::UiImage> fireballCooldownImage;
   engine::Ref<engine::Label> levelText;
   engine::Ref<engine::UiImage> xpFill;
   engine::Ref<engine::UiImage> xpDelayedFill;
@@ -67,15 +65,15 @@ class GUIManager : public engine::Component {
   int32_t targetLevel = 1;
 
   // The character's overhead bar, made from characterHUDPrefab under the HUD root, beneath the rest.
-  CharacterHUD* RegisterCharacter(CharacterManager* character);
+  CharacterHUD* RegisterCharacter(CharacterManager* character) override;
   // The character's ranking row, made under rankingContainer; green for the player's.
-  RankingItem* RegisterRankingItem(CharacterManager* character);
+  RankingItem* RegisterRankingItem(CharacterManager* character) override;
   // A level-up on the bar, `level` counted from 1.
-  void UpdateXpBarLevel(int32_t level);
-  void UpdateXpBarXP(float xp, float requiredXp);
-  void OpenTalentUI(int32_t level);
-  void UpdateTalentCount();
-  void UpdateTopTalent(Talent talent);
+  void UpdateXpBarLevel(int32_t level) override;
+  void UpdateXpBarXP(float xp, float requiredXp) override;
+  void OpenTalentUI(int32_t level) override;
+  void UpdateTalentCount() override;
+  void UpdateTopTalent(Talent talent) override;
   // Takes choice `index` (0 to 2) of the panel: its buttons, the keys 1 to 3 and the gamepad's
   // West, South and East come here. Ignored with no pick pending or while a pick is in progress.
   void TalentPicked(int32_t index);
@@ -99,7 +97,7 @@ class GUIManager : public engine::Component {
   void TogglePause();
 
   void MuteMusic();
-  void UnMuteMusic();
+  void UnMuteMusic() override;
   void PlayButtonSound();
   void PlayLevelUpSound();
   // Mute or unmute every character's sounds, in the match's list order.
@@ -112,7 +110,7 @@ class GUIManager : public engine::Component {
   void RestartGame();
   // The values of the life that ended, from before it ended, and its gains.
   void OnGameOver(int32_t accountLevel, int32_t accountXp, int32_t gold, int32_t rating, int32_t xpEarned,
-                  int32_t goldEarned, int32_t ratingChange);
+                  int32_t goldEarned, int32_t ratingChange) override;
 
   void OnCreate() override;
   void OnFrame() override;

@@ -10,10 +10,9 @@
 #include "engine/core/world.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
-#include "front_end/menu/master_manager.h"
-#include "front_end/menu/sound_manager.h"
 #include "front_end/records/language_manager.h"
 #include "front_end/records/save_load_manager.h"
+#include "match/arena_host.h"
 #include "match/match_manager.h"
 #include "match_ui/gui_manager.h"
 #include "services/advertisement_manager.h"
@@ -51,7 +50,7 @@ bool MusicOn() {
 
 // The menu loop's fades belong to the SoundManager, so that they outlive the arena.
 void FadeMenuLoop(bool in) {
-  if (SoundManager* sound = SoundManager::instance.Get())
+  if (GameSounds* sound = GameSounds::current.Get())
     sound->StartRoutine(in ? sound->FadeInMenuBgLoop() : sound->FadeOutMenuBgLoop());
 }
 
@@ -147,7 +146,7 @@ engine::Routine GUIManager::UpdateXpAndLevelCoroutine(int32_t originalLevel, int
 }
 
 engine::Routine GUIManager::LevelUpCoroutine() {
-  if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayLevelUpSound();
+  if (GameSounds* sound = GameSounds::current.Get()) sound->PlayLevelUpSound();
   float scale = 1.0f;
   auto apply = [this, &scale] {
     if (engine::Label* label = currentLevelText.Get())
@@ -204,7 +203,7 @@ void GUIManager::AdRewardCollected() {
   record.GainGold(rewardedGoldAmount);
   record.GainXp(rewardedXpAmount);
   save->SavePlayerData();
-  if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayWatchAdSound();
+  if (GameSounds* sound = GameSounds::current.Get()) sound->PlayWatchAdSound();
 }
 
 void GUIManager::OnMenuPressed() {
@@ -214,7 +213,7 @@ void GUIManager::OnMenuPressed() {
     isSettingsChanged = false;
     if (SaveLoadManager* save = SaveLoadManager::instance.Get()) save->SaveSettingsData();
   }
-  if (MasterManager* master = MasterManager::instance.Get()) master->StartMainMenu();
+  if (ArenaHost* master = ArenaHost::current.Get()) master->StartMainMenu();
 }
 
 void GUIManager::OnPlayPressed() { RestartGame(); }

@@ -37,6 +37,7 @@ Joystick::~Joystick() {
 
 void Joystick::OnCreate() {
   instance = this;
+  PlayerSteering::current = this;
   playerControls = std::make_unique<PlayerControls>(GetWorld());
   // Owned by this component, so a removed joystick is never called, whoever still holds the set.
   const PlayerControls::DefaultActions actions = playerControls->Default();
@@ -60,6 +61,7 @@ void Joystick::OnDisable() {
 
 void Joystick::OnRemove() {
   if (instance.Get() == this) instance = nullptr;
+  if (PlayerSteering::current.Get() == this) PlayerSteering::current = nullptr;
   // Each arena load makes a new joystick; the old one's set goes with it, not with its memory.
   if (playerControls) {
     playerControls->Dispose();

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "match/match_hud.h"
 
 namespace engine {
 class GameObject;
@@ -17,15 +17,14 @@ class GameObject;
 
 class PlayerControls;
 
-class Joystick : public engine::Component {
+class Joystick : public PlayerSteering {
  public:
   static engine::Ref<Joystick> instance;
 
   // Knob travel from the centre, in the joystick's local units.
   static constexpr float kKnobTravel = 27.0f;
 
-  float rotation = 0.0f;  // degrees in [0, 360): 0 up, 90 right, 180 down, 270 left; kept when released
-  bool pressed = false;   // a touch (or a steering key or stick) controls the joystick this frame
+  // PlayerSteering's rotation and pressed: a touch (or a steering key or stick) controls the joystick.
   engine::Ref<engine::GameObject> knob;
   std::unique_ptr<PlayerControls> playerControls;
   engine::Vec2 movementVector{0.0f};  // the Move action's value (the inverted left stick)

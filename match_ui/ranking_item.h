@@ -5,24 +5,23 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "match/match_hud.h"
 
 namespace engine {
 class Label;
 }
 
-class RankingItem : public engine::Component {
+class RankingItem : public RankingRow {
  public:
   engine::Ref<engine::Label> nameText;
   engine::Ref<engine::Label> levelText;
-  int32_t index = 0;  // place in the ranking, 0 at the top
 
   // Colours the row as the player's: green.
   void SetPlayer();
   void UpdateName(const std::string& name);
   // Shows `level` + 1.
-  void UpdateScore(int32_t level);
+  void UpdateScore(int32_t level) override;
   // Stores the place and moves the row to that child position of the ranking container.
-  void UpdatePosition(int32_t newIndex);
+  void UpdatePosition(int32_t newIndex) override;
 };

@@ -31,6 +31,7 @@ void MasterManager::OnCreate() {
     return;
   }
   instance = this;
+  ArenaHost::current = this;
   if (SaveLoadManager* save = SaveLoadManager::instance.Get()) {
     save->LoadSettingsData();
     const std::string languageString = save->settingsSaveData.languageString;

@@ -17,15 +17,15 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "match/arena_host.h"
 
 namespace engine {
 class Animator;
 }
 
-class MasterManager : public engine::Component {
+class MasterManager : public ArenaHost {
  public:
   // The overlay's triggers and the names of the two loading routines (the values of `sceneName`).
   static constexpr const char* kStartTrigger = "Start";
@@ -43,8 +43,7 @@ class MasterManager : public engine::Component {
   std::string sceneName;
   // The scene of the arena map last chosen; empty until one is.
   std::string mapName;
-  // The arena of the current or next match: 0 "GameScene", 1 "GameSceneNewMap".
-  int32_t activeMapId = 0;
+  // ArenaHost's activeMapId: the arena of the current or next match.
 
   // The start-up step; SaveLoadManager and LanguageManager are on the same object before it.
   void OnCreate() override;
@@ -55,7 +54,7 @@ class MasterManager : public engine::Component {
   // activeMapId but loads the map chosen before, or map 0 when none was.
   void StartGame(int32_t levelId);
   // Covers the screen and then loads the main menu (also how the menu reloads itself).
-  void StartMainMenu();
+  void StartMainMenu() override;
   // The overlay's event once the screen is covered: runs the routine `sceneName` names; with any
   // other text it does nothing.
   void StartLoading();

@@ -7,7 +7,10 @@
 
 engine::Ref<SoundManager> SoundManager::instance;
 
-void SoundManager::OnCreate() { instance = this; }
+void SoundManager::OnCreate() {
+  instance = this;
+  GameSounds::current = this;
+}
 
 bool SoundManager::SoundOn() const {
   const SaveLoadManager* save = SaveLoadManager::instance.Get();

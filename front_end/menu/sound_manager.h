@@ -21,15 +21,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "match/arena_host.h"
 
 namespace engine {
 class AudioSource;
 }
 
-class SoundManager : public engine::Component {
+class SoundManager : public GameSounds {
  public:
   // The volumes the fades rise to; both fade down to 0.
   static constexpr float menuBgLoopVolume = 0.2f;
@@ -49,16 +49,16 @@ class SoundManager : public engine::Component {
   // Overwrites instance.
   void OnCreate() override;
 
-  void PlayButtonSound();
+  void PlayButtonSound() override;
   void PlayItemBuySound();
   void PlayItemBuyFailSound();
-  void PlayLevelUpSound();
-  void PlayWatchAdSound();
+  void PlayLevelUpSound() override;
+  void PlayWatchAdSound() override;
 
-  engine::Routine FadeInMenuBgLoop();
-  engine::Routine FadeOutMenuBgLoop();
-  engine::Routine FadeInGameBgLoop(engine::Ref<engine::AudioSource> source);
-  engine::Routine FadeOutGameBgLoop(engine::Ref<engine::AudioSource> source);
+  engine::Routine FadeInMenuBgLoop() override;
+  engine::Routine FadeOutMenuBgLoop() override;
+  engine::Routine FadeInGameBgLoop(engine::Ref<engine::AudioSource> source) override;
+  engine::Routine FadeOutGameBgLoop(engine::Ref<engine::AudioSource> source) override;
 
  private:
   struct FadeMark {

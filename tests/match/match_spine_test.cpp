@@ -106,7 +106,7 @@ TEST_F(MatchSpine, RankingKeepsTheEarlierArrivalAheadAndMovesRows) {
   EXPECT_EQ(Ranking(), (std::vector<CharacterManager*>{c[1], c[2], c[0]}));
   EXPECT_EQ(rowsInOrder(), Ranking());
   for (size_t i = 0; i < Ranking().size(); ++i) EXPECT_EQ(Ranking()[i]->rankingItem->index, static_cast<int32_t>(i));
-  EXPECT_EQ(c[1]->rankingItem->levelText->Text(), "3");
+  EXPECT_EQ(c[1]->rankingItem.As<RankingItem>()->levelText->Text(), "3");
 
   // A death closes the gap.
   c[2]->Die();
@@ -251,13 +251,13 @@ TEST_F(MatchSpine, DamageNumbersSumBurstsForThePlayer) {
   bot.TakeDamage(5.0f, &player);
   Seconds(0.05f);
   bot.TakeDamage(3.0f, &player);
-  EXPECT_EQ(bot.characterHUD->damageText->Text(), "");
+  EXPECT_EQ(bot.characterHUD.As<CharacterHUD>()->damageText->Text(), "");
   Seconds(0.15f);
-  EXPECT_EQ(bot.characterHUD->damageText->Text(), "16");
+  EXPECT_EQ(bot.characterHUD.As<CharacterHUD>()->damageText->Text(), "16");
   // Between bots, no number.
   Bot(0)->TakeDamage(1.0f, Bot(0));
   Seconds(0.2f);
-  EXPECT_EQ(bot.characterHUD->damageText->Text(), "16");
+  EXPECT_EQ(bot.characterHUD.As<CharacterHUD>()->damageText->Text(), "16");
 }
 
 TEST_F(MatchSpine, CastingMakesFireballsWithTheStatistics) {

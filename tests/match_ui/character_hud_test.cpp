@@ -153,13 +153,13 @@ TEST_F(OverheadBar, HitsCloseTogetherShowAsOneSummedDamageNumber) {
 
 TEST_F(OverheadBar, RankingRowsShowLevelsFromOneAndMoveToTheirRank) {
   // A bot's level rise past the others moves its row up through the match.
-  RankingItem& row = *bot->rankingItem;
+  RankingItem& row = *bot->rankingItem.As<RankingItem>();
   for (int i = 0; i < 5; ++i) bot->LevelUp();
   EXPECT_EQ(row.levelText->Text(), std::to_string(bot->level + 1));
   EXPECT_EQ(row.index, 0);
   EXPECT_EQ(row.Object().Parent()->Children().front().get(), &row.Object()) << "the top row";
   // The player's row is the green one.
-  RankingItem& mine = *PlayerManager::instance->rankingItem;
+  RankingItem& mine = *PlayerManager::instance->rankingItem.As<RankingItem>();
   EXPECT_EQ(mine.nameText->Color(), engine::Vec4(0.0f, 1.0f, 0.0f, 1.0f));
 
   mine.UpdateScore(0);
