@@ -10,6 +10,10 @@
 //   physics-step handler  the time of this step       kPhysicsStep (0.02 s), whatever the frame rate
 //   any other handler     the time of this frame      this frame's game time (scaled)
 //
+// A frame's steps catch game time up to the frame's time, so a step's time is never later than its
+// frame's. FrameNow() is the frame's time wherever it is read: a record of what happened that must
+// never run backwards (a journal written from input, steps and frame handlers alike) reads it.
+//
 // UnscaledFrameTime() and RealTime() are real time, for things that go on at a time scale of 0
 // (menus, fades); they read the same inside and outside physics steps.
 
@@ -28,6 +32,8 @@ class Clock {
   // Game time in seconds. Inside physics-step handlers it is the time of that step.
   float Now() const { return static_cast<float>(inPhysicsStep_ ? physicsTime_ : now_); }
   double NowPrecise() const { return inPhysicsStep_ ? physicsTime_ : now_; }
+  // Game time of the running frame, inside physics steps too; it never decreases.
+  float FrameNow() const { return static_cast<float>(now_); }
   // Game time that the running handler covers: inside physics-step handlers the step length, else
   // the game time advanced by this frame (scaled).
   float FrameTime() const { return inPhysicsStep_ ? kPhysicsStep : frameTime_; }

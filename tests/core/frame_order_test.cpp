@@ -131,14 +131,16 @@ class Walker : public engine::Component {
     stepTimes.push_back(FrameTime());
     stepWorldTimes.push_back(GetWorld().FrameTime());
     stepNows.push_back(Now());
+    stepFrameNows.push_back(GetWorld().GetClock().FrameNow());
     if (inStep_) x += kSpeed * FrameTime();
   }
   void OnFrame() override {
     frameTimes.push_back(FrameTime());
+    frameNows.push_back(Now());
     if (!inStep_) x += kSpeed * FrameTime();
   }
   float x = 0.0f;
-  std::vector<float> stepTimes, stepWorldTimes, stepNows, frameTimes;
+  std::vector<float> stepTimes, stepWorldTimes, stepNows, stepFrameNows, frameTimes, frameNows;
 
  private:
   bool inStep_;
@@ -166,6 +168,15 @@ TEST(FrameOrder, StepHandlersReadTheStepLengthAndFrameHandlersTheFrameTime) {
       ASSERT_NEAR(inStep.stepNows[i], 0.02f * static_cast<float>(i + 1), 1e-5f) << "the step's own time";
     }
     for (float t : inFrame.frameTimes) ASSERT_NEAR(t, c.frame * c.timeScale, 1e-7f);
+    // A step's time never passes its frame's, which the step reads as FrameNow: the time of the
+    // frame handlers that follow it.
+    size_t frame = 0;
+    for (size_t i = 0; i < inStep.stepNows.size(); ++i) {
+      while (frame < inStep.frameNows.size() && inStep.frameNows[frame] < inStep.stepFrameNows[i]) ++frame;
+      ASSERT_LT(frame, inStep.frameNows.size());
+      ASSERT_EQ(inStep.stepFrameNows[i], inStep.frameNows[frame]) << "step " << i;
+      ASSERT_LE(inStep.stepNows[i], inStep.stepFrameNows[i]) << "step " << i;
+    }
     // Whichever handler moves it, the walker covers speed × game time.
     const float gameTime = 2.0f * c.timeScale;
     EXPECT_NEAR(inStep.x, Walker::kSpeed * gameTime, 1e-3f);
