@@ -47,7 +47,7 @@ MatchEventLog::Fields MatchEventLog::IdOrNull(CharacterManager* character) {
 
 void MatchEventLog::Record(std::string_view type, const Fields& fields) {
   Fields line = Fields::object();
-  line["t"] = Number(world_.GetClock().Now());
+  line["t"] = Number(world_.GetClock().FrameNow());
   line["type"] = type;
   for (const auto& [key, value] : fields.items()) line[key] = value;
   pending_ += line.dump();

@@ -1,7 +1,10 @@
 #pragma once
 // MatchEventLog: the match's journal for tools and tests (--events FILE): one JSON object per line
-// for each match event, in the order they happen. Every object begins with "t" (game time in
-// seconds) and "type"; the types and their fields are a contract that other programs read:
+// for each match event, in the order they happen. Every object begins with "t" and "type"; the
+// types and their fields are a contract that other programs read. "t" is the game time in seconds
+// of the frame that wrote the event, so it never decreases through a file: the events of a physics
+// step carry the time of the frame that runs the step (the step's own time lies up to one step
+// before it), like the input and frame handlers of that frame.
 //
 //   match_start  map, seed, spawnPoints, cap, rating
 //   spawn        id, player, name, character, weapon, bonusHp, bonusGold, talents (11 counts), x, z;

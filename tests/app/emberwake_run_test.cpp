@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -159,6 +160,29 @@ TEST(RunHeadless, MatchEventsRepeatForOneSeed) {
   EXPECT_NE(journals[0].find("\"type\":\"spawn\",\"id\":"), std::string::npos);
   EXPECT_NE(journals[0].find("\"player\":true"), std::string::npos);
   EXPECT_EQ(journals[0], journals[1]);
+}
+
+// Through a long run of either arena, with the player's controls casting from the input and hits
+// landing in physics steps, the journal's time never runs backwards.
+TEST(RunHeadless, AJournalsTimeNeverDecreases) {
+  for (const char* map : {"0", "1"}) {
+    SCOPED_TRACE(testing::Message() << "map " << map);
+    test::TempDir dir;
+    const Outcome run = RunGame(dir, {"--headless", "--map", map, "--autoplay", "--seed", "7", "--seconds", "300",
+                                      "--events", dir.File("events.jsonl")});
+    ASSERT_TRUE(run.exited && run.status == 0) << run.errors;
+    std::ifstream in(dir.File("events.jsonl"));
+    double last = 0.0;
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+      ASSERT_EQ(line.rfind("{\"t\":", 0), 0u) << line;
+      const double t = std::strtod(line.c_str() + 5, nullptr);
+      ASSERT_GE(t, last) << "line " << lines + 1 << ": " << line;
+      last = t;
+    }
+    EXPECT_GT(lines, 1000);
+    EXPECT_GT(last, 290.0);
+  }
 }
 
 // A journal that cannot be written is a failed run, said at once or at the end.

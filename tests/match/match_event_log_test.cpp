@@ -6,7 +6,9 @@
 
 #include <fstream>
 
+#include "engine/core/world.h"
 #include "tests/match/match_fixture.h"
+#include "tests/platform/temp_dir.h"
 
 namespace {
 
@@ -24,7 +26,59 @@ class MatchEvents : public test::MatchArena {
   }
 };
 
+// Writes an event from each place of the frame that journals: the input (a cast by the player's
+// controls), a physics step (a hit) and a frame handler (a level-up).
+class EveryPhase : public engine::WorldSystem {
+ public:
+  using WorldSystem::WorldSystem;
+  void OnInput() override { MatchEventLog::Of(world_)->Record("input"); }
+  void OnPhysicsStep(float) override { MatchEventLog::Of(world_)->Record("step"); }
+};
+class FrameHandler : public engine::Component {
+ public:
+  void OnFrame() override { MatchEventLog::Of(GetWorld())->Record("frame"); }
+};
+
 }  // namespace
+
+TEST(MatchEventClock, TimeNeverRunsBackwardsAndIsTheFrameTimeWhereverAnEventIsWritten) {
+  // Frames of 1/60 s hold a 0.02 s step now and then: the step's own time lies before its frame's,
+  // after the frame's input has been journalled.
+  for (const float frame : {1.0f / 60.0f, 1.0f / 144.0f, 0.05f}) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame << " s");
+    test::TempDir dir;
+    std::vector<float> frameTimes;
+    {
+      engine::World world;
+      std::string error;
+      auto log = MatchEventLog::Open(world, dir.File("events.jsonl"), error);
+      ASSERT_TRUE(log) << error;
+      world.AddSystem(std::move(log));
+      world.System<EveryPhase>();
+      world.CreateObject("handler").AddComponent<FrameHandler>();
+      for (int i = 0; i < 200; ++i) {
+        world.RunFrame(frame);
+        frameTimes.push_back(world.Now());
+      }
+    }
+    std::ifstream in(dir.File("events.jsonl"));
+    double last = 0.0;
+    size_t frameIndex = 0, steps = 0;
+    for (std::string text; std::getline(in, text);) {
+      const nlohmann::json line = nlohmann::json::parse(text);
+      const double t = line["t"];
+      ASSERT_GE(t, last) << text;
+      last = t;
+      // Each event carries the time of the frame that wrote it; a frame's input comes first.
+      if (line["type"] == "input" && t > MatchEventLog::Number(frameTimes[frameIndex]).get<double>()) ++frameIndex;
+      ASSERT_LT(frameIndex, frameTimes.size());
+      ASSERT_EQ(line["t"], MatchEventLog::Number(frameTimes[frameIndex])) << text;
+      steps += line["type"] == "step";
+    }
+    EXPECT_EQ(frameIndex, frameTimes.size() - 1);
+    EXPECT_GT(steps, 0u);
+  }
+}
 
 TEST_F(MatchEvents, AKillIsJournalledWithItsHitsAndLevels) {
   StartArena(0, 3, 77);
