@@ -38,6 +38,11 @@ bool SoundOn() {
 
 float Projectile::Yaw() const { return Object().transform.EulerAngles().y; }
 
+bool Projectile::PathOutranged() const {
+  constexpr float kStraightSlack = 1.001f;
+  return distanceFlown >= range * kStraightSlack;
+}
+
 void Projectile::Face(float yaw) { Object().transform.SetRotation(engine::QuatFromEuler(0.0f, yaw, 0.0f)); }
 
 float Projectile::YawToward(const engine::Vec3& point) const {
@@ -63,6 +68,7 @@ void Projectile::Initialize(const engine::Vec3& /*direction*/, CharacterManager*
   owner = caster;
   IgnoreCollisionWith(caster, true);
   spawnPos = self.transform.Position();
+  distanceFlown = 0.0f;
   speed = fbSpeed;
   range = fbRange;
   damage = fbDamage;
@@ -138,10 +144,13 @@ void Projectile::OnPhysicsStep() {
   } else {
     self.transform.SetPosition(next);
   }
-  if (!isExpired && glm::distance(self.transform.Position(), spawnPos) >= range) {
+  // The body takes the move in the world's step, after this handler: both measures read the flight
+  // up to the step before this one.
+  if (!isExpired && (glm::distance(self.transform.Position(), spawnPos) >= range || PathOutranged())) {
     PlayFireBallSound();
     Destroy();
   }
+  distanceFlown += speed * FrameTime();
 }
 
 void Projectile::OnContact(const engine::Contact& contact) {
@@ -174,6 +183,7 @@ void Projectile::OnContact(const engine::Contact& contact) {
       previousBounceTarget = hit;
       chasedCharacter = next;
       spawnPos = p;
+      distanceFlown = 0.0f;
       return;
     }
   }

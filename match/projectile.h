@@ -4,7 +4,8 @@
 // then on it runs by itself: it flies straight ahead at constant speed and turns toward a chased
 // character, hits characters with damage, knock-back and burning, may bounce on or explode, and
 // ends at a contact without a bounce or when it has flown its range since launch or its last
-// bounce. It ends with its end sound, lets its trails fade, shows its hit effect and removes its own
+// bounce: when its distance from where that leg began reaches the range, or, for a fireball that
+// homes round in a curve and never gets that far, when the length of its path does. It ends with its end sound, lets its trails fade, shows its hit effect and removes its own
 // object a second later. A finished fireball is not reused.
 //
 // While it flies it is listed in MatchManager::projectileList; the bots watch that list to dodge.
@@ -64,6 +65,8 @@ class Projectile : public engine::Component {
   engine::Vec3 movementVector{0.0f};
   engine::Vec3 spawnPos{0.0f};
   float range = 0.0f;
+  // The length of the path flown since spawnPos, the start of this leg.
+  float distanceFlown = 0.0f;
   float damage = 0.0f;
   float knockback = 0.0f;
   int32_t bounceTime = 0;
@@ -103,4 +106,7 @@ class Projectile : public engine::Component {
   // duration (on the instance or else on its first child).
   void SpawnTimedEffect(const engine::ObjectTemplate& effect, const engine::Vec3& position, const engine::Quat& rotation);
   void IgnoreCollisionWith(CharacterManager* character, bool ignore);
+  // The path of this leg is longer than the range. A straight leg's path and distance agree up to
+  // rounding, which the small margin absorbs, so a straight flight still ends by its distance.
+  bool PathOutranged() const;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/core/contact.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "tests/match/match_fixture.h"
 
@@ -113,6 +114,43 @@ TEST_F(Fireballs, WithNothingToChaseItFliesItsRangeAndCleansUp) {
   EXPECT_TRUE(Match().projectileList.empty());
   Seconds(1.1f);
   EXPECT_FALSE(object);
+}
+
+TEST_F(Fireballs, ALegEndsAtItsRangeFromWhereItBeganOrAlongItsPathWhicheverComesFirst) {
+  // Straight ahead with nothing to chase, the distance ends it, on the first step that starts at the
+  // range (a step moves it 0.16). Circling tightly round a character it cannot touch, it never gets
+  // that far: its path ends it once the path is as long as the range (8 units at 8 a second).
+  for (const bool circling : {false, true}) {
+    SCOPED_TRACE(circling ? "circling" : "straight");
+    const engine::Vec3 from{0, 1, 0};
+    Projectile& p = Cast(*player, from, 90.0f);
+    if (circling) {
+      Place(*bots[0], {0, 0, 2});
+      p.chasedCharacter = bots[0];
+      p.chaseSpeed = 360.0f;
+      world->System<engine::PhysicsWorld>().IgnoreCollision(*p.collider, *bots[0]->collider, true);
+    }
+    const float launched = world->Now();
+    float farthest = 0.0f;
+    while (!p.isExpired && world->Now() - launched < 3.0f) {
+      const float d = glm::distance(p.Object().transform.Position(), from);
+      ASSERT_LT(d, p.range + 0.161f) << "flying on past its range";
+      farthest = std::max(farthest, d);
+      Frames(1);
+    }
+    ASSERT_TRUE(p.isExpired);
+    const float flown = world->Now() - launched;
+    // Either way about a second: 51 steps to 8.16, the step that sees it and the frame that follows.
+    EXPECT_NEAR(flown, 1.04f, 0.04f);
+    if (circling) {
+      EXPECT_LT(farthest, 5.0f);
+      EXPECT_GE(p.distanceFlown, p.range);
+      EXPECT_LE(p.distanceFlown, p.range + 0.33f);
+    } else {
+      EXPECT_GE(glm::distance(p.Object().transform.Position(), from), p.range);
+    }
+    Seconds(1.1f);
+  }
 }
 
 TEST_F(Fireballs, AHomingFireballReallyHitsAndBurns) {
