@@ -580,7 +580,8 @@ void CharacterManager::OnFrame() {
   if (isDead) return;
   CheckFireballCooldown();
   CheckLavaDamage();
-  CheckDotDamage();
+  // The lava may just have killed it, and a dead character takes no more damage.
+  if (!isDead) CheckDotDamage();
 }
 
 void CharacterManager::OnContact(const engine::Contact& contact) {

@@ -211,6 +211,40 @@ TEST_F(LavaAndPickups, LavaHurtsMoreTheLongerOneStandsInItAndSinksTheModel) {
   EXPECT_FLOAT_EQ(player.model->transform.LocalPosition().y, 0.0f);
 }
 
+// Burning and in the lava, a character that the lava kills takes no burn tick in the same frame:
+// its health stops where the lava left it, and the journal holds no hit after its death.
+TEST_F(LavaAndPickups, ALavaDeathEndsTheBurnToo) {
+  Start(2, kFarAway);
+  Seconds(1.2f);
+  PlayerManager& player = *PlayerManager::instance;
+  player.SpawnCompleted();
+  Seconds(3.3f);
+  player.lavaChecker = &AddProbe(*world, player.Object());
+  Frames(2);
+  Teleport(player, Vec3(10, 0, 8));
+  Frames(2);
+  ASSERT_TRUE(player.lavaChecker->inLava);
+  player.ApplyDot(3.0f);
+  ASSERT_TRUE(player.isBurning);
+  player.currentHp = 0.01f;  // the next frame's lava damage kills
+  Frames(1);
+  ASSERT_TRUE(player.isDead);
+  const float hpAtDeath = player.currentHp;
+  Frames(3);
+  EXPECT_FLOAT_EQ(player.currentHp, hpAtDeath);
+
+  const int id = Events("death").back()["id"];
+  bool dead = false;
+  MatchEventLog::Of(*world)->Flush();
+  std::ifstream in(dataDir.File("events.jsonl"));
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json j = nlohmann::json::parse(line);
+    if (j["type"] == "death" && j["id"] == id) dead = true;
+    if (dead && j["type"] == "hit") EXPECT_NE(j["victim"], id) << line;
+  }
+  EXPECT_TRUE(dead);
+}
+
 // With cooldown 20 the first wait lies in [0, 19] s for every seed, and each pick sends the pick-up
 // away for 20 s. Below 1 s of cooldown the first wait is drawn between the two ends all the same.
 TEST_F(LavaAndPickups, TheFirstWaitAndTheCooldown) {
