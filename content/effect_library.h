@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "content/mesh_pulse.h"
-#include "engine/core/json_reader.h"
+#include "engine/core/authoring_error.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/json_reader.h"
+#include "engine/core/authoring_error.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/core/json_reader.h"
+#include "engine/core/authoring_error.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 

@@ -14,7 +14,7 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
-#include "engine/core/json_reader.h"
+#include "engine/core/authoring_error.h"
 #include "engine/core/world.h"
 #include "engine/platform/resources.h"
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/anim/anim_json.h"
+#include "engine/core/json_reader.h"
 
 namespace engine {
 

@@ -12,10 +12,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::string Message(const std::string& file, const std::string& entry, const std::string& problem) {
-  return file + ": " + (entry.empty() ? "" : entry + ": ") + problem;
-}
-
 std::string DoubleText(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.15g", value);
@@ -23,12 +19,6 @@ std::string DoubleText(double value) {
 }
 
 }  // namespace
-
-AuthoringError::AuthoringError(std::string file, std::string entry, std::string problem)
-    : std::runtime_error(Message(file, entry, problem)),
-      file_(std::move(file)),
-      entry_(std::move(entry)),
-      problem_(std::move(problem)) {}
 
 std::string JsonParseProblem(const Json::exception& e) {
   // what() starts with "[json.exception.parse_error.101] "; the rest says where and why.

@@ -1,6 +1,6 @@
 #pragma once
-// Reading authored JSON: one error type for every authoring fault and one reader that walks a parsed
-// document knowing the file and the entry it stands at, so that every refusal reads
+// Reading authored JSON: one reader that walks a parsed document knowing the file and the entry it
+// stands at, so that every refusal is an AuthoringError (authoring_error.h) that reads
 //
 //   "<file>: <entry>: <problem>"      e.g. "Arenas/pit.json: islands[2].radius: value -3 is outside 0..50"
 //   "<file>: <problem>"               for a fault of the whole file (not JSON, not an object)
@@ -13,27 +13,12 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "engine/core/authoring_error.h"
+
 namespace engine {
-
-// An entry of an authored file that cannot be used. what() is the whole one-line message.
-class AuthoringError : public std::runtime_error {
- public:
-  // `entry` is empty for a fault of the whole file.
-  AuthoringError(std::string file, std::string entry, std::string problem);
-
-  const std::string& File() const { return file_; }
-  const std::string& Entry() const { return entry_; }
-  const std::string& Problem() const { return problem_; }
-
- private:
-  std::string file_;
-  std::string entry_;
-  std::string problem_;
-};
 
 // Parses a whole file's text. Text that is not JSON, and a number too large for a double, throw
 // AuthoringError(file, "", "not valid JSON: <where and why>").

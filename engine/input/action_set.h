@@ -57,8 +57,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/authoring_error.h"
 #include "engine/core/math.h"
-#include "engine/core/json_reader.h"
 #include "engine/core/ref.h"
 #include "engine/input/control_path.h"
 

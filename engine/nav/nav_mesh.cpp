@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/json_reader.h"
+#include "engine/core/authoring_error.h"
 #include "engine/core/log.h"
 
 namespace engine {

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/json_reader.h"
+#include "engine/core/authoring_error.h"
 #include "engine/core/math.h"
 
 namespace engine {

@@ -24,7 +24,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/core/json_reader.h"
+#include "engine/core/authoring_error.h"
 
 namespace engine {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/json_reader.h"
+#include "engine/core/authoring_error.h"
 #include "engine/core/scene.h"
 #include "front_end/records/character_data.h"
 #include "front_end/records/weapon_data.h"
