@@ -1,211 +1,265 @@
-#include <algorithm>
-#include <iterator>
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "engine/core/clock.h"
 #include "engine/core/number_text.h"
+
+// Sections: the flag table; the flags that do not go together; reading a value; the usage text and
+// Parse.
 
 namespace app {
 
 namespace {
 
+using Kind = ValueCheck::Kind;
+
 // The shortest headless frame: ten thousand frames per second of game time.
 constexpr float kMinFrameTime = 0.0001f;
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
-struct Flag {
-  const char* name;
-  const char* value;  // nullptr for a switch
-  const char* help;
+constexpr std::string_view kLanguages[] = {"english", "turkish", "french", "german",
+                                           "spanish", "chinese", "korean"};
+
+constexpr ValueCheck kSwitch = {};
+constexpr ValueCheck Text(std::string_view expected) { return {Kind::kText, 0, 0, {}, expected}; }
+constexpr ValueCheck Whole(double min, double max, std::string_view expected) {
+  return {Kind::kWholeNumber, min, max, {}, expected};
+}
+constexpr ValueCheck Number(double min, double max, std::string_view expected) {
+  return {Kind::kNumber, min, max, {}, expected};
+}
+constexpr ValueCheck Float(float min, float max, std::string_view expected) {
+  return {Kind::kFloat, min, max, {}, expected};
+}
+constexpr ValueCheck Size(double min, double max, std::string_view expected) {
+  return {Kind::kSize, min, max, {}, expected};
+}
+constexpr ValueCheck Choice(std::span<const std::string_view> choices, std::string_view expected) {
+  return {Kind::kChoice, 0, 0, choices, expected};
+}
+
+// ---- The flag table ----
+
+constexpr FlagSpec kFlags[] = {
+    {"--help", "", "show this text and exit", kSwitch, [](Options& o, const FlagValue&) { o.help = true; }},
+    {"--version", "", "print the version and exit", kSwitch,
+     [](Options& o, const FlagValue&) { o.version = true; }},
+    {"--headless", "", "run without a window or sound device, as fast as possible", kSwitch,
+     [](Options& o, const FlagValue&) { o.headless = true; }},
+    {"--seconds", "N", "quit after N seconds of game time",
+     Number(0, kNoLimit, "a number of seconds (0 or more)"),
+     [](Options& o, const FlagValue& v) { o.seconds = v.number; }},
+    {"--seed", "S", "seed of the random numbers (a whole number); same seed, same match",
+     Whole(0, kNoLimit, "a whole number (0 or more)"),
+     [](Options& o, const FlagValue& v) {
+       o.seed = static_cast<uint64_t>(v.whole);
+       o.seedGiven = true;
+     }},
+    // Checked as the float the clock adds up: 1e-300 is a fine double but a float 0, and a frame
+    // time of 0 (or close to it) never brings --seconds of game time round.
+    {"--frame-time", "T", "headless frame length in seconds, 0.0001 to 0.1 (default 0.016667)",
+     Float(kMinFrameTime, engine::Clock::kMaxFrameTime, "a frame length from 0.0001 to 0.1 s"),
+     [](Options& o, const FlagValue& v) { o.frameTime = static_cast<float>(v.number); }},
+    {"--data-dir", "DIR", "where the save and the log live (default $XDG_DATA_HOME/emberwake)",
+     Text("a folder"), [](Options& o, const FlagValue& v) { o.dataDir = v.text; }},
+    {"--assets", "DIR", "the assets folder (default: next to the executable)", Text("a folder"),
+     [](Options& o, const FlagValue& v) { o.assetsDir = v.text; }},
+    {"--window", "WxH", "window size in points (default 1280x720)",
+     Size(64, 16384, "a size WxH from 64x64 to 16384x16384"),
+     [](Options& o, const FlagValue& v) {
+       o.windowWidth = v.width;
+       o.windowHeight = v.height;
+     }},
+    {"--fullscreen", "", "start fullscreen (F11 or Alt+Enter toggles)", kSwitch,
+     [](Options& o, const FlagValue&) { o.fullscreen = true; }},
+    {"--screenshot", "FILE", "write a PNG of the window after --screenshot-frames frames, then quit",
+     Text("a file name"), [](Options& o, const FlagValue& v) { o.screenshotPath = v.text; }},
+    {"--screenshot-frames", "N", "frames drawn before the screenshot (default 60)",
+     Whole(1, 100000, "a number of frames from 1 to 100000"),
+     [](Options& o, const FlagValue& v) { o.screenshotFrames = static_cast<int>(v.whole); }},
+    {"--nav-debug", "", "draw the navigation mesh and the agents' paths", kSwitch,
+     [](Options& o, const FlagValue&) { o.navDebug = true; }},
+    {"--gallery", "", "show every character, weapon, effect and arena in turn", kSwitch,
+     [](Options& o, const FlagValue&) { o.gallery = true; }},
+    // Writing the pictures implies the gallery.
+    {"--gallery-shot", "DIR", "write one PNG per gallery item into DIR, then quit", Text("a folder"),
+     [](Options& o, const FlagValue& v) {
+       o.galleryShotDir = v.text;
+       o.gallery = true;
+     }},
+    {"--map", "ID", "start a match in arena 0 (GameScene) or 1 (GameSceneNewMap)",
+     Whole(0, 1, "an arena: 0 or 1"),
+     [](Options& o, const FlagValue& v) { o.mapId = static_cast<int>(v.whole); }},
+    {"--showcase", "", "open the engine's showcase scene instead of the game", kSwitch,
+     [](Options& o, const FlagValue&) { o.showcase = true; }},
+    {"--menu-ready-time", "", "print the wall-clock time once the main menu takes input, then quit", kSwitch,
+     [](Options& o, const FlagValue&) { o.menuReadyTime = true; }},
+    // The Chinese identifier keeps its leading blank in the records; the flag takes it without.
+    {"--language", "ID",
+     "store the game's language (english, turkish, french, german, spanish, chinese, korean)",
+     Choice(kLanguages, "a language: english, turkish, french, german, spanish, chinese or korean"),
+     [](Options& o, const FlagValue& v) { o.language = v.text == "chinese" ? " chinese" : v.text; }},
+    {"--events", "FILE", "write every match event to FILE, one JSON object per line", Text("a file name"),
+     [](Options& o, const FlagValue& v) { o.eventsPath = v.text; }},
+    {"--max-characters", "N", "characters an arena holds, 2 to 200, in place of its own 8 or 12",
+     Whole(2, 200, "a number of characters from 2 to 200"),
+     [](Options& o, const FlagValue& v) { o.maxCharacters = static_cast<int>(v.whole); }},
+    {"--autoplay", "", "the game plays itself through the player's controls (needs --map)", kSwitch,
+     [](Options& o, const FlagValue&) { o.autoplay = true; }},
+    {"--profile", "", "at exit, print where the frames' time went (game code, each system)", kSwitch,
+     [](Options& o, const FlagValue&) { o.profile = true; }},
+    {"--ads-fail", "", "every rewarded ad fails to load, so the game's retries can be watched", kSwitch,
+     [](Options& o, const FlagValue&) { o.adsFail = true; }},
 };
 
-const Flag kFlags[] = {
-    {"--help", nullptr, "show this text and exit"},
-    {"--version", nullptr, "print the version and exit"},
-    {"--headless", nullptr, "run without a window or sound device, as fast as possible"},
-    {"--seconds", "N", "quit after N seconds of game time"},
-    {"--seed", "S", "seed of the random numbers (a whole number); same seed, same match"},
-    {"--frame-time", "T", "headless frame length in seconds, 0.0001 to 0.1 (default 0.016667)"},
-    {"--data-dir", "DIR", "where the save and the log live (default $XDG_DATA_HOME/emberwake)"},
-    {"--assets", "DIR", "the assets folder (default: next to the executable)"},
-    {"--window", "WxH", "window size in points (default 1280x720)"},
-    {"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter toggles)"},
-    {"--screenshot", "FILE", "write a PNG of the window after --screenshot-frames frames, then quit"},
-    {"--screenshot-frames", "N", "frames drawn before the screenshot (default 60)"},
-    {"--nav-debug", nullptr, "draw the navigation mesh and the agents' paths"},
-    {"--gallery", nullptr, "show every character, weapon, effect and arena in turn"},
-    {"--gallery-shot", "DIR", "write one PNG per gallery item into DIR, then quit"},
-    {"--map", "ID", "start a match in arena 0 (GameScene) or 1 (GameSceneNewMap)"},
-    {"--showcase", nullptr, "open the engine's showcase scene instead of the game"},
-    {"--menu-ready-time", nullptr, "print the wall-clock time once the main menu takes input, then quit"},
-    {"--language", "ID", "store the game's language (english, turkish, french, german, spanish, chinese, korean)"},
-    {"--events", "FILE", "write every match event to FILE, one JSON object per line"},
-    {"--max-characters", "N", "characters an arena holds, 2 to 200, in place of its own 8 or 12"},
-    {"--autoplay", nullptr, "the game plays itself through the player's controls (needs --map)"},
-    {"--profile", nullptr, "at exit, print where the frames' time went (game code, each system)"},
-    {"--ads-fail", nullptr, "every rewarded ad fails to load, so the game's retries can be watched"},
+// ---- The flags that do not go together ----
+
+// Checked once every flag has parsed; the first that holds is the one reported.
+struct Conflict {
+  bool (*holds)(const Options& o);
+  const char* message;
 };
 
-// "1280x720" to its two numbers, each 64..16384.
-bool ParseWindowSize(const std::string& text, int& width, int& height) {
-  const size_t x = text.find_first_of("xX");
-  if (x == std::string::npos) return false;
-  const auto w = engine::ParseInt(text.substr(0, x));
-  const auto h = engine::ParseInt(text.substr(x + 1));
-  if (!w || !h || *w < 64 || *h < 64 || *w > 16384 || *h > 16384) return false;
-  width = static_cast<int>(*w);
-  height = static_cast<int>(*h);
-  return true;
+constexpr Conflict kConflicts[] = {
+    {[](const Options& o) { return o.headless && !o.screenshotPath.empty(); },
+     "--screenshot needs a window; leave out --headless"},
+    {[](const Options& o) { return o.headless && o.gallery; },
+     "the gallery needs a window; leave out --headless"},
+    {[](const Options& o) { return o.gallery && !o.screenshotPath.empty(); },
+     "--screenshot and the gallery do not go together; --gallery-shot DIR writes its pictures"},
+    {[](const Options& o) { return o.gallery && o.mapId; }, "--map and the gallery do not go together"},
+    {[](const Options& o) { return o.showcase && o.mapId; }, "--showcase and --map do not go together"},
+    {[](const Options& o) { return o.showcase && o.gallery; },
+     "--showcase and the gallery do not go together"},
+    {[](const Options& o) { return o.menuReadyTime && o.headless; },
+     "--menu-ready-time needs a window; leave out --headless"},
+    {[](const Options& o) { return o.menuReadyTime && (o.mapId || o.gallery || o.showcase); },
+     "--menu-ready-time times the main menu: leave out --map, --gallery and --showcase"},
+    {[](const Options& o) { return !o.mapId && !o.eventsPath.empty(); },
+     "--events needs a match: add --map 0 or 1"},
+    {[](const Options& o) { return !o.mapId && o.autoplay; }, "--autoplay needs a match: add --map 0 or 1"},
+    {[](const Options& o) { return !o.mapId && o.maxCharacters != 0; },
+     "--max-characters needs a match: add --map 0 or 1"},
+};
+
+// ---- Reading a value ----
+
+// Fills `value` from `text` as `check` reads it; false when the text is not such a value.
+bool ReadValue(const ValueCheck& check, const std::string& text, FlagValue& value) {
+  const auto inRange = [&](double v) { return v >= check.min && v <= check.max; };
+  value.text = text;
+  switch (check.kind) {
+    case Kind::kNone:
+      return true;
+    case Kind::kText:
+      return !text.empty();
+    case Kind::kWholeNumber: {
+      const auto v = engine::ParseInt(text);
+      if (!v || !inRange(static_cast<double>(*v))) return false;
+      value.whole = *v;
+      return true;
+    }
+    case Kind::kNumber: {
+      const auto v = engine::ParseDouble(text);
+      if (!v || !std::isfinite(*v) || !inRange(*v)) return false;
+      value.number = *v;
+      return true;
+    }
+    case Kind::kFloat: {
+      const auto v = engine::ParseDouble(text);
+      const float f = v ? static_cast<float>(*v) : 0.0f;
+      if (!v || !std::isfinite(f) || !inRange(f)) return false;
+      value.number = f;
+      return true;
+    }
+    case Kind::kSize: {
+      const size_t x = text.find_first_of("xX");
+      if (x == std::string::npos) return false;
+      const auto w = engine::ParseInt(std::string_view(text).substr(0, x));
+      const auto h = engine::ParseInt(std::string_view(text).substr(x + 1));
+      if (!w || !h || !inRange(static_cast<double>(*w)) || !inRange(static_cast<double>(*h))) return false;
+      value.width = static_cast<int>(*w);
+      value.height = static_cast<int>(*h);
+      return true;
+    }
+    case Kind::kChoice:
+      return std::find(check.choices.begin(), check.choices.end(), text) != check.choices.end();
+  }
+  return false;
+}
+
+// Takes the value of `flag` (at args[i]) from after its '=' or from the next argument, which it
+// then steps over. Returns the error, or an empty text.
+std::string TakeValue(const FlagSpec& flag, const std::optional<std::string>& inlineValue,
+                      const std::vector<std::string>& args, size_t& i, std::string& value) {
+  const std::string name(flag.name);
+  if (flag.valueName.empty()) return inlineValue ? name + " takes no value" : "";
+  const std::string needs = name + " needs a value (" + std::string(flag.valueName) + ")";
+  if (inlineValue) {
+    value = *inlineValue;
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    return needs;
+  }
+  // "--data-dir --headless" is a forgotten value far more often than a folder of that name.
+  if (value.starts_with("--")) return needs + ", not '" + value + "'";
+  return "";
 }
 
 }  // namespace
 
+// ---- The usage text and Parse ----
+
+std::span<const FlagSpec> Flags() { return kFlags; }
+
 std::string UsageText() {
   std::string text = "usage: emberwake [options]\n\noptions:\n";
-  for (const Flag& f : kFlags) {
-    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+  for (const FlagSpec& f : kFlags) {
+    std::string left = "  ";
+    left += f.name;
+    if (!f.valueName.empty()) left.append(" ").append(f.valueName);
     if (left.size() < 22) left.resize(22, ' ');
-    text += left + " " + f.help + "\n";
+    text.append(left).append(" ").append(f.help).append("\n");
   }
   return text;
 }
 
 ParseResult Parse(const std::vector<std::string>& args) {
   ParseResult result;
-  Options& o = result.options;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> inlineValue;
-    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+    if (const size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
       inlineValue = name.substr(eq + 1);
-      name = name.substr(0, eq);
+      name.resize(eq);
     }
-    const Flag* flag = nullptr;
-    for (const Flag& f : kFlags) {
-      if (name == f.name) flag = &f;
-    }
-    if (!flag) {
+    const auto flag =
+        std::find_if(std::begin(kFlags), std::end(kFlags), [&](const FlagSpec& f) { return f.name == name; });
+    if (flag == std::end(kFlags)) {
       result.error = "unknown option '" + args[i] + "'";
       return result;
     }
-    std::string value;
-    if (flag->value) {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        result.error = name + " needs a value (" + flag->value + ")";
-        return result;
-      }
-      // "--data-dir --headless" is a forgotten value far more often than a folder of that name.
-      if (value.rfind("--", 0) == 0) {
-        result.error = name + " needs a value (" + flag->value + "), not '" + value + "'";
-        return result;
-      }
-    } else if (inlineValue) {
-      result.error = name + " takes no value";
+    std::string text;
+    result.error = TakeValue(*flag, inlineValue, args, i, text);
+    if (!result.error.empty()) return result;
+    FlagValue value;
+    if (!ReadValue(flag->check, text, value)) {
+      result.error = name + ": '" + text + "' is not " + std::string(flag->check.expected);
       return result;
     }
-    const auto bad = [&](const char* what) {
-      result.error = name + ": '" + value + "' is not " + what;
-      return result;
-    };
-    if (name == "--help") {
-      o.help = true;
-    } else if (name == "--version") {
-      o.version = true;
-    } else if (name == "--headless") {
-      o.headless = true;
-    } else if (name == "--seconds") {
-      const auto v = engine::ParseDouble(value);
-      if (!v || !std::isfinite(*v) || *v < 0) return bad("a number of seconds (0 or more)");
-      o.seconds = *v;
-    } else if (name == "--seed") {
-      const auto v = engine::ParseInt(value);
-      if (!v || *v < 0) return bad("a whole number (0 or more)");
-      o.seed = static_cast<uint64_t>(*v);
-      o.seedGiven = true;
-    } else if (name == "--frame-time") {
-      // Checked as the float the clock adds up: 1e-300 is a fine double but a float 0, and a frame
-      // time of 0 (or close to it) never brings --seconds of game time round.
-      const auto v = engine::ParseDouble(value);
-      const float frameTime = v ? static_cast<float>(*v) : 0.0f;
-      if (!std::isfinite(frameTime) || frameTime < kMinFrameTime || frameTime > engine::Clock::kMaxFrameTime)
-        return bad("a frame length from 0.0001 to 0.1 s");
-      o.frameTime = frameTime;
-    } else if (name == "--data-dir") {
-      if (value.empty()) return bad("a folder");
-      o.dataDir = value;
-    } else if (name == "--assets") {
-      if (value.empty()) return bad("a folder");
-      o.assetsDir = value;
-    } else if (name == "--window") {
-      if (!ParseWindowSize(value, o.windowWidth, o.windowHeight))
-        return bad("a size WxH from 64x64 to 16384x16384");
-    } else if (name == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (name == "--nav-debug") {
-      o.navDebug = true;
-    } else if (name == "--screenshot") {
-      if (value.empty()) return bad("a file name");
-      o.screenshotPath = value;
-    } else if (name == "--screenshot-frames") {
-      const auto v = engine::ParseInt(value);
-      if (!v || *v < 1 || *v > 100000) return bad("a number of frames from 1 to 100000");
-      o.screenshotFrames = static_cast<int>(*v);
-    } else if (name == "--gallery") {
-      o.gallery = true;
-    } else if (name == "--gallery-shot") {
-      if (value.empty()) return bad("a folder");
-      o.galleryShotDir = value;
-      o.gallery = true;
-    } else if (name == "--map") {
-      const auto v = engine::ParseInt(value);
-      if (!v || *v < 0 || *v > 1) return bad("an arena: 0 or 1");
-      o.mapId = static_cast<int>(*v);
-    } else if (name == "--showcase") {
-      o.showcase = true;
-    } else if (name == "--menu-ready-time") {
-      o.menuReadyTime = true;
-    } else if (name == "--language") {
-      // The Chinese identifier keeps its leading blank in the records; the flag takes it without.
-      static constexpr const char* kLanguages[] = {"english", "turkish", "french", "german", "spanish", "chinese", "korean"};
-      if (std::find(std::begin(kLanguages), std::end(kLanguages), value) == std::end(kLanguages))
-        return bad("a language: english, turkish, french, german, spanish, chinese or korean");
-      o.language = value == "chinese" ? " chinese" : value;
-    } else if (name == "--events") {
-      if (value.empty()) return bad("a file name");
-      o.eventsPath = value;
-    } else if (name == "--autoplay") {
-      o.autoplay = true;
-    } else if (name == "--profile") {
-      o.profile = true;
-    } else if (name == "--ads-fail") {
-      o.adsFail = true;
-    } else if (name == "--max-characters") {
-      const auto v = engine::ParseInt(value);
-      if (!v || *v < 2 || *v > 200) return bad("a number of characters from 2 to 200");
-      o.maxCharacters = static_cast<int>(*v);
+    flag->apply(result.options, value);
+  }
+  for (const Conflict& c : kConflicts) {
+    if (c.holds(result.options)) {
+      result.error = c.message;
+      break;
     }
   }
-  if (o.headless && !o.screenshotPath.empty())
-    result.error = "--screenshot needs a window; leave out --headless";
-  else if (o.headless && o.gallery)
-    result.error = "the gallery needs a window; leave out --headless";
-  else if (o.gallery && !o.screenshotPath.empty())
-    result.error = "--screenshot and the gallery do not go together; --gallery-shot DIR writes its pictures";
-  else if (o.gallery && o.mapId)
-    result.error = "--map and the gallery do not go together";
-  else if (o.showcase && (o.mapId || o.gallery))
-    result.error = o.mapId ? "--showcase and --map do not go together" : "--showcase and the gallery do not go together";
-  else if (o.menuReadyTime && (o.headless || o.mapId || o.gallery || o.showcase))
-    result.error = o.headless ? "--menu-ready-time needs a window; leave out --headless"
-                              : "--menu-ready-time times the main menu: leave out --map, --gallery and --showcase";
-  else if (!o.mapId && (!o.eventsPath.empty() || o.maxCharacters || o.autoplay))
-    result.error = std::string(!o.eventsPath.empty() ? "--events" : o.autoplay ? "--autoplay" : "--max-characters") +
-                   " needs a match: add --map 0 or 1";
   return result;
 }
 

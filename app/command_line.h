@@ -1,10 +1,18 @@
 #pragma once
 // The runner's command line. Every flag has a default; Parse never exits or throws: it reports
 // unknown flags and bad values through `error` (the runner prints usage and exits with status 2).
+//
+// Every flag is one row of the table that Flags() returns: its name, its value's name, its help
+// line, what its value must be and what it sets in Options. Parse, UsageText and anything else
+// that lists the flags read that one table, so they cannot tell different stories. A flag takes
+// its value as the next argument or after '=' ("--seed 3", "--seed=3"); a value never starts
+// with "--", which is taken for a forgotten value.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -42,6 +50,46 @@ struct ParseResult {
   Options options;
   std::string error;  // empty when the command line was good
 };
+
+// What a flag's value has to be before its action sees it.
+struct ValueCheck {
+  enum class Kind {
+    kNone,         // a switch: it takes no value
+    kText,         // any text but the empty one
+    kWholeNumber,  // a whole number from min to max
+    kNumber,       // a finite number from min to max
+    kFloat,        // a number from min to max once it is rounded to the float it is kept in
+    kSize,         // "WxH" or "WXH", each side a whole number from min to max
+    kChoice,       // one of `choices`, spelt exactly
+  };
+  Kind kind = Kind::kNone;
+  double min = 0;  // inclusive bounds of the number kinds (an infinite max: no upper bound)
+  double max = 0;
+  std::span<const std::string_view> choices;
+  // Ends the message for a value that fails the check: "--map: '2' is not an arena: 0 or 1".
+  std::string_view expected;
+};
+
+// A value that passed its check, as its kind reads it.
+struct FlagValue {
+  std::string text;   // the value as given, for every kind
+  int64_t whole = 0;  // kWholeNumber
+  double number = 0;  // kNumber, kFloat (already the float's value)
+  int width = 0;      // kSize
+  int height = 0;
+};
+
+// One flag: everything the parser, the usage text and a manual page know of it.
+struct FlagSpec {
+  std::string_view name;       // "--seed"
+  std::string_view valueName;  // "S" in "--seed S"; empty for a switch (whose check is kNone)
+  std::string_view help;       // one line, lower case, no full stop
+  ValueCheck check;
+  void (*apply)(Options& options, const FlagValue& value);  // sets what the flag stands for
+};
+
+// Every flag, in the order the usage text lists them.
+std::span<const FlagSpec> Flags();
 
 ParseResult Parse(const std::vector<std::string>& args);
 std::string UsageText();

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string_view>
+
 using app::Parse;
 
 TEST(CommandLine, FlagsAndValuesInBothForms) {
@@ -169,6 +173,9 @@ TEST(CommandLine, ValuesThatAreFlagsOrOutOfReach) {
       {{"--frame-time", "0.11"}, "is not a frame length"},
       {{"--frame-time", "0.0001"}, ""},
       {{"--frame-time", "0.1"}, ""},
+      // Past the bounds as doubles, on them as the floats the clock keeps.
+      {{"--frame-time", "0.100000005"}, ""},
+      {{"--frame-time", "9.9999997e-05"}, ""},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -184,4 +191,97 @@ TEST(CommandLine, ValuesThatAreFlagsOrOutOfReach) {
   EXPECT_EQ(kept.options.dataDir, "-d");
   EXPECT_TRUE(kept.options.headless);
   EXPECT_GT(kept.options.frameTime, 0.0f);
+}
+
+// Each message the runner prints word for word, the first fault of a line being the one reported:
+// unknown and misspelt flags, missing and forgotten values, each flag's bad value, and each pair of
+// flags that do not go together, in the order they are checked.
+TEST(CommandLine, EveryMessageWordForWord) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--nope"}, "unknown option '--nope'"},
+      {{"--nope=1"}, "unknown option '--nope=1'"},
+      {{"headless"}, "unknown option 'headless'"},
+      {{"-h"}, "unknown option '-h'"},
+      {{"--Map", "0"}, "unknown option '--Map'"},
+      {{"--seconds"}, "--seconds needs a value (N)"},
+      {{"--map", "0", "--events"}, "--events needs a value (FILE)"},
+      {{"--data-dir", "--headless"}, "--data-dir needs a value (DIR), not '--headless'"},
+      {{"--window=--800x600"}, "--window needs a value (WxH), not '--800x600'"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--help="}, "--help takes no value"},
+      {{"--seconds", "nan"}, "--seconds: 'nan' is not a number of seconds (0 or more)"},
+      {{"--seed=-3"}, "--seed: '-3' is not a whole number (0 or more)"},
+      {{"--frame-time", "1e-40"}, "--frame-time: '1e-40' is not a frame length from 0.0001 to 0.1 s"},
+      {{"--data-dir", ""}, "--data-dir: '' is not a folder"},
+      {{"--assets="}, "--assets: '' is not a folder"},
+      {{"--window", "64x16385"}, "--window: '64x16385' is not a size WxH from 64x64 to 16384x16384"},
+      {{"--window", "800xX600"}, "--window: '800xX600' is not a size WxH from 64x64 to 16384x16384"},
+      {{"--screenshot", ""}, "--screenshot: '' is not a file name"},
+      {{"--screenshot-frames", "100001"},
+       "--screenshot-frames: '100001' is not a number of frames from 1 to 100000"},
+      {{"--gallery-shot", ""}, "--gallery-shot: '' is not a folder"},
+      {{"--map=x=1"}, "--map: 'x=1' is not an arena: 0 or 1"},
+      {{"--language", " chinese"},
+       "--language: ' chinese' is not a language: english, turkish, french, german, spanish, chinese or "
+       "korean"},
+      {{"--map", "0", "--events", ""}, "--events: '' is not a file name"},
+      {{"--max-characters", "201"}, "--max-characters: '201' is not a number of characters from 2 to 200"},
+      // The first fault wins, and a bad value is reported before any pair that does not go together.
+      {{"--map", "5", "--nope"}, "--map: '5' is not an arena: 0 or 1"},
+      {{"--nope", "--map", "5"}, "unknown option '--nope'"},
+      {{"--headless", "--screenshot", "a.png", "--map", "9"}, "--map: '9' is not an arena: 0 or 1"},
+      {{"--gallery", "--headless", "--screenshot", "a.png"},
+       "--screenshot needs a window; leave out --headless"},
+      {{"--gallery-shot", "/g", "--headless"}, "the gallery needs a window; leave out --headless"},
+      {{"--map", "0", "--gallery", "--screenshot", "a.png"},
+       "--screenshot and the gallery do not go together; --gallery-shot DIR writes its pictures"},
+      {{"--showcase", "--map", "0", "--gallery"}, "--map and the gallery do not go together"},
+      {{"--showcase", "--map", "1", "--menu-ready-time"}, "--showcase and --map do not go together"},
+      {{"--menu-ready-time", "--showcase", "--gallery"}, "--showcase and the gallery do not go together"},
+      {{"--menu-ready-time", "--headless", "--map", "0"},
+       "--menu-ready-time needs a window; leave out --headless"},
+      {{"--menu-ready-time", "--showcase"},
+       "--menu-ready-time times the main menu: leave out --map, --gallery and --showcase"},
+      {{"--max-characters", "5", "--autoplay", "--events", "e"}, "--events needs a match: add --map 0 or 1"},
+      {{"--max-characters", "5", "--autoplay"}, "--autoplay needs a match: add --map 0 or 1"},
+      {{"--max-characters", "5"}, "--max-characters needs a match: add --map 0 or 1"},
+      // Spellings that are good.
+      {{"--window", "64X64", "--seed", "+5", "--frame-time=0.1", "--language=chinese", "--data-dir=a=b"}, ""},
+      {{"--map=1", "--max-characters=2", "--events=e", "--autoplay", "--headless", "--seconds=0"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(Parse(c.args).error, c.error);
+  }
+}
+
+// The table is the one description of the flags: the usage text lists its rows in order, and the
+// parser takes each flag as its row says, with a value of the name the usage text gives or none.
+TEST(CommandLine, UsageAndParserFollowTheTable) {
+  const std::string usage = app::UsageText();
+  std::set<std::string_view> names;
+  size_t at = 0;
+  for (const app::FlagSpec& f : app::Flags()) {
+    const std::string name(f.name);
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(names.insert(f.name).second) << "listed twice";
+    std::string left = "\n  " + name;
+    if (!f.valueName.empty()) left.append(" ").append(f.valueName);
+    left += " ";
+    at = usage.find(left, at);
+    ASSERT_NE(at, std::string::npos) << "not in the usage text, or out of order";
+    EXPECT_TRUE(usage.substr(at, usage.find('\n', at + 1) - at).ends_with(f.help));
+    EXPECT_EQ(f.valueName.empty(), f.check.kind == app::ValueCheck::Kind::kNone);
+    if (f.valueName.empty()) {
+      EXPECT_EQ(Parse({name + "=1"}).error, name + " takes no value");
+    } else {
+      EXPECT_EQ(Parse({name}).error, name + " needs a value (" + std::string(f.valueName) + ")");
+      EXPECT_FALSE(f.check.expected.empty());
+    }
+  }
+  EXPECT_EQ(static_cast<size_t>(std::count(usage.begin(), usage.end(), '\n')), 3 + app::Flags().size());
 }
