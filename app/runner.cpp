@@ -16,7 +16,7 @@
 #include "content/main_menu_scene.h"
 #include "content/master_scene.h"
 #include "content/match_scene.h"
-#include "engine/core/json_reader.h"
+#include "engine/core/authoring_error.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/world.h"

@@ -9,7 +9,7 @@
 
 #include "content/character_looks.h"
 #include "content/weapon_looks.h"
-#include "engine/core/json_reader.h"
+#include "engine/core/authoring_error.h"
 #include "engine/platform/resources.h"
 
 namespace {
