@@ -23,8 +23,12 @@ void MusicToggle::Activate() {
 
 void MusicToggle::DeActivate() {
   Toggle::DeActivate();
-  if (SoundManager* sound = SoundManager::instance.Get(); sound && sound->menuBgLoop)
+  // Off is silent at once, and stays so: a fade-in still running from a moment ago would raise the
+  // loop again.
+  if (SoundManager* sound = SoundManager::instance.Get(); sound && sound->menuBgLoop) {
+    sound->StopFade(*sound->menuBgLoop);
     sound->menuBgLoop->SetVolume(0.0f);
+  }
   if (SettingsSaveData* settings = Settings()) settings->musicOn = false;
   if (GUIManager* gui = GUIManager::instance.Get()) gui->MuteMusic();
 }

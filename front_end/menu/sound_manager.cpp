@@ -51,6 +51,8 @@ uint32_t SoundManager::BeginFade(engine::AudioSource& source) {
   return fade;
 }
 
+void SoundManager::StopFade(engine::AudioSource& source) { BeginFade(source); }
+
 bool SoundManager::IsCurrentFade(const engine::AudioSource& source, uint32_t fade) const {
   return std::any_of(fades_.begin(), fades_.end(),
                      [&](const FadeMark& m) { return m.source.Get() == &source && m.fade == fade; });

@@ -59,6 +59,8 @@ class SoundManager : public GameSounds {
   engine::Routine FadeOutMenuBgLoop() override;
   engine::Routine FadeInGameBgLoop(engine::Ref<engine::AudioSource> source) override;
   engine::Routine FadeOutGameBgLoop(engine::Ref<engine::AudioSource> source) override;
+  // Ends the fade running on `source`, if any, at its next frame, leaving the volume as it is.
+  void StopFade(engine::AudioSource& source);
 
  private:
   struct FadeMark {

@@ -331,6 +331,26 @@ TEST_F(Sound, SwitchedSettingsSavedByTheirPanelComeBackInTheNextRun) {
 }
 
 // In a match (a HUD exists) switching music on fades the menu loop in as well, as in the menu.
+TEST_F(Sound, MusicSwitchedOffDuringItsFadeInStaysSilent) {
+  // Off, then on, then off again before the fade-in is through, in the menu and in a match's pause
+  // panel: the loop stays at 0 however long the fade-in would have gone on.
+  for (const bool inMatch : {false, true}) {
+    SCOPED_TRACE(inMatch ? "pause panel" : "menu");
+    if (inMatch) world->CreateObject("Match HUD").AddComponent<GUIManager>();
+    MusicToggle& toggle = MakeSwitch<MusicToggle>();
+    if (Settings().musicOn) toggle.OnPressed();
+    ASSERT_FALSE(Settings().musicOn);
+    toggle.OnPressed();
+    Frames(30);
+    ASSERT_GT(sound->menuBgLoop->Volume(), 0.0f);
+    toggle.OnPressed();
+    EXPECT_FALSE(Settings().musicOn);
+    EXPECT_EQ(sound->menuBgLoop->Volume(), 0.0f);
+    Frames(120);
+    EXPECT_EQ(sound->menuBgLoop->Volume(), 0.0f);
+  }
+}
+
 TEST_F(Sound, MusicSwitchedOnInAMatchFadesTheMenuLoopInToo) {
   world->CreateObject("Match HUD").AddComponent<GUIManager>();
   ASSERT_TRUE(GUIManager::instance);
