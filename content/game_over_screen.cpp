@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/arena_builder.h"
+#include "content/pause_panel.h"
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -303,16 +304,16 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   Caption(w, offerObject, "xp", At(Vec2(66.0f, -25.0f), Vec2(80.0f, 56.0f)), 34.0f, engine::TextAlign::kLeft);
   engine::Button& watch =
       TextButton(w, offerObject, "watch_ad", At(Vec2(235.0f, 0.0f), Vec2(290.0f, 100.0f)), kWatchFace, 38.0f);
-  watch.Bind(gui, &GUIManager::OnWatchAdPressed);
+  BindWithSound(watch, gui, &GUIManager::OnWatchAdPressed);
   offerObject.SetActive(false);
   gui.watchAdObject = &offerObject;
 
   engine::Button& menu =
       TextButton(w, card, "menu", At(Vec2(-200.0f, -350.0f), Vec2(360.0f, 110.0f)), kMenuFace, 46.0f);
-  menu.Bind(gui, &GUIManager::OnMenuPressed);
+  BindWithSound(menu, gui, &GUIManager::OnMenuPressed);
   engine::Button& play =
       TextButton(w, card, "play_again", At(Vec2(200.0f, -350.0f), Vec2(360.0f, 110.0f)), kPlayFace, 46.0f);
-  play.Bind(gui, &GUIManager::OnPlayPressed);
+  BindWithSound(play, gui, &GUIManager::OnPlayPressed);
 
   GameOverLayout& layout = screen.AddComponent<GameOverLayout>();
   layout.canvas = &canvas;

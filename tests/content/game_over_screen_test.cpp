@@ -16,6 +16,7 @@
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "match/arena_host.h"
 #include "match/match_manager.h"
 #include "match/player_manager.h"
 #include "match_ui/gui_manager.h"
@@ -118,6 +119,49 @@ TEST_P(GameOverButtons, PlayAgainStartsANewLifeInTheSameArena) {
   EXPECT_NE(next, first);
   EXPECT_FALSE(next->isDead);
   EXPECT_FALSE(GUIManager::instance->watchAdObject->ActiveSelf());
+}
+
+namespace {
+// Counts the interface sounds the arena asks for, in place of the start-up object's.
+class CountedSounds : public GameSounds {
+ public:
+  void PlayButtonSound() override { ++buttonSounds; }
+  void PlayLevelUpSound() override {}
+  void PlayWatchAdSound() override {}
+  engine::Routine FadeInMenuBgLoop() override { co_return; }
+  engine::Routine FadeOutMenuBgLoop() override { co_return; }
+  engine::Routine FadeInGameBgLoop(engine::Ref<engine::AudioSource>) override { co_return; }
+  engine::Routine FadeOutGameBgLoop(engine::Ref<engine::AudioSource>) override { co_return; }
+  int buttonSounds = 0;
+};
+class GameOverSounds : public GameOverButtons {};
+}  // namespace
+
+// Every button of the screen clicks as the HUD's other buttons do.
+TEST_F(GameOverSounds, EachButtonPlaysTheButtonSound) {
+  CountedSounds& sounds = world->CreateObject("Sounds").AddComponent<CountedSounds>();
+  GameSounds::current = &sounds;
+  PlayerManager::instance->TakeDamage(1.0e6f, nullptr);
+  Frames(95);
+  ASSERT_TRUE(MatchManager::instance->isGameOver);
+  GUIManager::instance->watchAdObject->SetActive(true);
+  engine::GameObject* offer = GUIManager::instance->watchAdObject.Get();
+  engine::GameObject* watch = offer->FindChild("watch_ad");
+  ASSERT_TRUE(watch);
+  const struct {
+    const char* name;
+    engine::Button* button;
+  } buttons[] = {{"watch_ad", watch->GetComponent<engine::Button>()},
+                 {"menu", ScreenButton("menu")},
+                 {"play_again", ScreenButton("play_again")}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.name);
+    ASSERT_TRUE(b.button);
+    const int before = sounds.buttonSounds;
+    EXPECT_TRUE(b.button->Click());
+    EXPECT_EQ(sounds.buttonSounds, before + 1);
+  }
+  GameSounds::current = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GameOverButtons,
