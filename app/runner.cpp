@@ -31,6 +31,7 @@
 #include "front_end/menu/ui_manager.h"
 #include "front_end/records/language_manager.h"
 #include "front_end/records/save_load_manager.h"
+#include "match/character_manager.h"
 #include "match/match_event_log.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
@@ -75,6 +76,13 @@ bool StartMatch(engine::World& world, const Options& options) {
     world.AddSystem(std::move(events));
   }
   MatchManager::SetCapOverride(options.maxCharacters);
+  if (options.maxCharacters > 0) {
+    // Every bot of a stress run walks: the crowd has room for all of them.
+    engine::Navigation& navigation = world.System<engine::Navigation>();
+    engine::NavigationSettings settings = navigation.Settings();
+    settings.maxAgents = std::max(settings.maxAgents, options.maxCharacters);
+    navigation.SetSettings(settings);
+  }
   if (options.autoplay) world.AddSystem(std::make_unique<AutoPlayer>(world));
   return world.LoadScene(SceneNames::kMaster);
 }
@@ -103,8 +111,24 @@ void StoreLanguage(std::string& pending) {
   pending.clear();
 }
 
+// How many characters a profiled match kept alive, on average over its frames: a stress run's
+// figure means little without it.
+struct LivingTally {
+  double sum = 0.0;
+  int64_t frames = 0;
+
+  void Add() {
+    const MatchManager* match = MatchManager::instance.Get();
+    if (!match) return;
+    for (const auto& ref : match->characterList) {
+      if (const CharacterManager* c = ref.Get(); c && !c->isDead) sum += 1.0;
+    }
+    ++frames;
+  }
+};
+
 // The frames' time split, one line a part, costliest first, as milliseconds per frame.
-void PrintProfile(const engine::World& world, double wallSeconds) {
+void PrintProfile(const engine::World& world, double wallSeconds, const LivingTally& living) {
   const engine::FrameProfile& p = world.Profile();
   if (p.frames == 0) return;
   std::vector<std::pair<std::string, double>> parts = p.systemSeconds;
@@ -121,6 +145,9 @@ void PrintProfile(const engine::World& world, double wallSeconds) {
     if (seconds <= 0.0) continue;
     std::printf("  %8.4f ms  %5.1f %%  %s\n", 1000.0 * seconds / p.frames, 100.0 * seconds / total, name.c_str());
   }
+  if (living.frames > 0)
+    std::printf("characters: %.1f living on average over %lld frames of the match\n",
+                living.sum / static_cast<double>(living.frames), static_cast<long long>(living.frames));
 }
 
 // Writes the frame just drawn; false when it could not.
@@ -224,6 +251,7 @@ int RunWorld(engine::World& world, const Options& options) {
 
   int status = 0;
   world.SetProfiling(options.profile);
+  LivingTally living;
   const auto wallStart = std::chrono::steady_clock::now();
   const auto done = [&] {
     if (gInterrupted || world.QuitRequested()) return true;
@@ -235,6 +263,7 @@ int RunWorld(engine::World& world, const Options& options) {
       world.RunFrame(options.frameTime);
       StoreLanguage(languageToStore);
       EnterArena(world, mapToEnter);
+      if (options.profile) living.Add();
     }
   } else {
     // Paced at real time: vsync paces the swap where the display offers it, and frames are capped
@@ -249,6 +278,7 @@ int RunWorld(engine::World& world, const Options& options) {
       world.RunFrame(dt);
       StoreLanguage(languageToStore);
       EnterArena(world, mapToEnter);
+      if (options.profile) living.Add();
       window->AfterFrame();
       if (gallery && !gallery->AfterFrame(*window, dt)) {
         if (!options.galleryShotDir.empty() && gallery->PicturesWritten() < static_cast<int>(gallery->Items().size()))
@@ -278,7 +308,7 @@ int RunWorld(engine::World& world, const Options& options) {
                     engine::IntToText(world.GetClock().FrameCount()) + " frames");
   if (MatchEventLog* events = MatchEventLog::Of(world); events && !events->Flush()) status = 1;
   if (options.profile)
-    PrintProfile(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+    PrintProfile(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(), living);
   return status;
 }
 

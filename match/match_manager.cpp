@@ -93,6 +93,10 @@ int32_t MatchManager::CharacterCap() const {
 
 void MatchManager::TopUpBots() {
   if (static_cast<int32_t>(characterList.size()) >= CharacterCap()) return;
+  if (capOverride > 0) {
+    HoldStressCap();
+    return;
+  }
   if (!spawningEnemy) {
     spawningEnemy = true;
     nextSpawnTime = Now() + static_cast<float>(GetWorld().GetRandom().IntInclusive(1, 3));
@@ -100,6 +104,17 @@ void MatchManager::TopUpBots() {
     spawningEnemy = false;
     SpawnEnemy();
   }
+}
+
+void MatchManager::HoldStressCap() {
+  // The start-up spawns its bots first; from then on one slot stays the player's character's, dead
+  // or alive, so a restart does not take the arena past the cap.
+  if (!startingBotsSpawned_) return;
+  const auto bots = std::count_if(characterList.begin(), characterList.end(), [](const engine::Ref<CharacterManager>& c) {
+    return c && !c->isPlayer;
+  });
+  // The bots spawned now register when they start, next frame.
+  for (auto missing = static_cast<int64_t>(capOverride) - 1 - bots; missing > 0; --missing) SpawnEnemy();
 }
 
 // --- 2. Registration and ranking ---
@@ -304,10 +319,12 @@ engine::Routine MatchManager::InitializeCoroutine() {
     events->Record("match_start", f);
   }
 
-  for (int32_t i = 0; i < n - 1; ++i) {
+  const int32_t startingBots = capOverride > 0 ? capOverride - 1 : n - 1;
+  for (int32_t i = 0; i < startingBots; ++i) {
     if (Enemy* bot = SpawnEnemy()) bot->random = true;
     co_await engine::NextFrame();
   }
+  startingBotsSpawned_ = true;
 
   if (SaveLoadManager::instance && SaveLoadManager::instance->settingsSaveData.musicOn && audioSource) {
     audioSource->SetVolume(0.0f);

@@ -105,7 +105,10 @@ class MatchManager : public engine::Component {
   void SpawnPlayer();
   // The characters allowed in this arena: 12 on map 1, 8 otherwise (a stress run may replace it).
   int32_t CharacterCap() const;
-  // Replaces the arena's cap (stress runs); 0 goes back to the arena's own.
+  // Replaces the arena's cap for a stress run (and small fixtures); 0 goes back to the arena's own.
+  // With a cap of its own the arena holds it: the start-up spawns bots over the spawn points in
+  // turn until the cap is reached with the player's character, and a bot that dies is replaced on
+  // the next frame. The arena's own caps keep the gradual top-up, one bot 1 to 3 s after a gap.
   static void SetCapOverride(int32_t cap) { capOverride = cap; }
 
   // --- 4. Sequences ---
@@ -128,6 +131,8 @@ class MatchManager : public engine::Component {
   // The trap's objects are on during the first 1.5 s of each loop of its effect.
   void UpdateTrap();
   void TopUpBots();
+  // A stress run's top-up: every missing bot at once.
+  void HoldStressCap();
   // Builds the game-over screen's model of the equipped character and weapon on layer 18.
   void BuildGameOverModel();
   // The spawn event of a character as it registers.
@@ -136,6 +141,7 @@ class MatchManager : public engine::Component {
   static CharacterManager* LivingPlayer();
 
   static inline int32_t capOverride = 0;
+  bool startingBotsSpawned_ = false;
   engine::RoutineId gameOverRoutine_ = 0;
   engine::RoutineId restartRoutine_ = 0;
 };

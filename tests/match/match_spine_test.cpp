@@ -304,6 +304,27 @@ TEST_F(MatchSpine, TopUpFillsTheArenaToItsCap) {
   }
 }
 
+// A stress run's cap is held: the start-up fills the arena to it over the few spawn points, each
+// death is replaced on the next frame, and a game over keeps the player's character's slot free.
+TEST_F(MatchSpine, AStressCapIsFilledAtOnceAndHeldThroughDeaths) {
+  MatchManager::SetCapOverride(20);
+  struct Restore {
+    ~Restore() { MatchManager::SetCapOverride(0); }
+  } restore;
+  StartArena(0, 4);
+  Seconds(2.5f);
+  ASSERT_NE(PlayerManager::instance.Get(), nullptr);
+  EXPECT_EQ(Characters().size(), 20u);
+  for (int i = 0; i < 3; ++i) Bot(i)->Die();
+  Frames(1);
+  EXPECT_EQ(Characters().size(), 17u);
+  Frames(1);
+  EXPECT_EQ(Characters().size(), 20u);
+  PlayerManager::instance->Die();
+  Seconds(5.0f);
+  EXPECT_EQ(Characters().size(), 19u) << "the player's slot stays free for the next life";
+}
+
 TEST_F(MatchSpine, GameOverStoresTheDoubledRewardsAndRestartSpawnsAgain) {
   weaponBonusGold = 20;
   StartArena(0, 3);
