@@ -22,6 +22,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/nav/navigation.h"
+#include "engine/nav_debug/navigation_debug_view.h"
 #include "engine/platform/platform.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/screenshot.h"
@@ -216,7 +217,10 @@ namespace {
 int RunWorld(engine::World& world, const Options& options) {
   // Input first: the window listens to its events, and closing the window quits through it.
   world.System<engine::InputSystem>();
-  if (options.navDebug) world.System<engine::Navigation>().SetDebugView(true);
+  if (options.navDebug) {
+    world.System<engine::Navigation>().SetDebugView(true);
+    world.System<engine::NavigationDebugView>();
+  }
   if (options.adsFail) {
     if (auto* local = dynamic_cast<LocalAdvertising*>(&world.System<AdvertisingSystem>().Ads())) local->SetLoadsFail(true);
   }

@@ -9,8 +9,8 @@
 // moves its object (or its body, with MovePosition) and turns it. Like the physics it runs only
 // in physics steps, so it is the same with and without a window and for the same inputs.
 //
-// A debug view (the mesh's triangles and the agents' paths as line lists) is offered for the
-// renderer to draw while DebugViewEnabled() is set.
+// A debug view (the mesh's triangles and the agents' paths as line lists) is offered for
+// NavigationDebugView (engine/nav_debug) to draw while DebugViewEnabled() is set.
 //
 // On scene unload the mesh and the crowd are dropped; agents kept across scenes rejoin the next mesh.
 

@@ -72,6 +72,7 @@ class Collider : public Component {
   Vec3 ToLocal(const Vec3& worldPoint, Vec3* scale) const;
 
  private:
+  friend class ColliderOwners;
   friend class PhysicsWorld;
 
   ColliderState* state_ = nullptr;

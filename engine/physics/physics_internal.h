@@ -33,7 +33,7 @@ struct ColliderState {
   bool primary = false;       // it is the shape of `body`'s btRigidBody
   bool inWorld = false;       // `object` is in the Bullet world (primaries: see the body)
   bool dirty = true;          // shape, flags or membership must be rebuilt before the next use
-  bool ownerFound = false;    // `body` was looked up since it joined (see ResolveOwners)
+  bool ownerFound = false;    // `body` was looked up since it joined (see ColliderOwners)
 
   // What the Bullet side was built from; a change means a rebuild.
   int layer = 0;
@@ -60,7 +60,7 @@ struct BodyState {
   bool inWorld = false;
   bool dirty = true;
   bool kinematic = false;               // as built
-  ColliderState* firstSolid = nullptr;  // scratch for choosing the shape collider
+  ColliderState* firstSolid = nullptr;  // scratch of ColliderOwners for choosing the shape collider
   ColliderState* firstTrigger = nullptr;
 
   // The pose last exchanged with the object's transform: a different transform means game code moved it.

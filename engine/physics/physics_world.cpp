@@ -4,21 +4,23 @@
 //   - helpers
 //   - set-up and settings
 //   - registration (colliders, bodies)
-//   - building the Bullet side (Flush)
-//   - the step: sync, step, write back, touching pairs, delivery
+//   - building the Bullet side (Flush; which body each collider moves with: collider_owners.h)
+//   - the step: sync, step, write back, touching pairs (what began and ended: touching_pairs.h),
+//     delivery
 //   - queries and pairs
 
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collider_owners.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/touching_pairs.h"
 #include "engine/physics/trigger_overlap.h"
 
 namespace engine {
@@ -27,10 +29,6 @@ namespace engine {
 // helpers
 
 namespace {
-
-// A pair begins to touch when its shapes are this close (units); once touching, it stays so while
-// Bullet keeps any contact point (within its contact-breaking distance), so resting contacts don't flicker.
-constexpr float kBeginDistance = 0.005f;
 
 // Rays longer than this are cut short: far beyond any arena, and Bullet's maths stays finite.
 constexpr float kMaxRayDistance = 1.0e6f;
@@ -49,12 +47,6 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   }
 };
 
-uint64_t PairKey(uint32_t a, uint32_t b) {
-  const uint32_t lo = std::min(a, b);
-  const uint32_t hi = std::max(a, b);
-  return (static_cast<uint64_t>(lo) << 32) | hi;
-}
-
 Vec3 AbsScale(const Vec3& s) { return Vec3(std::abs(s.x), std::abs(s.y), std::abs(s.z)); }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -70,11 +62,6 @@ Vec3 VelocityOf(const btCollisionObject* object) {
 
 // Damping per second (velocity × exp(-d t)) as Bullet's fraction lost per second.
 btScalar BulletDamping(float perSecond) { return btScalar(1.0f - std::exp(-perSecond)); }
-
-template <class T>
-auto FindByKey(std::vector<T>& list, uint64_t key) {
-  return std::lower_bound(list.begin(), list.end(), key, [](const T& p, uint64_t k) { return p.key < k; });
-}
 
 // Calls `fn(component)` for every component of `object` that should hear physics handlers now.
 template <class F>
@@ -105,7 +92,9 @@ struct PhysicsWorld::FilterCallback : public btOverlapFilterCallback {
 PhysicsWorld::PhysicsWorld(World& world)
     : WorldSystem(world),
       filter_(std::make_unique<FilterCallback>(*this)),
-      emptyShape_(std::make_unique<btEmptyShape>()) {
+      emptyShape_(std::make_unique<btEmptyShape>()),
+      owners_(std::make_unique<ColliderOwners>([](const Collider& c) { return c.state_; })),
+      touching_(std::make_unique<TouchingPairs>()) {
   CreateBulletWorld();
 }
 
@@ -135,7 +124,8 @@ void PhysicsWorld::CreateBulletWorld() {
   dbvt->setVelocityPrediction(1.0f);
   broadphase_ = std::move(dbvt);
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  dynamics_ =
+      std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(ToBt(gravity_));
   // Overlaps are undone by moving bodies apart, never by giving them velocity: a character walked
   // into a wall with MovePosition stays at the wall instead of drifting off it, and resolves 80 % of
@@ -191,7 +181,7 @@ void PhysicsWorld::OnSceneUnloaded() {
   // a fresh Bullet world, so nothing of the old scene's simulation lingers.
   DestroyBulletWorld();
   CreateBulletWorld();
-  std::erase_if(touching_, [](const TouchingPair& p) { return !p.a || !p.b; });
+  touching_->DropDestroyed();
 }
 
 ColliderState* PhysicsWorld::StateOf(const btCollisionObject* object) {
@@ -228,7 +218,7 @@ void PhysicsWorld::Register(Collider& collider) {
 void PhysicsWorld::Unregister(Collider& collider) {
   ColliderState* state = collider.state_;
   if (!state) return;
-  EndPairsOf(*state);
+  touching_->EndPairsOf(state->id);
   RemoveFromBullet(*state);
   if (state->primary && state->body) {
     BodyState& body = *state->body;
@@ -272,13 +262,7 @@ void PhysicsWorld::Unregister(RigidBody& body) {
   if (!body.IsKinematic()) body.velocity_ = FromBt(state->body->getLinearVelocity());
   RemoveFromBullet(*state);
   // Its colliders stay; they become static (or join another body) at the next flush.
-  for (auto& c : colliders_) {
-    if (c->body != state) continue;
-    c->body = nullptr;
-    c->primary = false;
-    c->dirty = true;
-    c->ownerFound = false;
-  }
+  ColliderOwners::BodyLeft(*state, colliders_);
   body.state_ = nullptr;
   std::erase_if(bodies_, [state](const std::unique_ptr<BodyState>& b) { return b.get() == state; });
   structureDirty_ = true;
@@ -302,7 +286,7 @@ void PhysicsWorld::MarkDirty(RigidBody& body) {
 void PhysicsWorld::Flush() {
   if (!structureDirty_) return;
   structureDirty_ = false;
-  ResolveOwners();
+  owners_->Resolve(world_.ReparentCount(), bodies_, colliders_);
   for (auto& b : bodies_) {
     if (b->dirty) RemoveFromBullet(*b);
   }
@@ -319,101 +303,6 @@ void PhysicsWorld::Flush() {
   for (auto& c : colliders_) {
     if (c->dirty && !c->primary) AddOwnObject(*c);
     c->dirty = false;
-  }
-}
-
-void PhysicsWorld::ResolveOwners() {
-  // Each collider moves with the nearest body on its object or above it; a body's shape is the
-  // first collider on its own object, a solid one before a trigger.
-  // An object's body is its first RigidBody, when that one is registered: looked up once per
-  // body here, so that the walk up from each collider compares pointers only.
-  bodyOwners_.clear();
-  for (auto& b : bodies_) {
-    b->firstSolid = nullptr;
-    b->firstTrigger = nullptr;
-    GameObject& o = b->component->Object();
-    if (o.GetComponent<RigidBody>() == b->component) bodyOwners_.emplace_back(&o, b.get());
-  }
-  using Entry = std::pair<GameObject*, BodyState*>;
-  const auto byObject = [](const Entry& x, const Entry& y) {
-    if (x.first != y.first) return std::less<const GameObject*>()(x.first, y.first);
-    return std::less<const BodyState*>()(x.second, y.second);
-  };
-  std::sort(bodyOwners_.begin(), bodyOwners_.end(), byObject);
-  const auto bodyOn = [this](const GameObject* o) -> BodyState* {
-    auto it = std::lower_bound(
-        bodyOwners_.begin(), bodyOwners_.end(), o,
-        [](const Entry& e, const GameObject* k) { return std::less<const GameObject*>()(e.first, k); });
-    return it != bodyOwners_.end() && it->first == o ? it->second : nullptr;
-  };
-
-  // A collider's body depends only on its ancestors and on the bodies that are registered and
-  // first on their objects. Only these colliders are looked up again: every one after an object
-  // changed parent; otherwise the ones that joined since, the ones whose body left (Unregister
-  // marks them), the ones below an object that gained a body, and the ones of a body that lost it.
-  const bool all = ownersReparentCount_ != world_.ReparentCount();
-  ownersReparentCount_ = world_.ReparentCount();
-  if (!all) {
-    auto gained = bodyOwners_.begin();
-    auto lost = lastBodyOwners_.begin();
-    while (gained != bodyOwners_.end() || lost != lastBodyOwners_.end()) {
-      if (lost == lastBodyOwners_.end() || (gained != bodyOwners_.end() && byObject(*gained, *lost))) {
-        // Objects that carry a body are alive: the walk below is safe.
-        gained->first->ForEachInHierarchy([](GameObject& o) {
-          for (const auto& component : o.Components()) {
-            if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->state_)
-              collider->state_->ownerFound = false;
-          }
-        });
-        ++gained;
-      } else if (gained == bodyOwners_.end() || byObject(*lost, *gained)) {
-        // The object may be gone; only the body's address is compared.
-        for (auto& c : colliders_) {
-          if (c->body == lost->second) c->ownerFound = false;
-        }
-        ++lost;
-      } else {
-        ++gained;
-        ++lost;
-      }
-    }
-  }
-  lastBodyOwners_ = bodyOwners_;
-  for (auto& c : colliders_) {
-    BodyState* owner = c->body;
-    if (all || !c->ownerFound) {
-      owner = nullptr;
-      for (const GameObject* o = &c->component->Object(); o && !owner; o = o->Parent()) owner = bodyOn(o);
-      c->ownerFound = true;
-    }
-    if (owner != c->body) {
-      if (c->body) c->body->dirty = true;
-      if (owner) owner->dirty = true;
-      c->body = owner;
-      c->dirty = true;
-    }
-    if (!owner || &owner->component->Object() != &c->component->Object() || !c->component->CanBeBodyShape()) {
-      continue;
-    }
-    ColliderState*& first = c->component->IsTrigger() ? owner->firstTrigger : owner->firstSolid;
-    if (!first) first = c.get();
-  }
-  for (auto& b : bodies_) {
-    ColliderState* shape = b->firstSolid ? b->firstSolid : b->firstTrigger;
-    if (shape != b->shapeCollider) {
-      if (b->shapeCollider) {
-        b->shapeCollider->primary = false;
-        b->shapeCollider->dirty = true;
-      }
-      if (shape) {
-        shape->primary = true;
-        shape->dirty = true;
-      }
-      b->shapeCollider = shape;
-      b->dirty = true;
-    }
-    if (b->shapeCollider && b->shapeCollider->dirty) b->dirty = true;
-    if (b->component->IsKinematic() != b->kinematic) b->dirty = true;
   }
 }
 
@@ -566,6 +455,13 @@ void PhysicsWorld::DropRemoving() {
 
 void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
   Flush();
+  MarkLayerOrScaleChanges();
+  Flush();
+  SyncBodies(applyMoves);
+  SyncColliders();
+}
+
+void PhysicsWorld::MarkLayerOrScaleChanges() {
   for (auto& c : colliders_) {
     const GameObject& o = c->component->Object();
     const uint64_t version = o.transform.WorldVersion();
@@ -577,8 +473,9 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
       c->scaleCheckedAt = version;
     }
   }
-  Flush();
+}
 
+void PhysicsWorld::SyncBodies(bool applyMoves) {
   for (auto& bp : bodies_) {
     BodyState& b = *bp;
     if (!b.inWorld) continue;
@@ -617,9 +514,12 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
     }
     // Before a step, the step itself refreshes the bounds of the bodies it moves (see DynamicsWorld);
     // a query needs them now.
-    if (moved && !(applyMoves && !body.isStaticObject() && body.isActive())) dynamics_->updateSingleAabb(&body);
+    if (moved && !(applyMoves && !body.isStaticObject() && body.isActive()))
+      dynamics_->updateSingleAabb(&body);
   }
+}
 
+void PhysicsWorld::SyncColliders() {
   for (auto& cp : colliders_) {
     ColliderState& c = *cp;
     if (!c.inWorld || !c.object) continue;
@@ -662,7 +562,7 @@ void PhysicsWorld::WriteBackBodies() {
 }
 
 void PhysicsWorld::CollectTouching() {
-  touchingNext_.clear();
+  touching_->BeginStep();
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -671,128 +571,65 @@ void PhysicsWorld::CollectTouching() {
     ColliderState* s0 = StateOf(m->getBody0());
     ColliderState* s1 = StateOf(m->getBody1());
     if (!s0 || !s1 || !s0->component || !s1->component) continue;
-    const uint64_t key = PairKey(s0->id, s1->id);
-    auto was = FindByKey(touching_, key);
-    const bool wasTouching = was != touching_.end() && was->key == key;
-    if (!wasTouching) {
-      float closest = m->getContactPoint(0).getDistance();
-      for (int p = 1; p < count; ++p) closest = std::min(closest, m->getContactPoint(p).getDistance());
-      if (closest > kBeginDistance) continue;
-    }
     const bool zeroIsLow = s0->id < s1->id;
     ColliderState* lo = zeroIsLow ? s0 : s1;
     ColliderState* hi = zeroIsLow ? s1 : s0;
     const bool trigger = s0->trigger || s1->trigger;
-    touchingNext_.push_back(TouchingPair{key, lo->component, hi->component, trigger});
-    if (wasTouching) continue;
+    const auto closestGap = [m, count] {
+      float closest = m->getContactPoint(0).getDistance();
+      for (int p = 1; p < count; ++p) closest = std::min(closest, m->getContactPoint(p).getDistance());
+      return closest;
+    };
+    TouchingPairs::Event* begun =
+        touching_->Touch(PairKey(s0->id, s1->id), lo->component, hi->component, trigger, closestGap);
+    if (!begun || trigger) continue;
 
-    Event e;
-    e.kind = trigger ? EventKind::kTriggerEnter : EventKind::kContact;
-    e.key = key;
-    e.a = lo->component;
-    e.b = hi->component;
-    if (!trigger) {
-      Contact& contact = e.contactOfA;
-      contact.pointCount = std::min(count, static_cast<int>(contact.points.size()));
-      // Bullet's normal points from body 1 toward body 0; the low side wants it toward itself.
-      const float sign = zeroIsLow ? 1.0f : -1.0f;
-      for (int p = 0; p < contact.pointCount; ++p) {
-        const btManifoldPoint& mp = m->getContactPoint(p);
-        ContactPoint& out = contact.points[static_cast<size_t>(p)];
-        out.point = FromBt((mp.getPositionWorldOnA() + mp.getPositionWorldOnB()) * btScalar(0.5));
-        out.normal = FromBt(mp.m_normalWorldOnB) * sign;
-        out.separation = mp.getDistance();
-      }
-      const Vec3 v0 = VelocityOf(m->getBody0());
-      const Vec3 v1 = VelocityOf(m->getBody1());
-      contact.relativeVelocity = zeroIsLow ? v0 - v1 : v1 - v0;
+    Contact& contact = begun->contactOfA;
+    contact.pointCount = std::min(count, static_cast<int>(contact.points.size()));
+    // Bullet's normal points from body 1 toward body 0; the low side wants it toward itself.
+    const float sign = zeroIsLow ? 1.0f : -1.0f;
+    for (int p = 0; p < contact.pointCount; ++p) {
+      const btManifoldPoint& mp = m->getContactPoint(p);
+      ContactPoint& out = contact.points[static_cast<size_t>(p)];
+      out.point = FromBt((mp.getPositionWorldOnA() + mp.getPositionWorldOnB()) * btScalar(0.5));
+      out.normal = FromBt(mp.m_normalWorldOnB) * sign;
+      out.separation = mp.getDistance();
     }
-    events_.push_back(std::move(e));
+    const Vec3 v0 = VelocityOf(m->getBody0());
+    const Vec3 v1 = VelocityOf(m->getBody1());
+    contact.relativeVelocity = zeroIsLow ? v0 - v1 : v1 - v0;
   }
-
-  std::sort(touchingNext_.begin(), touchingNext_.end(),
-            [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
-  touchingNext_.erase(
-      std::unique(touchingNext_.begin(), touchingNext_.end(),
-                  [](const TouchingPair& x, const TouchingPair& y) { return x.key == y.key; }),
-      touchingNext_.end());
-
-  // Pairs touching before and not now have separated.
-  auto next = touchingNext_.begin();
-  for (const TouchingPair& old : touching_) {
-    while (next != touchingNext_.end() && next->key < old.key) ++next;
-    if (next != touchingNext_.end() && next->key == old.key) continue;
-    if (old.trigger) QueueExit(old);
-  }
-  touching_.swap(touchingNext_);
-}
-
-void PhysicsWorld::EndPairsOf(const ColliderState& c) {
-  const uint32_t id = c.id;
-  std::erase_if(touching_, [&](const TouchingPair& p) {
-    if ((p.key >> 32) != id && (p.key & 0xFFFFFFFFu) != id) return false;
-    if (p.trigger) QueueExit(p);
-    return true;
-  });
-}
-
-void PhysicsWorld::QueueExit(const TouchingPair& pair) {
-  Event e;
-  e.kind = EventKind::kTriggerExit;
-  e.key = pair.key;
-  e.a = pair.a;
-  e.b = pair.b;
-  events_.push_back(std::move(e));
+  touching_->EndStep();
 }
 
 void PhysicsWorld::Deliver() {
-  if (inDelivery_ || events_.empty()) return;
-  inDelivery_ = true;
-  while (!events_.empty()) {
-    // Exits first, so that a probe leaving one shape and entering another in the same step ends
-    // up inside; then contacts and enters, all by pair.
-    // Events of one pair and kind are alike, so a plain sort gives a stable order (and allocates nothing).
-    std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) {
-      const bool xExit = x.kind == EventKind::kTriggerExit;
-      const bool yExit = y.kind == EventKind::kTriggerExit;
-      if (xExit != yExit) return xExit;
-      if (x.key != y.key) return x.key < y.key;
-      return x.kind < y.kind;
-    });
-    delivering_.swap(events_);
-    for (Event& e : delivering_) {
-      Collider* a = e.a.Get();
-      Collider* b = e.b.Get();
-      if (!a || !b) continue;
-      switch (e.kind) {
-        case EventKind::kTriggerExit:
-          ForEachReceiver(a->Object(), [b](Component& r) { r.OnTriggerExit(*b); });
-          ForEachReceiver(b->Object(), [a](Component& r) { r.OnTriggerExit(*a); });
-          break;
-        case EventKind::kTriggerEnter:
-          ForEachReceiver(a->Object(), [b](Component& r) { r.OnTriggerEnter(*b); });
-          ForEachReceiver(b->Object(), [a](Component& r) { r.OnTriggerEnter(*a); });
-          break;
-        case EventKind::kContact: {
-          Contact seenByA = e.contactOfA;
-          seenByA.collider = a;
-          seenByA.otherCollider = b;
-          seenByA.otherObject = &b->Object();
-          ForEachReceiver(a->Object(), [&seenByA](Component& r) { r.OnContact(seenByA); });
-          Contact seenByB = e.contactOfA;
-          seenByB.collider = b;
-          seenByB.otherCollider = a;
-          seenByB.otherObject = &a->Object();
-          seenByB.relativeVelocity = -seenByB.relativeVelocity;
-          for (int p = 0; p < seenByB.pointCount; ++p) seenByB.points[static_cast<size_t>(p)].normal *= -1.0f;
-          ForEachReceiver(b->Object(), [&seenByB](Component& r) { r.OnContact(seenByB); });
-          break;
-        }
+  touching_->Deliver([](TouchingPairs::EventKind kind, Collider& a, Collider& b, const Contact& contactOfA) {
+    switch (kind) {
+      case TouchingPairs::EventKind::kTriggerExit:
+        ForEachReceiver(a.Object(), [&b](Component& r) { r.OnTriggerExit(b); });
+        ForEachReceiver(b.Object(), [&a](Component& r) { r.OnTriggerExit(a); });
+        break;
+      case TouchingPairs::EventKind::kTriggerEnter:
+        ForEachReceiver(a.Object(), [&b](Component& r) { r.OnTriggerEnter(b); });
+        ForEachReceiver(b.Object(), [&a](Component& r) { r.OnTriggerEnter(a); });
+        break;
+      case TouchingPairs::EventKind::kContact: {
+        Contact seenByA = contactOfA;
+        seenByA.collider = &a;
+        seenByA.otherCollider = &b;
+        seenByA.otherObject = &b.Object();
+        ForEachReceiver(a.Object(), [&seenByA](Component& r) { r.OnContact(seenByA); });
+        Contact seenByB = contactOfA;
+        seenByB.collider = &b;
+        seenByB.otherCollider = &a;
+        seenByB.otherObject = &a.Object();
+        seenByB.relativeVelocity = -seenByB.relativeVelocity;
+        for (int p = 0; p < seenByB.pointCount; ++p) seenByB.points[static_cast<size_t>(p)].normal *= -1.0f;
+        ForEachReceiver(b.Object(), [&seenByB](Component& r) { r.OnContact(seenByB); });
+        break;
       }
     }
-    delivering_.clear();
-  }
-  inDelivery_ = false;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -861,11 +698,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
   if (ignore) {
     if (!ignored_.insert(key).second) return;
     if (a.state_ && b.state_) DropPairCache(*a.state_, *b.state_);
-    auto it = FindByKey(touching_, key);
-    if (it != touching_.end() && it->key == key) {
-      if (it->trigger) QueueExit(*it);
-      touching_.erase(it);
-    }
+    touching_->End(key);
     Deliver();
   } else {
     if (ignored_.erase(key) == 0) return;
@@ -880,11 +713,10 @@ bool PhysicsWorld::IsIgnoringCollision(const Collider& a, const Collider& b) con
 
 bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
   if (a.id_ == 0 || b.id_ == 0) return false;
-  const uint64_t key = PairKey(a.id_, b.id_);
-  auto it = std::lower_bound(touching_.begin(), touching_.end(), key,
-                             [](const TouchingPair& p, uint64_t k) { return p.key < k; });
-  return it != touching_.end() && it->key == key;
+  return touching_->Touched(PairKey(a.id_, b.id_));
 }
+
+size_t PhysicsWorld::TouchingPairCount() const { return touching_->Count(); }
 
 namespace {
 

@@ -4,12 +4,17 @@
 //
 // Each physics step (0.02 s of game time, step 2 of the frame, after every component's
 // physics-step handler and after the navigation agents have steered):
-//   1. bodies and colliders pick up transform changes made by game code and pending MovePosition;
+//   1. colliders and bodies of removed objects leave (trigger exits are told at once); what
+//      changed is rebuilt, each collider's body and each body's shape settled first
+//      (ColliderOwners, collider_owners.h); bodies and colliders pick up transform changes made by
+//      game code and pending MovePosition;
 //   2. Bullet steps once by exactly 0.02 s (never by frame time: the same inputs give the same run);
 //   3. bodies write their pose back to their objects;
-//   4. handlers run, first every trigger exit, then every contact and trigger enter, each list in
-//      the order of the colliders' ids (the order in which they first joined); for each pair both
-//      sides are told, the lower id first, each to every active component on its collider's object.
+//   4. the pairs touching now are compared with those of the last step (TouchingPairs,
+//      touching_pairs.h), and handlers run: first every trigger exit, then every contact and
+//      trigger enter, each list in the order of the colliders' ids (the order in which they first
+//      joined); for each pair both sides are told, the lower id first, each to every active
+//      component on its collider's object.
 //
 // A pair of colliders touches only if the collision matrix lets their layers interact, they do not
 // belong to the same body, at least one of them moves with a body (a dynamic one, for two solid
@@ -28,12 +33,9 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
-#include "engine/core/contact.h"
 #include "engine/core/math.h"
-#include "engine/core/ref.h"
 #include "engine/core/world.h"
 #include "engine/physics/collision_matrix.h"
 
@@ -48,8 +50,10 @@ class btSequentialImpulseConstraintSolver;
 namespace engine {
 
 class Collider;
+class ColliderOwners;
 class RigidBody;
 struct BodyState;
+class TouchingPairs;
 class TriggerMeshOverlap;
 struct ColliderState;
 
@@ -101,7 +105,7 @@ class PhysicsWorld final : public WorldSystem {
   // --- counts, for tests and diagnostics ---
   size_t ColliderCount() const { return colliders_.size(); }
   size_t BodyCount() const { return bodies_.size(); }
-  size_t TouchingPairCount() const { return touching_.size(); }
+  size_t TouchingPairCount() const;
   int64_t StepCount() const { return stepCount_; }
 
   // --- WorldSystem ---
@@ -127,38 +131,24 @@ class PhysicsWorld final : public WorldSystem {
   static ColliderState* StateOf(const btCollisionObject* object);
   bool ShouldCollide(const ColliderState& a, const ColliderState& b) const;
 
-  struct TouchingPair {
-    uint64_t key = 0;
-    Ref<Collider> a;  // lower id
-    Ref<Collider> b;
-    bool trigger = false;
-  };
-  enum class EventKind : uint8_t { kTriggerExit, kContact, kTriggerEnter };
-  struct Event {
-    EventKind kind = EventKind::kContact;
-    uint64_t key = 0;
-    Ref<Collider> a;
-    Ref<Collider> b;
-    Contact contactOfA;  // for kContact: as seen from a
-  };
-
   void CreateBulletWorld();
   void DestroyBulletWorld();
   void Flush();
-  void ResolveOwners();
   void RemoveFromBullet(ColliderState& c);
   void RemoveFromBullet(BodyState& b);
   void RebuildShape(ColliderState& c);
   void AddBody(BodyState& b);
   void AddOwnObject(ColliderState& c);
   void ApplyBodySettings(BodyState& b);
+  // Flushes, then brings Bullet's poses up to date with the transforms (step 1).
   void SyncBeforeStep(bool applyMoves);
+  void MarkLayerOrScaleChanges();    // colliders whose layer or world scale changed are marked dirty
+  void SyncBodies(bool applyMoves);  // transform changes and, before a step, pending MovePosition
+  void SyncColliders();              // own collision objects follow their transforms
   void WriteBackBodies();
   void DropRemoving();
   void CollectTouching();
   void Deliver();
-  void EndPairsOf(const ColliderState& c);
-  void QueueExit(const TouchingPair& pair);
   void DropPairCache(ColliderState& a, ColliderState& b);
   void RestorePairCache(ColliderState& a, ColliderState& b);
   bool QueryEpochChanged() const;
@@ -177,19 +167,13 @@ class PhysicsWorld final : public WorldSystem {
 
   std::vector<std::unique_ptr<ColliderState>> colliders_;  // in order of registration
   std::vector<std::unique_ptr<BodyState>> bodies_;
-  std::vector<std::pair<GameObject*, BodyState*>> bodyOwners_;      // scratch of ResolveOwners, by object
-  std::vector<std::pair<GameObject*, BodyState*>> lastBodyOwners_;  // as the last ResolveOwners found them
+  std::unique_ptr<ColliderOwners> owners_;
   uint32_t nextColliderId_ = 1;
   uint32_t nextBodyId_ = 1;
   bool structureDirty_ = false;
-  uint64_t ownersReparentCount_ = 0;  // the World's ReparentCount() when owners were last looked up
 
   std::unordered_set<uint64_t> ignored_;
-  std::vector<TouchingPair> touching_;  // sorted by key
-  std::vector<TouchingPair> touchingNext_;
-  std::vector<Event> events_;
-  std::vector<Event> delivering_;
-  bool inDelivery_ = false;
+  std::unique_ptr<TouchingPairs> touching_;
 
   int64_t stepCount_ = 0;
   int64_t syncedFrame_ = -1;

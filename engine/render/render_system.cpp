@@ -6,7 +6,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/nav/navigation.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -239,24 +238,11 @@ void RenderSystem::DisableDrawing() { gl_.reset(); }
 
 void RenderSystem::OnRender() {
   if (!gl_ || paused_) return;
-  AddNavigationDebugLines();
   stats_ = gl_->Render(*this, world_);
   ++drawnFrames_;
 }
 
 void RenderSystem::OnEndFrame() { debugLines_.clear(); }
-
-void RenderSystem::AddNavigationDebugLines() {
-  Navigation* nav = world_.FindSystem<Navigation>();
-  if (!nav || !nav->DebugViewEnabled()) return;
-  // Lifted a little so the lines are not hidden in the floor they lie on.
-  const Vec3 lift(0.0f, 0.05f, 0.0f);
-  const auto add = [&](const std::vector<Vec3>& pairs, const Vec4& color) {
-    for (size_t i = 0; i + 1 < pairs.size(); i += 2) DrawLine(pairs[i] + lift, pairs[i + 1] + lift, color);
-  };
-  add(nav->NavMeshLines(), Vec4(0.2f, 0.9f, 1.0f, 1.0f));
-  add(nav->PathLines(), Vec4(1.0f, 0.9f, 0.2f, 1.0f));
-}
 
 void RenderSystem::Register(Camera& c) { AddTo(cameras_, c); }
 void RenderSystem::Unregister(Camera& c) {

@@ -119,11 +119,11 @@ class RenderSystem : public WorldSystem {
                         std::vector<PointLightInView>& out);
 
   // --- debug lines: drawn at the end of this frame, then forgotten ---
+  // Lines given before this frame's OnRender are drawn in it: a system of a lower Order may add its
+  // own in its OnRender.
   void DrawLine(const Vec3& from, const Vec3& to, const Vec4& color = Vec4(1.0f));
   void DrawLines(const std::vector<DebugLine>& lines);
   const std::vector<DebugLine>& PendingDebugLines() const { return debugLines_; }
-  // The navigation debug view (Navigation::SetDebugView, --nav-debug) is drawn with these lines.
-  void AddNavigationDebugLines();
 
   // --- drawing ---
   // Needs the GL 3.3 context current on this thread. Returns false (and logs why) if the driver is
@@ -134,6 +134,7 @@ class RenderSystem : public WorldSystem {
   bool IsDrawing() const { return gl_ != nullptr; }
   // While paused (a minimised window) nothing is drawn.
   void SetPaused(bool paused) { paused_ = paused; }
+  bool IsPaused() const { return paused_; }
   const RenderStats& LastStats() const { return stats_; }
   // Frames actually drawn so far (not counting paused or windowless ones).
   int64_t DrawnFrameCount() const { return drawnFrames_; }

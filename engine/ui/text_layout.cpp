@@ -11,6 +11,7 @@ namespace engine {
 
 namespace {
 
+// One character of the text as Shape measured it.
 struct Item {
   char32_t cp;
   size_t byte;
@@ -31,33 +32,31 @@ bool BreaksFreely(char32_t cp) {
          (cp >= 0x20000 && cp <= 0x3FFFF);  // supplementary ideographs
 }
 
+// How the glyphs are drawn, worked out once and shared by the three steps.
+struct Raster {
+  int size = 0;  // pixel size the glyphs are drawn at
+  bool bold = false;
+  int outline = 0;    // outline width in pixels, 0 for none
+  float unit = 0.0f;  // local units per raster pixel
+};
+
+// Items [start, end) of one line; `width` (raster pixels) leaves out trailing blanks; `newline`
+// when a '\n' (the item at `end`) ended the line.
+struct Line {
+  size_t start, end;
+  float width;
+  bool newline;
+};
+
 // Scratch kept per thread: laying out a steady text allocates nothing.
 thread_local std::vector<Item> tItems;
+thread_local std::vector<Line> tLines;
 
-}  // namespace
-
-void LayOutText(GlyphCache& cache, std::string_view text, const std::vector<ColorRun>& runs,
-                const TextStyle& style, const Vec4& box, float pixelsPerUnit, TextLayout& out) {
-  out.glyphs.clear();
-  out.carets.clear();
-  out.lineCount = 0;
-
-  const float fontSize = std::max(style.fontSize, 0.01f);
-  const int raster =
-      FontLibrary::ClampPixelSize(static_cast<int>(std::lround(fontSize * std::max(pixelsPerUnit, 0.0f))));
-  const bool bold = style.bold;
-  const int outline = std::clamp(style.outlinePx, 0, FontLibrary::kMaxOutline);
-  out.rasterSize = raster;
-  // Local units per raster pixel.
-  const float unit = fontSize / static_cast<float>(raster);
-  const FontMetrics metrics = cache.Metrics(raster, bold);
-  const float lineHeightPx = std::round(metrics.lineHeight * std::max(style.lineSpacing, 0.0f));
-  out.lineHeight = lineHeightPx * unit;
-  out.ascent = metrics.ascent * unit;
-  out.descent = metrics.descent * unit;
-
-  // Decode, measure and colour every character.
-  std::vector<Item>& items = tItems;
+// Shape: decodes `text` into one item per character, with its glyph, its advance (kerned against
+// the character before it on the same face) and its colour run. '\r' is dropped, a tab is a blank,
+// and '\n' stays as an item without a glyph. `items` is overwritten.
+void Shape(GlyphCache& cache, std::string_view text, const std::vector<ColorRun>& runs, const Raster& raster,
+           std::vector<Item>& items) {
   items.clear();
   size_t run = 0;
   for (size_t i = 0; i < text.size();) {
@@ -67,25 +66,21 @@ void LayOutText(GlyphCache& cache, std::string_view text, const std::vector<Colo
     if (cp == '\t') cp = ' ';
     while (run < runs.size() && runs[run].end <= byte) ++run;
     const int runIndex = run < runs.size() && runs[run].begin <= byte ? static_cast<int>(run) : -1;
-    const GlyphInfo* glyph = cp == '\n' ? nullptr : &cache.Glyph(cp, raster, bold);
+    const GlyphInfo* glyph = cp == '\n' ? nullptr : &cache.Glyph(cp, raster.size, raster.bold);
     float advance = glyph ? glyph->advance : 0.0f;
     if (glyph && !items.empty() && items.back().glyph && items.back().glyph->face == glyph->face) {
-      advance += cache.Kerning(glyph->face, raster, bold, items.back().cp, cp);
+      advance += cache.Kerning(glyph->face, raster.size, raster.bold, items.back().cp, cp);
     }
     items.push_back({cp, byte, glyph, advance, runIndex});
   }
+}
 
-  const float boxWidthPx = (box.z - box.x) / unit;
-  const float boxHeight = box.w - box.y;
-
-  // Break into lines: items [start, end); `width` leaves out trailing blanks; `newline` when a
-  // '\n' (the item at `end`) ended the line.
-  struct Line {
-    size_t start, end;
-    float width;
-    bool newline;
-  };
-  thread_local std::vector<Line> lines;
+// Break: splits `items` into lines at each '\n' and, with `wrap`, before the first non-blank
+// character that would reach past `widthPx` (raster pixels), at the last place a line may break
+// (after blanks or a hyphen, around Chinese or Korean characters) or, with none, right there. A
+// wrapped line keeps at least one character however narrow the box; an empty text is one empty
+// line. `lines` is overwritten.
+void Break(const std::vector<Item>& items, float widthPx, bool wrap, std::vector<Line>& lines) {
   lines.clear();
   for (size_t start = 0;;) {
     float x = 0.0f;
@@ -106,7 +101,7 @@ void LayOutText(GlyphCache& cache, std::string_view text, const std::vector<Colo
           breakAt = i;
         }
       }
-      if (style.wrap && i > start && !IsBlank(it.cp) && x + it.advance > boxWidthPx + 0.01f) {
+      if (wrap && i > start && !IsBlank(it.cp) && x + it.advance > widthPx + 0.01f) {
         end = next = breakAt > start ? breakAt : i;
         break;
       }
@@ -120,6 +115,19 @@ void LayOutText(GlyphCache& cache, std::string_view text, const std::vector<Colo
     if (!newline && end == items.size()) break;
     start = next;
   }
+}
+
+// Place: puts the block of `lines` in `box` by the style's vertical alignment and each line by its
+// alignment (whole raster pixels from the box's left edge), then writes every glyph quad (the
+// outline quads first, when there is an outline), the caret stops and the extent into `out`.
+// `out` comes with its line metrics set and its lists empty; `textSize` is the text's length in
+// bytes, the caret stop at its end.
+void Place(GlyphCache& cache, const std::vector<Item>& items, const std::vector<Line>& lines,
+           const std::vector<ColorRun>& runs, size_t textSize, const Raster& raster, const TextStyle& style,
+           const Vec4& box, TextLayout& out) {
+  const float unit = raster.unit;
+  const float boxWidthPx = (box.z - box.x) / unit;
+  const float boxHeight = box.w - box.y;
   out.lineCount = static_cast<int>(lines.size());
 
   // Vertical placement of the block of lines.
@@ -151,7 +159,7 @@ void LayOutText(GlyphCache& cache, std::string_view text, const std::vector<Colo
         }
         if (it.glyph && it.glyph->hasImage) {
           const GlyphImage* image = &it.glyph->fill;
-          if (outlinePass) image = &cache.Outline(it.cp, raster, bold, outline);
+          if (outlinePass) image = &cache.Outline(it.cp, raster.size, raster.bold, raster.outline);
           if (image->region.Valid()) {
             PlacedGlyph g;
             const Vec2 topLeft(pen + image->offset.x, image->offset.y);
@@ -172,15 +180,42 @@ void LayOutText(GlyphCache& cache, std::string_view text, const std::vector<Colo
       if (!outlinePass) {
         // The boundary after a line's last character: the text's end, or the start of a line
         // the break fell on (then the next line reports it as its own first stop).
-        const size_t endByte = line.end < items.size() ? items[line.end].byte : text.size();
+        const size_t endByte = line.end < items.size() ? items[line.end].byte : textSize;
         if (l + 1 == lines.size() || line.newline) {
           out.carets.push_back({endByte, Vec2(lineX + pen * unit, baseline), static_cast<int>(l)});
         }
       }
     }
   };
-  if (outline > 0) emit(true);
+  if (raster.outline > 0) emit(true);
   emit(false);
+}
+
+}  // namespace
+
+void LayOutText(GlyphCache& cache, std::string_view text, const std::vector<ColorRun>& runs,
+                const TextStyle& style, const Vec4& box, float pixelsPerUnit, TextLayout& out) {
+  out.glyphs.clear();
+  out.carets.clear();
+  out.lineCount = 0;
+
+  const float fontSize = std::max(style.fontSize, 0.01f);
+  Raster raster;
+  raster.size =
+      FontLibrary::ClampPixelSize(static_cast<int>(std::lround(fontSize * std::max(pixelsPerUnit, 0.0f))));
+  raster.bold = style.bold;
+  raster.outline = std::clamp(style.outlinePx, 0, FontLibrary::kMaxOutline);
+  raster.unit = fontSize / static_cast<float>(raster.size);
+  out.rasterSize = raster.size;
+  const FontMetrics metrics = cache.Metrics(raster.size, raster.bold);
+  const float lineHeightPx = std::round(metrics.lineHeight * std::max(style.lineSpacing, 0.0f));
+  out.lineHeight = lineHeightPx * raster.unit;
+  out.ascent = metrics.ascent * raster.unit;
+  out.descent = metrics.descent * raster.unit;
+
+  Shape(cache, text, runs, raster, tItems);
+  Break(tItems, (box.z - box.x) / raster.unit, style.wrap, tLines);
+  Place(cache, tItems, tLines, runs, text.size(), raster, style, box, out);
 }
 
 }  // namespace engine

@@ -9,8 +9,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/nav/nav_mesh.h"
-#include "engine/nav/navigation.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/point_light.h"
@@ -280,23 +278,4 @@ TEST_F(DrawListTest, DebugLinesLastOneFrame) {
   EXPECT_EQ(render.PendingDebugLines().size(), 3u);
   world.RunFrame(1.0f / 60);
   EXPECT_TRUE(render.PendingDebugLines().empty());
-}
-
-// The navigation debug view reaches the renderer as lines only while it is asked for.
-TEST(RenderSystemNavDebug, NavigationLinesAreAddedOnlyWhenTheViewIsOn) {
-  engine::World world;
-  auto& nav = world.System<engine::Navigation>();
-  engine::NavMeshSource source;
-  source.name = "debug floor";
-  source.walkable.push_back(engine::NavShape::Box(engine::Vec3(0, -0.5f, 0), engine::Vec3(10, 1, 10)));
-  ASSERT_TRUE(nav.BuildNavMesh(source));
-  auto& render = world.System<engine::RenderSystem>();
-
-  render.AddNavigationDebugLines();
-  EXPECT_TRUE(render.PendingDebugLines().empty());
-  nav.SetDebugView(true);
-  render.AddNavigationDebugLines();
-  ASSERT_FALSE(render.PendingDebugLines().empty());
-  EXPECT_EQ(render.PendingDebugLines().size(), nav.NavMeshLines().size() / 2);
-  for (const auto& line : render.PendingDebugLines()) EXPECT_GT(line.from.y, -0.01f);
 }
