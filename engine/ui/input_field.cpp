@@ -148,10 +148,6 @@ void InputField::SetComposition(std::string_view composition) {
 void InputField::Changed() {
   lastEdit_ = GetWorld().GetClock().RealTime();
   RefreshLabels();
-  if (onValueChanged_) {
-    const auto call = onValueChanged_;
-    call(text_);
-  }
 }
 
 void InputField::RefreshLabels() {
