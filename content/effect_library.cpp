@@ -237,13 +237,6 @@ class Reader {
   }
 
  private:
-  static std::string Text(float v) {
-    std::string s = std::to_string(v);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-  }
-
   const std::string& file_;
 };
 
