@@ -15,9 +15,7 @@ namespace content {
 namespace {
 
 using Json = nlohmann::json;
-using engine::Vec2;
 using engine::Vec3;
-using engine::Vec4;
 
 // Reads one file, remembering where it is for every message.
 class Reader {
