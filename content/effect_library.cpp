@@ -15,9 +15,7 @@ namespace content {
 namespace {
 
 using Json = nlohmann::json;
-using engine::Vec2;
 using engine::Vec3;
-using engine::Vec4;
 
 // Reads one file, remembering where it is for every message.
 class Reader {
@@ -237,13 +235,6 @@ class Reader {
   }
 
  private:
-  static std::string Text(float v) {
-    std::string s = std::to_string(v);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-  }
-
   const std::string& file_;
 };
 

@@ -114,7 +114,6 @@ void Stage(engine::World& world, const std::shared_ptr<const content::EffectLibr
     MakeCamera(world, focus, MatchCamera::Offset(), MatchCamera::kFieldOfView);
   }
   const auto tmpl = content::BuildEffectTemplate(library, name);
-  const engine::Quat identity(1, 0, 0, 0);
   if (name == "fireball") {
     GameObject& f = world.Instantiate(tmpl, Vec3(-3, 0.8f, 0), engine::QuatFromEuler(Vec3(0, 90, 0)));
     for (float t = 0; t < shot.seconds; t += kFrame) {

@@ -5,13 +5,7 @@
 // events may have played it), and follows its changes: a start plays every child system, a stop
 // stops them (their particles fade as usual).
 
-#include <vector>
-
 #include "engine/core/component.h"
-
-namespace engine {
-class ParticleSystem;
-}
 
 namespace content {
 
@@ -21,8 +15,6 @@ class ParticleGroup : public engine::Component {
   void OnLateFrame() override;
 
  private:
-  engine::ParticleSystem* root_ = nullptr;
-  std::vector<engine::ParticleSystem*> children_;
   bool wasEmitting_ = false;
 };
 

@@ -19,7 +19,6 @@ namespace content {
 namespace {
 
 using engine::GameObject;
-using engine::UiPlacement;
 using engine::Vec2;
 using engine::Vec4;
 using engine::World;

@@ -7,7 +7,6 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/number_text.h"
-#include "engine/core/world.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
 #include "front_end/records/language_manager.h"

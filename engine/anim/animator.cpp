@@ -359,13 +359,6 @@ void Animator::Advance(float seconds) {
 
 // --- pose -----------------------------------------------------------------------------------------
 
-void Animator::Rebind() {
-  bound_ = false;
-  transforms_.clear();
-  floats_.clear();
-  if (controller_) Bind();
-}
-
 void Animator::Bind() {
   bound_ = true;
   const uint32_t slots = controller_->SlotCount();

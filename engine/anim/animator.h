@@ -32,7 +32,7 @@
 // Switched off (SetEnabled(false), or its object inactive), an animator neither advances nor writes,
 // so the model keeps its last pose and can be moved by other code.
 //
-// Binding: on its first advance (or Rebind) the animator finds the objects its controller's curves
+// Binding: on its first advance the animator finds the objects its controller's curves
 // name (paths relative to its object) and the components that expose the animated floats, and
 // records their values at that moment as the rest pose. A path or property that is not found is
 // reported once in the log and left alone.
@@ -86,10 +86,6 @@ class Animator : public Component {
   // Multiplies the rate of every layer; >= 0 (negative values read as 0). Starts at the controller's.
   void SetSpeed(float speed) { speed_ = speed < 0.0f ? 0.0f : speed; }
   float Speed() const { return speed_; }
-
-  // Finds the animated objects and properties again and takes their current values as the rest pose
-  // (after content has rebuilt part of the hierarchy).
-  void Rebind();
 
   // One step of `seconds` of game time (>= 0): what the Animators system does each frame. Public for
   // tools and benchmarks; game code lets the system call it.

@@ -61,8 +61,6 @@ class AudioSystem : public WorldSystem {
   // A clip decoded from the bytes of a WAV or Ogg Vorbis file (sounds made in code). Not cached.
   // Bad bytes are logged and give an empty clip.
   AudioClip ClipFromBytes(std::string name, const void* bytes, size_t size);
-  // Forgets the cached clips; clips held elsewhere stay usable.
-  void ClearCache() { cache_.clear(); }
   size_t CachedClipCount() const { return cache_.size(); }
 
   // --- voices ---

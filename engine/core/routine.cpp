@@ -199,11 +199,6 @@ size_t RoutineScheduler::PendingCallCount(const Component& owner) const {
       std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.owner == &owner; }));
 }
 
-void RoutineScheduler::ForgetOwner(const Component& owner) {
-  StopAll(owner);
-  CancelAll(owner);
-}
-
 void RoutineScheduler::ForgetOwners(const std::vector<const Component*>& owners) {
   if (owners.empty()) return;
   const auto owned = [&](const Component* c) { return std::binary_search(owners.begin(), owners.end(), c); };

@@ -130,9 +130,8 @@ class RoutineScheduler {
 
   // Step 4 of a frame: resumes the routines whose waits are over, then runs the due delayed calls.
   void Update();
-  // The owner is being removed: its routines and calls end without running again.
-  void ForgetOwner(const Component& owner);
-  // The same for many owners at once (one pass); `owners` must be sorted.
+  // The owners are being removed: their routines and calls end without running again. `owners`
+  // must be sorted.
   void ForgetOwners(const std::vector<const Component*>& owners);
 
   // Used by the awaitables.

@@ -56,10 +56,6 @@ class Transform {
   float Yaw() const { return EulerAngles().y; }
   // Product of the local scales up the chain (exact without rotated, non-uniform parents).
   Vec3 LossyScale() const;
-  void SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    SetPosition(p);
-    SetRotation(q);
-  }
 
   // World directions of the local +z, +x and +y axes (unit length).
   Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }

@@ -452,8 +452,6 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   freed.clear();
 }
 
-void World::DestroyNow(GameObject& object) { DestroyTrees({&object}); }
-
 void World::SnapshotSystems() {
   frameSystems_.clear();
   for (const auto& s : systems_) frameSystems_.push_back(s.get());

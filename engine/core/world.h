@@ -210,7 +210,6 @@ class World {
   void EndFrame();
   void DestroyPending();
   void DestroyTrees(const std::vector<GameObject*>& trees);
-  void DestroyNow(GameObject& object);
   void SwitchScene(const std::string& name);
   GameObject* FindFrom(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name) const;
   std::unique_ptr<GameObject> Detach(GameObject& object);

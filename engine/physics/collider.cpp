@@ -62,16 +62,6 @@ void Collider::SetCenter(const Vec3& center) {
   MarkShapeChanged();
 }
 
-void Collider::SetFriction(float friction) {
-  friction_ = std::isfinite(friction) ? std::max(friction, 0.0f) : 0.0f;
-  MarkShapeChanged();
-}
-
-void Collider::SetBounciness(float bounciness) {
-  bounciness_ = std::isfinite(bounciness) ? std::clamp(bounciness, 0.0f, 1.0f) : 0.0f;
-  MarkShapeChanged();
-}
-
 RigidBody* Collider::AttachedBody() const {
   return state_ && state_->body ? state_->body->component : nullptr;
 }
@@ -165,14 +155,6 @@ void CylinderCollider::SetRadius(float radius) {
   const float r = SafeSize(radius);
   if (r == radius_) return;
   radius_ = r;
-  MarkShapeChanged();
-}
-
-void CylinderCollider::SetHeight(float height) {
-  if (!Usable(*this, height)) return;
-  const float h = SafeSize(height);
-  if (h == height_) return;
-  height_ = h;
   MarkShapeChanged();
 }
 

@@ -39,9 +39,7 @@ class Collider : public Component {
   void SetCenter(const Vec3& center);
   // Surface friction coefficient (>= 0) and bounciness (0: none, 1: fully elastic).
   float Friction() const { return friction_; }
-  void SetFriction(float friction);
   float Bounciness() const { return bounciness_; }
-  void SetBounciness(float bounciness);
 
   // The body this collider moves with while in the simulation, or none for a static collider.
   RigidBody* AttachedBody() const;
@@ -124,7 +122,6 @@ class CylinderCollider final : public Collider {
   float Radius() const { return radius_; }
   float Height() const { return height_; }
   void SetRadius(float radius);
-  void SetHeight(float height);
   bool ContainsPoint(const Vec3& worldPoint) const override;
 
  protected:

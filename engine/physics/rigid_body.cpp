@@ -71,12 +71,6 @@ void RigidBody::SetUseGravity(bool useGravity) {
   if (state_) GetWorld().FindSystem<PhysicsWorld>()->MarkDirty(*this);
 }
 
-void RigidBody::SetFreezeRotation(bool freeze) {
-  if (def_.freezeRotation == freeze) return;
-  def_.freezeRotation = freeze;
-  if (state_) GetWorld().FindSystem<PhysicsWorld>()->MarkDirty(*this);
-}
-
 void RigidBody::SetKeepOnFloor(bool keep) {
   if (def_.keepOnFloor == keep) return;
   def_.keepOnFloor = keep;
@@ -88,17 +82,6 @@ void RigidBody::SetLinearDamping(float perSecond) {
   const float d = std::isfinite(perSecond) ? std::max(perSecond, 0.0f) : 0.0f;
   if (def_.linearDamping == d) return;
   def_.linearDamping = d;
-  if (state_) GetWorld().FindSystem<PhysicsWorld>()->MarkDirty(*this);
-}
-
-void RigidBody::SetMass(float mass) {
-  if (!(mass > 0.0f) || !std::isfinite(mass)) {
-    log::Warn("physics: " + Object().Name() + ": a body's mass must be above 0; kept " +
-              std::to_string(def_.mass));
-    return;
-  }
-  if (def_.mass == mass) return;
-  def_.mass = mass;
   if (state_) GetWorld().FindSystem<PhysicsWorld>()->MarkDirty(*this);
 }
 

@@ -52,7 +52,6 @@ class RigidBody final : public Component {
   bool UsesGravity() const { return def_.useGravity; }
   void SetUseGravity(bool useGravity);
   bool FreezesRotation() const { return def_.freezeRotation; }
-  void SetFreezeRotation(bool freeze);
   // While set, gravity, contacts, velocities and MovePosition never change the body's height; only
   // setting the object's position does. Characters use it to stay on the arena floor.
   bool KeepsOnFloor() const { return def_.keepOnFloor; }
@@ -60,7 +59,6 @@ class RigidBody final : public Component {
   float LinearDamping() const { return def_.linearDamping; }
   void SetLinearDamping(float perSecond);
   float Mass() const { return def_.mass; }
-  void SetMass(float mass);
 
   void OnEnable() override;
   void OnDisable() override;

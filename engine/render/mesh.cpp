@@ -23,15 +23,6 @@ void Mesh::AddFlatTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Ve
   indices_.insert(indices_.end(), {base, base + 1, base + 2});
 }
 
-void Mesh::AddFlatQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec4& color) {
-  const Vec3 n = Normalized(glm::cross(b - a, c - a));
-  const auto base = static_cast<uint32_t>(vertices_.size());
-  const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  const Vec3* corners[4] = {&a, &b, &c, &d};
-  for (int i = 0; i < 4; ++i) vertices_.push_back(Vertex{*corners[i], n, color, uvs[i]});
-  indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-}
-
 void Mesh::Append(const Mesh& part, const Mat4& transform, const Vec4& color) {
   const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(transform));
   const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;

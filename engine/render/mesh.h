@@ -59,9 +59,6 @@ class Mesh {
 
   // Appends one triangle of three new vertices with the face's own normal (the flat look).
   void AddFlatTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec4& color = Vec4(1.0f));
-  // Appends a flat quad a-b-c-d (corners in clockwise order seen from the front).
-  void AddFlatQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
-                   const Vec4& color = Vec4(1.0f));
 
   // Appends `part` with its positions and normals carried through `transform` and its vertex
   // colours multiplied by `color`. A mirroring transform keeps the faces' fronts outside.

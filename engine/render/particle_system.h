@@ -98,7 +98,6 @@ class ParticleSystem : public Component {
   explicit ParticleSystem(ParticleSystemDefinition definition = {});
 
   const ParticleSystemDefinition& Definition() const { return definition_; }
-  ParticleSystemDefinition& MutableDefinition() { return definition_; }
 
   // Starts emitting from the beginning of a loop (keeps particles already alive). Does nothing while
   // it is already emitting.

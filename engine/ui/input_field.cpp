@@ -5,7 +5,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/input/input_system.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_atlas.h"
@@ -148,10 +147,6 @@ void InputField::SetComposition(std::string_view composition) {
 void InputField::Changed() {
   lastEdit_ = GetWorld().GetClock().RealTime();
   RefreshLabels();
-  if (onValueChanged_) {
-    const auto call = onValueChanged_;
-    call(text_);
-  }
 }
 
 void InputField::RefreshLabels() {

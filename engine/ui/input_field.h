@@ -36,9 +36,6 @@ class InputField : public Selectable {
   void SetCharacterLimit(int limit);
 
   void SetOnEndEdit(std::function<void(const std::string&)> onEndEdit) { onEndEdit_ = std::move(onEndEdit); }
-  void SetOnValueChanged(std::function<void(const std::string&)> onChanged) {
-    onValueChanged_ = std::move(onChanged);
-  }
   // The labels it draws through; the text label's rich text is switched off (typed '<' stays).
   void SetLabels(Label* text, Label* placeholder);
   Label* TextLabel() const { return textLabel_.Get(); }
@@ -88,7 +85,6 @@ class InputField : public Selectable {
   Ref<Label> textLabel_;
   Ref<Label> placeholderLabel_;
   std::function<void(const std::string&)> onEndEdit_;
-  std::function<void(const std::string&)> onValueChanged_;
 };
 
 }  // namespace engine

@@ -61,12 +61,6 @@ void Label::SetWraps(bool wrap) {
   Dirty();
 }
 
-void Label::SetLineSpacing(float spacing) {
-  if (!(spacing >= 0.0f) || spacing == style_.lineSpacing) return;
-  style_.lineSpacing = spacing;
-  Dirty();
-}
-
 void Label::SetRichText(bool on) {
   if (on == richText_) return;
   richText_ = on;
@@ -80,11 +74,6 @@ void Label::SetOutline(int widthPx, const Vec4& color) {
   if (widthPx == style_.outlinePx) return;
   style_.outlinePx = widthPx;
   Dirty();
-}
-
-void Label::SetShadow(Vec2 offsetPx, const Vec4& color) {
-  shadowOffset_ = offsetPx;
-  shadowColor_ = color;
 }
 
 const TextLayout& Label::LayoutFor(const UiRectBox& box, float pixelsPerUnit) {
@@ -138,26 +127,19 @@ void Label::AddGeometry(const UiDrawContext& context) {
     const Vec2 origin(context.world * Vec4(layout.glyphs.front().min, 0.0f, 1.0f));
     snap = Vec2(std::round(origin.x), std::round(origin.y)) - origin;
   }
-  const auto emit = [&](Vec2 offsetPx, bool shadow) {
-    for (const PlacedGlyph& g : layout.glyphs) {
-      if (shadow && g.outline) continue;
-      Vec2 corners[4] = {g.min, Vec2(g.max.x, g.min.y), g.max, Vec2(g.min.x, g.max.y)};
-      for (Vec2& c : corners) c = Vec2(context.world * Vec4(c, 0.0f, 1.0f)) + snap + offsetPx;
-      const Vec2 uvs[4] = {Vec2(g.uv.x, g.uv.w), Vec2(g.uv.z, g.uv.w), Vec2(g.uv.z, g.uv.y),
-                           Vec2(g.uv.x, g.uv.y)};
-      uint32_t color = plain;
-      if (shadow) {
-        color = UiDrawList::PackColor(shadowColor_ * Vec4(1.0f, 1.0f, 1.0f, base.w));
-      } else if (g.outline) {
-        color = outline;
-      } else if (g.hasRunColor) {
-        color = UiDrawList::PackColor(Vec4(Vec3(g.runColor) * Vec3(tint_), g.runColor.w * base.w));
-      }
-      context.list.AddQuad(g.page, corners, uvs, color);
+  for (const PlacedGlyph& g : layout.glyphs) {
+    Vec2 corners[4] = {g.min, Vec2(g.max.x, g.min.y), g.max, Vec2(g.min.x, g.max.y)};
+    for (Vec2& c : corners) c = Vec2(context.world * Vec4(c, 0.0f, 1.0f)) + snap;
+    const Vec2 uvs[4] = {Vec2(g.uv.x, g.uv.w), Vec2(g.uv.z, g.uv.w), Vec2(g.uv.z, g.uv.y),
+                         Vec2(g.uv.x, g.uv.y)};
+    uint32_t color = plain;
+    if (g.outline) {
+      color = outline;
+    } else if (g.hasRunColor) {
+      color = UiDrawList::PackColor(Vec4(Vec3(g.runColor) * Vec3(tint_), g.runColor.w * base.w));
     }
-  };
-  if (shadowOffset_ != Vec2(0.0f) && shadowColor_.w > 0.0f) emit(shadowOffset_, true);
-  emit(Vec2(0.0f), false);
+    context.list.AddQuad(g.page, corners, uvs, color);
+  }
 }
 
 }  // namespace engine

@@ -1,11 +1,11 @@
 #pragma once
-// Label: text drawn in its element's rectangle — size, colour, alignment, wrapping, line spacing,
-// bold, an outline or a drop shadow (HUD text over the 3D scene reads better with one), and the
-// rich-text colour tags of rich_text.h (on by default). Chinese and Korean characters come from
-// the fallback face; see FontLibrary.
+// Label: text drawn in its element's rectangle — size, colour, alignment, wrapping, bold, an
+// outline (HUD text over the 3D scene reads better with one), and the rich-text colour tags of
+// rich_text.h (on by default). Chinese and Korean characters come from the fallback face; see
+// FontLibrary.
 //
 // Sizes are in the canvas's reference pixels (a 32 label is 32 reference pixels per em, about 21
-// screen pixels in a 1280 x 720 window); outline widths and shadow offsets are screen pixels.
+// screen pixels in a 1280 x 720 window); outline widths are screen pixels.
 // Glyphs are drawn at the label's size on screen and kept in the atlas, so a label whose text
 // changes every frame costs a re-layout of its characters, not a re-render of the string.
 // Labels do not block input unless told to.
@@ -40,14 +40,11 @@ class Label : public UiGraphic {
   bool Wraps() const { return style_.wrap; }
   void SetWraps(bool wrap);
   float LineSpacing() const { return style_.lineSpacing; }
-  void SetLineSpacing(float spacing);
   bool RichText() const { return richText_; }
   void SetRichText(bool on);
   // Outline `widthPx` screen pixels wide (0 for none, up to 16) in `color`.
   void SetOutline(int widthPx, const Vec4& color);
   int OutlineWidth() const { return style_.outlinePx; }
-  // A copy of the text drawn under it, `offsetPx` screen pixels away (zero for none).
-  void SetShadow(Vec2 offsetPx, const Vec4& color);
 
   // The layout at the label's current size on screen (laid out now if anything changed).
   const TextLayout& Layout();
@@ -67,8 +64,6 @@ class Label : public UiGraphic {
   bool richText_ = true;
   bool parsed_ = false;
   Vec4 outlineColor_{0.0f, 0.0f, 0.0f, 1.0f};
-  Vec2 shadowOffset_{0.0f};
-  Vec4 shadowColor_{0.0f, 0.0f, 0.0f, 0.5f};
 
   TextLayout layout_;
   bool dirty_ = true;

@@ -32,7 +32,6 @@ class UiGraphic : public Component {
   // rgba, 0..1. The animated float "colorA" drives the alpha.
   const Vec4& Color() const { return color_; }
   void SetColor(const Vec4& rgba) { color_ = rgba; }
-  void SetAlpha(float alpha) { color_.w = alpha; }
 
   // Takes pointer input: a press on it does not reach what lies under it. A press is passed to
   // the nearest Button or InputField at or above the graphic's element.

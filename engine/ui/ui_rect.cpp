@@ -142,13 +142,6 @@ void UiRect::ScreenCorners(Vec2 (&corners)[4]) const {
   for (int i = 0; i < 4; ++i) corners[i] = Vec2(world * Vec4(local[i], 0.0f, 1.0f));
 }
 
-bool UiRect::ContainsScreenPoint(Vec2 pixels) const {
-  const Mat4 inverse = glm::inverse(Object().transform.WorldMatrix());
-  const Vec2 local(inverse * Vec4(pixels, 0.0f, 1.0f));
-  const UiRectBox box = Rect();
-  return local.x >= box.min.x && local.y >= box.min.y && local.x <= box.Max().x && local.y <= box.Max().y;
-}
-
 float* UiRect::AnimatedFloat(std::string_view property) {
   if (property == "scale") return &scale_;
   return nullptr;

@@ -55,7 +55,6 @@ class UiRect : public Component {
   Vec2 AnchoredPosition();
 
   void SetAnchors(Vec2 anchorMin, Vec2 anchorMax);
-  void SetAnchor(Vec2 anchor) { SetAnchors(anchor, anchor); }
   void SetPivot(Vec2 pivot);
   void SetAnchoredPosition(Vec2 position);
   void SetSizeDelta(Vec2 sizeDelta);
@@ -74,8 +73,6 @@ class UiRect : public Component {
   Vec2 Size() const { return Rect().size; }
   // The rectangle's corners in screen pixels: bottom-left, bottom-right, top-right, top-left.
   void ScreenCorners(Vec2 (&corners)[4]) const;
-  // Whether a screen point (pixels, bottom-left origin) lies inside the rectangle as drawn.
-  bool ContainsScreenPoint(Vec2 pixels) const;
 
   // Left out of a VerticalList's arrangement (it keeps its own place).
   bool IgnoresLayout() const { return ignoreLayout_; }

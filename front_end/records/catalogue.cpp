@@ -128,7 +128,6 @@ class EntryReader {
 
   // Once the id is known, messages name it too.
   void NameId(int32_t id) { entry_ = entry_.Labelled(" (id " + engine::IntToText(id) + ")"); }
-  const std::string& Entry() const { return entry_.Entry(); }
 
   // A whole number that fits 32 bits and is not negative.
   int32_t Count(const char* key) const {

@@ -11,7 +11,6 @@ using engine::SelectableState;
 using engine::UiImage;
 using test::UiFixture;
 using test::Vec2;
-using test::Vec4;
 
 namespace {
 
