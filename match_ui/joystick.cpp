@@ -40,15 +40,15 @@ void Joystick::OnCreate() {
   PlayerSteering::current = this;
   playerControls = std::make_unique<PlayerControls>(GetWorld());
   // Owned by this component, so a removed joystick is never called, whoever still holds the set.
-  PlayerControls& controls = *playerControls;
-  controls.Fireball().OnPerformed(*this, [this](const engine::ActionContext&) { FireballPressed(); });
-  controls.Talent1().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent1(); });
-  controls.Talent2().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent2(); });
-  controls.Talent3().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent3(); });
-  controls.Move().OnPerformed(*this,
-                              [this](const engine::ActionContext& c) { movementVector = c.ReadVector2(); });
-  controls.Move().OnCancelled(*this,
-                              [this](const engine::ActionContext&) { movementVector = engine::Vec2(0.0f); });
+  const PlayerControls::DefaultActions actions = playerControls->Default();
+  actions.Fireball().OnPerformed(*this, [this](const engine::ActionContext&) { FireballPressed(); });
+  actions.Talent1().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent1(); });
+  actions.Talent2().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent2(); });
+  actions.Talent3().OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent3(); });
+  actions.Move().OnPerformed(*this,
+                             [this](const engine::ActionContext& c) { movementVector = c.ReadVector2(); });
+  actions.Move().OnCancelled(*this,
+                             [this](const engine::ActionContext&) { movementVector = engine::Vec2(0.0f); });
 }
 
 void Joystick::OnEnable() {

@@ -5,43 +5,50 @@
 
 PlayerControls::PlayerControls(engine::World& world)
     : asset(world.System<engine::InputActionSystem>().Load(kResource)) {
-  default_ = &asset->FindMap("Default");
-  fireball_ = &default_->FindAction("Fireball");
-  move_ = &default_->FindAction("Move");
-  talent1_ = &default_->FindAction("Talent1");
-  talent2_ = &default_->FindAction("Talent2");
-  talent3_ = &default_->FindAction("Talent3");
+  m_Default = &asset->FindMap("Default");
+  m_Default_Fireball = &m_Default->FindAction("Fireball");
+  m_Default_Move = &m_Default->FindAction("Move");
+  m_Default_Talent1 = &m_Default->FindAction("Talent1");
+  m_Default_Talent2 = &m_Default->FindAction("Talent2");
+  m_Default_Talent3 = &m_Default->FindAction("Talent3");
 }
 
 PlayerControls::~PlayerControls() = default;
 
 void PlayerControls::Dispose() {
-  receiverHandlers_.clear();
-  receiver_ = nullptr;
-  default_ = nullptr;
-  fireball_ = move_ = talent1_ = talent2_ = talent3_ = nullptr;
+  callbackHandlers_.clear();
+  m_DefaultActionsCallbackInterface = nullptr;
+  m_Default = nullptr;
+  m_Default_Fireball = m_Default_Move = m_Default_Talent1 = m_Default_Talent2 = m_Default_Talent3 = nullptr;
   asset.reset();
 }
 
-void PlayerControls::SetReceiver(Receiver* receiver) {
-  for (const auto& [action, id] : receiverHandlers_) action->RemoveHandler(id);
-  receiverHandlers_.clear();
-  receiver_ = receiver;
-  if (!receiver) return;
-  struct Slot {
-    engine::InputAction* action;
-    void (Receiver::*call)(const engine::ActionContext&);
+std::vector<engine::InputAction*> PlayerControls::GetEnumerator() const {
+  std::vector<engine::InputAction*> out;
+  if (asset) asset->ForEachAction([&](engine::InputAction& action) { out.push_back(&action); });
+  return out;
+}
+
+void PlayerControls::DefaultActions::SetCallbacks(IDefaultActions* instance) const {
+  PlayerControls& w = *m_Wrapper;
+  if (w.m_DefaultActionsCallbackInterface) {
+    for (const auto& [action, id] : w.callbackHandlers_) action->RemoveHandler(id);
+    w.callbackHandlers_.clear();
+  }
+  w.m_DefaultActionsCallbackInterface = instance;
+  if (!instance) return;
+  using Slot = void (IDefaultActions::*)(const engine::ActionContext&);
+  const std::pair<engine::InputAction*, Slot> slots[] = {
+      {w.m_Default_Fireball, &IDefaultActions::OnFireball},
+      {w.m_Default_Move, &IDefaultActions::OnMove},
+      {w.m_Default_Talent1, &IDefaultActions::OnTalent1},
+      {w.m_Default_Talent2, &IDefaultActions::OnTalent2},
+      {w.m_Default_Talent3, &IDefaultActions::OnTalent3},
   };
-  const Slot slots[] = {
-      {fireball_, &Receiver::OnFireball}, {move_, &Receiver::OnMove},       {talent1_, &Receiver::OnTalent1},
-      {talent2_, &Receiver::OnTalent2},   {talent3_, &Receiver::OnTalent3},
-  };
-  for (const Slot& slot : slots) {
-    const auto call = [receiver, to = slot.call](const engine::ActionContext& context) {
-      (receiver->*to)(context);
-    };
-    receiverHandlers_.emplace_back(slot.action, slot.action->OnStarted(call));
-    receiverHandlers_.emplace_back(slot.action, slot.action->OnPerformed(call));
-    receiverHandlers_.emplace_back(slot.action, slot.action->OnCancelled(call));
+  for (const auto& [action, slot] : slots) {
+    const auto call = [instance, slot](const engine::ActionContext& context) { (instance->*slot)(context); };
+    w.callbackHandlers_.emplace_back(action, action->OnStarted(call));
+    w.callbackHandlers_.emplace_back(action, action->OnPerformed(call));
+    w.callbackHandlers_.emplace_back(action, action->OnCancelled(call));
   }
 }

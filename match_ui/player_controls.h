@@ -1,14 +1,11 @@
 #pragma once
-// PlayerControls: the gamepad actions of a match, the action set "PlayerControls" built from the
-// packaged description "Input/PlayerControls.json" through the world's InputActionSystem. Its one
-// map, "Default", holds Fireball (the right trigger), Move (the inverted left stick) and Talent1 to
-// Talent3 (West, South, East). The map and the five actions are looked up once, when the set is
-// built, so a description without one of them fails there and not at the first press; they stay
-// valid until Dispose. The Joystick adds handlers of its own to the actions; a Receiver, for a
-// listener that wants every event of all five, is installed with SetReceiver.
+// PlayerControls: the gamepad action map of a match, built from the packaged description
+// "Input/PlayerControls.json" (one map, "Default", with Fireball, Move and Talent1 to Talent3) and
+// connected to the InputActionSystem. It hands out the map's actions by name and installs one
+// receiver (IDefaultActions) for all five at once. The set lives until Dispose or the wrapper's end.
 
 #include <memory>
-#include <utility>
+#include <optional>
 #include <vector>
 
 #include "engine/input/action_set.h"
@@ -21,10 +18,10 @@ class PlayerControls {
  public:
   static constexpr const char* kResource = "Input/PlayerControls.json";
 
-  // Told of the started, performed and cancelled events of the map's actions, one operation each.
-  class Receiver {
+  // The receiver of the map "Default": one slot per action, in this order.
+  class IDefaultActions {
    public:
-    virtual ~Receiver() = default;
+    virtual ~IDefaultActions() = default;
     virtual void OnFireball(const engine::ActionContext& context) = 0;
     virtual void OnMove(const engine::ActionContext& context) = 0;
     virtual void OnTalent1(const engine::ActionContext& context) = 0;
@@ -32,41 +29,59 @@ class PlayerControls {
     virtual void OnTalent3(const engine::ActionContext& context) = 0;
   };
 
-  // A missing or faulty description, or one without the map or one of the five actions, throws
-  // engine::AuthoringError.
+  // A typed view of the map "Default"; valid while its wrapper's set is.
+  struct DefaultActions {
+    PlayerControls* m_Wrapper;
+
+    engine::InputAction& Fireball() const { return *m_Wrapper->m_Default_Fireball; }
+    engine::InputAction& Move() const { return *m_Wrapper->m_Default_Move; }
+    engine::InputAction& Talent1() const { return *m_Wrapper->m_Default_Talent1; }
+    engine::InputAction& Talent2() const { return *m_Wrapper->m_Default_Talent2; }
+    engine::InputAction& Talent3() const { return *m_Wrapper->m_Default_Talent3; }
+    engine::ActionMap& Get() const { return *m_Wrapper->m_Default; }
+    operator engine::ActionMap&() const { return Get(); }
+    void Enable() const { Get().Enable(); }
+    void Disable() const { Get().Disable(); }
+    bool enabled() const { return Get().Enabled(); }
+    // Takes the installed receiver's operations off the started, performed and cancelled events of
+    // the five actions, then installs `instance` (none: nothing) on the same events.
+    void SetCallbacks(IDefaultActions* instance) const;
+  };
+
+  // Builds the set from the packaged description through the world's InputActionSystem; a missing
+  // map or action fails with engine::AuthoringError, as does a missing or faulty description.
   explicit PlayerControls(engine::World& world);
   PlayerControls(const PlayerControls&) = delete;
   PlayerControls& operator=(const PlayerControls&) = delete;
   ~PlayerControls();
 
-  // The map "Default" and its actions; not to be asked for after Dispose.
-  engine::ActionMap& Default() const { return *default_; }
-  engine::InputAction& Fireball() const { return *fireball_; }
-  engine::InputAction& Move() const { return *move_; }
-  engine::InputAction& Talent1() const { return *talent1_; }
-  engine::InputAction& Talent2() const { return *talent2_; }
-  engine::InputAction& Talent3() const { return *talent3_; }
-
-  // Takes the installed receiver's handlers off the five actions, then installs `receiver` (none:
-  // nothing) on their started, performed and cancelled events.
-  void SetReceiver(Receiver* receiver);
-  Receiver* InstalledReceiver() const { return receiver_; }
-
-  // Destroys the set and forgets the receiver.
+  // Destroys the set; the map and action pointers read as none afterwards.
   void Dispose();
 
-  // The set itself, for what the map does not do (enabling every map, a binding mask, a device
-  // list); none after Dispose. Read-only outside this class.
+  const std::optional<engine::InputBinding>& bindingMask() const { return asset->BindingMask(); }
+  void bindingMask(std::optional<engine::InputBinding> mask) { asset->SetBindingMask(std::move(mask)); }
+  const std::optional<std::vector<engine::InputDevice>>& devices() const { return asset->Devices(); }
+  void devices(std::optional<std::vector<engine::InputDevice>> list) { asset->SetDevices(std::move(list)); }
+  const std::vector<std::string>& controlSchemes() const { return asset->ControlSchemes(); }
+
+  bool Contains(const engine::InputAction& action) const { return asset && asset->Contains(action); }
+  // Every action of the set, in order.
+  std::vector<engine::InputAction*> GetEnumerator() const;
+  void Enable() { asset->Enable(); }
+  void Disable() { asset->Disable(); }
+  DefaultActions Default() { return DefaultActions{this}; }
+
+  // Read-only outside this class: only Dispose replaces it.
   std::unique_ptr<engine::ActionSet> asset;
+  engine::ActionMap* m_Default = nullptr;
+  IDefaultActions* m_DefaultActionsCallbackInterface = nullptr;
+  engine::InputAction* m_Default_Fireball = nullptr;
+  engine::InputAction* m_Default_Move = nullptr;
+  engine::InputAction* m_Default_Talent1 = nullptr;
+  engine::InputAction* m_Default_Talent2 = nullptr;
+  engine::InputAction* m_Default_Talent3 = nullptr;
 
  private:
-  engine::ActionMap* default_ = nullptr;
-  engine::InputAction* fireball_ = nullptr;
-  engine::InputAction* move_ = nullptr;
-  engine::InputAction* talent1_ = nullptr;
-  engine::InputAction* talent2_ = nullptr;
-  engine::InputAction* talent3_ = nullptr;
-  Receiver* receiver_ = nullptr;
-  // What SetReceiver added, so that the next call takes exactly those off again.
-  std::vector<std::pair<engine::InputAction*, engine::ActionHandlerId>> receiverHandlers_;
+  // What SetCallbacks added, so that the next call takes exactly those off again.
+  std::vector<std::pair<engine::InputAction*, engine::ActionHandlerId>> callbackHandlers_;
 };

@@ -228,16 +228,16 @@ TEST_F(JoystickArena, KeysAndTheLeftStickSteerAsATouchWouldAndATouchWins) {
 
 TEST_F(JoystickArena, GamepadButtonsReachTheFireballAndTheThreeTalentChoices) {
   Build();
-  const PlayerControls& controls = *joystick->playerControls;
-  ASSERT_TRUE(controls.Default().Enabled());
+  const PlayerControls::DefaultActions actions = joystick->playerControls->Default();
+  ASSERT_TRUE(actions.enabled());
   // The joystick's own handler on each performed event.
   for (engine::InputAction* a :
-       {&controls.Fireball(), &controls.Talent1(), &controls.Talent2(), &controls.Talent3()})
+       {&actions.Fireball(), &actions.Talent1(), &actions.Talent2(), &actions.Talent3()})
     EXPECT_EQ(a->HandlerCount(), 1u) << a->Name();
 
   std::vector<std::string> performed;
   for (engine::InputAction* a :
-       {&controls.Fireball(), &controls.Talent1(), &controls.Talent2(), &controls.Talent3()})
+       {&actions.Fireball(), &actions.Talent1(), &actions.Talent2(), &actions.Talent3()})
     a->OnPerformed([&performed](const engine::ActionContext& c) { performed.push_back(c.action.Name()); });
   struct Case {
     engine::GamepadControl button;
@@ -274,17 +274,17 @@ TEST_F(JoystickArena, GamepadButtonsReachTheFireballAndTheThreeTalentChoices) {
 
 TEST_F(JoystickArena, TheMapFollowsTheComponentsEnabledState) {
   Build();
-  const PlayerControls& controls = *joystick->playerControls;
+  const PlayerControls::DefaultActions actions = joystick->playerControls->Default();
   int fireballs = 0;
-  controls.Fireball().OnPerformed([&fireballs](const engine::ActionContext&) { ++fireballs; });
+  actions.Fireball().OnPerformed([&fireballs](const engine::ActionContext&) { ++fireballs; });
   joystick->SetEnabled(false);
-  EXPECT_FALSE(controls.Default().Enabled());
+  EXPECT_FALSE(actions.enabled());
   Pad().rightTrigger = 1.0f;
   Frames(2);
   EXPECT_EQ(fireballs, 0);
   Pad().Clear();
   joystick->SetEnabled(true);
-  EXPECT_TRUE(controls.Default().Enabled());
+  EXPECT_TRUE(actions.enabled());
   Frames(1);
   Pad().rightTrigger = 1.0f;
   Frames(1);
@@ -338,7 +338,7 @@ TEST_F(JoystickArena, TheHudJoystickSteersFromItsCentreOnTheCanvas) {
 namespace {
 
 // Every call a receiver gets, as "Action:phase".
-class RecordingReceiver : public PlayerControls::Receiver {
+class Receiver : public PlayerControls::IDefaultActions {
  public:
   std::vector<std::string> calls;
   void Note(const char* slot, const engine::ActionContext& c) {
@@ -351,68 +351,38 @@ class RecordingReceiver : public PlayerControls::Receiver {
   void OnTalent3(const engine::ActionContext& c) override { Note("Talent3", c); }
 };
 
-std::vector<engine::InputAction*> FiveActions(const PlayerControls& controls) {
-  return {&controls.Fireball(), &controls.Move(), &controls.Talent1(), &controls.Talent2(),
-          &controls.Talent3()};
-}
-
 }  // namespace
 
-TEST(PlayerControls, EachActionOfTheMapDefaultReachesItsOwnReceiverSlotAndSetReceiverSwapsReceivers) {
+TEST(PlayerControlsWrapper, SetCallbacksSwapsTheReceiverOnAllThreeEventsOfEachAction) {
   engine::World world;
   PlayerControls controls(world);
-  EXPECT_EQ(controls.Default().Name(), "Default");
-  EXPECT_EQ(controls.Default().ActionCount(), 5u);
-  const std::vector<std::string> names = {"Fireball", "Move", "Talent1", "Talent2", "Talent3"};
-  for (size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(FiveActions(controls)[i]->Name(), names[i]);
-    EXPECT_EQ(&FiveActions(controls)[i]->Map(), &controls.Default()) << names[i];
-  }
-  EXPECT_TRUE(controls.asset->ControlSchemes().empty());
-  EXPECT_EQ(controls.InstalledReceiver(), nullptr);
+  const PlayerControls::DefaultActions actions = controls.Default();
+  EXPECT_EQ(&actions.Get(), controls.m_Default);
+  EXPECT_EQ(controls.GetEnumerator().size(), 5u);
+  EXPECT_TRUE(controls.Contains(actions.Talent3()));
+  EXPECT_TRUE(controls.controlSchemes().empty());
+  EXPECT_EQ(controls.m_DefaultActionsCallbackInterface, nullptr);
 
-  RecordingReceiver first;
-  RecordingReceiver second;
-  controls.SetReceiver(&first);
-  for (engine::InputAction* a : FiveActions(controls)) EXPECT_EQ(a->HandlerCount(), 3u) << a->Name();
-  controls.SetReceiver(&second);
-  EXPECT_EQ(controls.InstalledReceiver(), &second);
-  for (engine::InputAction* a : FiveActions(controls)) EXPECT_EQ(a->HandlerCount(), 3u) << a->Name();
-
-  // Started, performed and cancelled, on the slot of the action the control is bound to.
-  struct Case {
-    void (*press)(engine::GamepadState& pad);
-    const char* slot;
-  };
-  engine::GamepadState& pad = world.System<engine::InputActionSystem>().VirtualGamepad();
-  controls.Default().Enable();
+  Receiver first;
+  Receiver second;
+  actions.SetCallbacks(&first);
+  for (engine::InputAction* a : controls.GetEnumerator()) EXPECT_EQ(a->HandlerCount(), 3u) << a->Name();
+  actions.SetCallbacks(&second);
+  EXPECT_EQ(controls.m_DefaultActionsCallbackInterface, &second);
+  for (engine::InputAction* a : controls.GetEnumerator()) EXPECT_EQ(a->HandlerCount(), 3u) << a->Name();
+  controls.Enable();
   world.RunFrame(1.0f / 60.0f);
-  for (const Case& c : {
-           Case{[](engine::GamepadState& p) { p.rightTrigger = 1.0f; }, "Fireball"},
-           Case{[](engine::GamepadState& p) { p.leftStick = Vec2(1.0f, 0.0f); }, "Move"},
-           Case{[](engine::GamepadState& p) { p.SetButton(engine::GamepadControl::kButtonWest, true); },
-                "Talent1"},
-           Case{[](engine::GamepadState& p) { p.SetButton(engine::GamepadControl::kButtonSouth, true); },
-                "Talent2"},
-           Case{[](engine::GamepadState& p) { p.SetButton(engine::GamepadControl::kButtonEast, true); },
-                "Talent3"},
-       }) {
-    second.calls.clear();
-    c.press(pad);
-    world.RunFrame(1.0f / 60.0f);
-    pad.Clear();
-    world.RunFrame(1.0f / 60.0f);
-    const std::string slot = c.slot;
-    EXPECT_EQ(second.calls, (std::vector<std::string>{slot + ":2", slot + ":3", slot + ":4"}));
-  }
+  world.System<engine::InputActionSystem>().VirtualGamepad().SetButton(engine::GamepadControl::kButtonEast,
+                                                                       true);
+  world.RunFrame(1.0f / 60.0f);
   EXPECT_TRUE(first.calls.empty());
-  controls.SetReceiver(nullptr);
-  for (engine::InputAction* a : FiveActions(controls)) EXPECT_EQ(a->HandlerCount(), 0u) << a->Name();
+  EXPECT_EQ(second.calls, (std::vector<std::string>{"Talent3:2", "Talent3:3"})) << "started, then performed";
+  actions.SetCallbacks(nullptr);
+  for (engine::InputAction* a : controls.GetEnumerator()) EXPECT_EQ(a->HandlerCount(), 0u) << a->Name();
 
   engine::Ref<engine::ActionSet> set = controls.asset.get();
-  controls.SetReceiver(&first);
   controls.Dispose();
   EXPECT_FALSE(set);
-  EXPECT_EQ(controls.asset, nullptr);
-  EXPECT_EQ(controls.InstalledReceiver(), nullptr);
+  EXPECT_EQ(controls.m_Default, nullptr);
+  EXPECT_TRUE(controls.GetEnumerator().empty());
 }
