@@ -45,7 +45,10 @@ void PlayerControls::DefaultActions::SetCallbacks(IDefaultActions* instance) con
       {w.m_Default_Talent2, &IDefaultActions::OnTalent2},
       {w.m_Default_Talent3, &IDefaultActions::OnTalent3},
   };
-  for (const auto& [action, slot] : slots) {
+  for (const auto& entry : slots) {
+    // Named copies: clang 14 cannot capture a structured binding.
+    engine::InputAction* const action = entry.first;
+    const Slot slot = entry.second;
     const auto call = [instance, slot](const engine::ActionContext& context) { (instance->*slot)(context); };
     w.callbackHandlers_.emplace_back(action, action->OnStarted(call));
     w.callbackHandlers_.emplace_back(action, action->OnPerformed(call));
