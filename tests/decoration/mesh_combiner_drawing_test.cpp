@@ -16,6 +16,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/window.h"
+#include "tests/render/gl_display.h"
 
 using engine::Material;
 using engine::Vec3;
@@ -32,7 +33,7 @@ class MeshCombinerDrawing : public ::testing::Test {
     options.height = 240;
     options.vsync = false;
     window = engine::Window::Create(world, options);
-    ASSERT_NE(window, nullptr) << "these tests need a display (they run under xvfb-run)";
+    EMBERWAKE_REQUIRE_DISPLAY(window, "the window");
     engine::GameObject& cameraObject = world.CreateObject("Camera");
     cameraObject.transform.SetPosition(Vec3(0, 6, -8));
     cameraObject.transform.SetEulerAngles(Vec3(35, 0, 0));

@@ -17,6 +17,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
+#include "tests/render/gl_display.h"
 
 using engine::Material;
 using engine::Vec2;
@@ -43,7 +44,7 @@ class WindowTest : public ::testing::Test {
     options.height = 240;
     options.vsync = false;
     window = engine::Window::Create(world, options);
-    ASSERT_NE(window, nullptr) << "these tests need a display (they run under xvfb-run)";
+    EMBERWAKE_REQUIRE_DISPLAY(window, "the window");
     engine::GameObject& o = world.CreateObject("Camera");
     camera = &o.AddComponent<engine::Camera>();
     camera->clearColor = Vec4(0, 0, 1, 1);
