@@ -18,9 +18,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/platform/platform.h"
+#include "tests/audio/audio_fixture.h"
 #include "tests/audio/sound_files.h"
-#include "tests/platform/temp_dir.h"
 
 using engine::AudioClip;
 using engine::AudioConfig;
@@ -29,17 +28,12 @@ using engine::AudioSystem;
 
 namespace {
 
-class MixerAudio : public ::testing::Test {
+// The shared audio run on the sound device, which SDL's dummy driver stands for.
+class MixerAudio : public test::AudioRun {
  protected:
   MixerAudio() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::PlatformConfig platform;
-    platform.assetsDir = dir.File("assets");
-    world.AddSystem(std::make_unique<engine::Platform>(world, platform));
-    AudioConfig config;
-    config.backend = AudioConfig::Backend::kDevice;
-    config.channels = 2;
-    audio = &world.AddSystem(std::make_unique<AudioSystem>(world, config));
+    Open(AudioConfig::Backend::kDevice, 2);
   }
   void SetUp() override {
     if (audio->IsSilent()) GTEST_SKIP() << "SDL's dummy audio driver does not open here";
@@ -54,11 +48,8 @@ class MixerAudio : public ::testing::Test {
     if (!audio->IsSilent()) Mix_SetPostMix(nullptr, nullptr);
   }
 
-  AudioClip Wav(const std::string& name, float seconds) {
-    test::WriteFile(dir.File("assets/Sounds/" + name), test::WavBytes(seconds, 22050));
-    return audio->LoadClip("Sounds/" + name);
-  }
-  AudioSource& Source() { return world.CreateObject("Speaker").AddComponent<AudioSource>(); }
+  // At 22050 Hz, which the mixer converts to the device's rate.
+  AudioClip Wav(const std::string& name, float seconds) { return Clip(name, seconds, 22050); }
   // Runs frames of 10 ms, each followed by a 10 ms sleep that leaves the audio thread room, until
   // `done` holds; false if it still does not after `frames` of them (about 5 s by default).
   bool FramesUntil(const std::function<bool()>& done, int frames = 500) {
@@ -77,9 +68,6 @@ class MixerAudio : public ::testing::Test {
     return FramesUntil([&] { return MixedSeconds() >= until; });
   }
 
-  test::TempDir dir;
-  engine::World world;
-  AudioSystem* audio = nullptr;
   std::atomic<uint64_t> mixedBytes{0};
   double bytesPerSecond = 1.0;
 
