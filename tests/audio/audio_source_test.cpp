@@ -14,9 +14,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/platform/platform.h"
+#include "tests/audio/audio_fixture.h"
 #include "tests/audio/sound_files.h"
-#include "tests/platform/temp_dir.h"
 
 using engine::AudioClip;
 using engine::AudioConfig;
@@ -29,16 +28,11 @@ namespace {
 // started before frame 1 is still playing after frames 1 and 2 and has ended after frame 3.
 constexpr float kFrame = 0.1f;
 
-class SilentAudio : public ::testing::Test {
+// The shared audio run on the silent backend, with the warnings logged meanwhile.
+class SilentAudio : public test::AudioRun {
  protected:
   SilentAudio() {
-    engine::PlatformConfig platform;
-    platform.assetsDir = dir.File("assets");
-    world.AddSystem(std::make_unique<engine::Platform>(world, platform));
-    AudioConfig config;
-    config.backend = AudioConfig::Backend::kSilent;
-    config.channels = 4;
-    audio = &world.AddSystem(std::make_unique<AudioSystem>(world, config));
+    Open(AudioConfig::Backend::kSilent, 4);
     engine::log::SetListener(
         [](engine::LogLevel level, std::string_view text, void* self) {
           if (level != engine::LogLevel::kInfo) static_cast<SilentAudio*>(self)->warnings.emplace_back(text);
@@ -47,20 +41,10 @@ class SilentAudio : public ::testing::Test {
   }
   ~SilentAudio() override { engine::log::SetListener(nullptr, nullptr); }
 
-  AudioClip Clip(const std::string& name, float seconds) {
-    test::WriteFile(dir.File("assets/Sounds/" + name), test::WavBytes(seconds));
-    return audio->LoadClip("Sounds/" + name);
-  }
-  AudioSource& Source(const std::string& name = "Speaker") {
-    return world.CreateObject(name).AddComponent<AudioSource>();
-  }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) world.RunFrame(kFrame);
   }
 
-  test::TempDir dir;
-  engine::World world;
-  AudioSystem* audio = nullptr;
   std::vector<std::string> warnings;
 };
 

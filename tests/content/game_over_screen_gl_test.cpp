@@ -32,6 +32,7 @@
 #include "services/advertising_system.h"
 #include "services/local_advertising.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/render/gl_display.h"
 
 using engine::Vec2;
 
@@ -70,7 +71,7 @@ class GameOverScreenGl : public ::testing::Test {
     options.height = height;
     options.vsync = false;
     window = engine::Window::Create(*world, options);
-    ASSERT_NE(window, nullptr) << "this test needs a display (it runs under xvfb-run)";
+    EMBERWAKE_REQUIRE_DISPLAY(window, "the window");
     content::RegisterMatchScenes(*world);
     content::LoadMatch(*world, 0);
   }

@@ -4,18 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "decoration/mesh_combiner.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/input/input_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
-#include "engine/render/window.h"
+#include "tests/render/gl_window_fixture.h"
 
 using engine::Material;
 using engine::Vec3;
@@ -23,31 +21,16 @@ using engine::Vec4;
 
 namespace {
 
-class MeshCombinerDrawing : public ::testing::Test {
+// The shared window, its camera raised and turned down towards the parts around the origin.
+class MeshCombinerDrawing : public test::GlWindowTest {
  protected:
   void SetUp() override {
-    world.System<engine::InputSystem>();
-    engine::WindowOptions options;
-    options.width = 320;
-    options.height = 240;
-    options.vsync = false;
-    window = engine::Window::Create(world, options);
-    ASSERT_NE(window, nullptr) << "these tests need a display (they run under xvfb-run)";
-    engine::GameObject& cameraObject = world.CreateObject("Camera");
-    cameraObject.transform.SetPosition(Vec3(0, 6, -8));
-    cameraObject.transform.SetEulerAngles(Vec3(35, 0, 0));
-    auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.clearColor = Vec4(0, 0, 1, 1);
+    GlWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    camera->Object().transform.SetPosition(Vec3(0, 6, -8));
+    camera->Object().transform.SetEulerAngles(Vec3(35, 0, 0));
   }
 
-  std::vector<uint8_t> Frame() {
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0;
-    world.RunFrame(1.0f / 60.0f);
-    EXPECT_TRUE(window->ReadPixels(pixels, width, height));
-    window->Present();
-    return pixels;
-  }
   // Pixels whose colour differs by more than `tolerance` in a channel.
   static int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
     if (a.size() != b.size()) return -1;
@@ -62,9 +45,6 @@ class MeshCombinerDrawing : public ::testing::Test {
     }
     return count;
   }
-
-  engine::World world{1};
-  std::unique_ptr<engine::Window> window;
 };
 
 TEST_F(MeshCombinerDrawing, TheMergedMeshDrawsWhatItsPartsDrew) {

@@ -163,12 +163,12 @@ TEST_F(Languages, MissingKeyGivesLanguageErrorAndALogLine) {
 }
 
 TEST_F(Languages, TheFirstManagerStaysAndALaterOneRemovesItself) {
-  LanguageManager* first = LanguageManager::instance.Get();
+  const engine::Ref<LanguageManager> first = LanguageManager::instance;
   first->InitializeLanguage("german");
   engine::GameObject& other = world->CreateObject("Startup copy");
   other.AddComponent<LanguageManager>();
   world->RunFrame(1.0f / 60);
-  EXPECT_EQ(LanguageManager::instance.Get(), first);
+  EXPECT_TRUE(LanguageManager::instance.IsSame(first));
   EXPECT_EQ(other.GetComponent<LanguageManager>(), nullptr);
   EXPECT_EQ(LanguageManager::instance->GetString("weapon"), "Waffe");
 }

@@ -10,6 +10,7 @@
 #include "content/main_menu_scene.h"
 #include "content/master_scene.h"
 #include "engine/core/game_object.h"
+#include "engine/core/ref.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
@@ -215,14 +216,14 @@ class MenuScene : public ::testing::Test {
     content::RegisterMainMenuScene(*world);
     ASSERT_TRUE(world->LoadScene(SceneNames::kMaster));
   }
-  // Runs frames until a menu other than `previous` has built its catalogue.
-  UIManager& WaitForMenu(const UIManager* previous = nullptr) {
-    for (int frame = 0; frame < 600; ++frame) {
-      const UIManager* menu = UIManager::instance.Get();
-      if (menu && menu != previous && menu->isLoaded) break;
-      world->RunFrame(1.0f / 60.0f);
-    }
-    EXPECT_TRUE(UIManager::instance && UIManager::instance.Get() != previous && UIManager::instance->isLoaded);
+  // Runs frames until a menu other than `previous` has built its catalogue. `previous` is a Ref, not
+  // an address: the reloaded menu may be built in the very memory the removed one was freed from.
+  UIManager& WaitForMenu(const engine::Ref<UIManager>& previous = nullptr) {
+    const auto ready = [&] {
+      return UIManager::instance && !UIManager::instance.IsSame(previous) && UIManager::instance->isLoaded;
+    };
+    for (int frame = 0; frame < 600 && !ready(); ++frame) world->RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(ready());
     return *UIManager::instance;
   }
   engine::Label& CaptionOf(const char* name) {
@@ -241,6 +242,7 @@ TEST_F(MenuScene, LanguageChangeIsStoredAndTheReloadedMenuSpeaksIt) {
   SaveLoadManager::instance->settingsSaveData.languageString = "english";
   LanguageManager::instance->InitializeLanguage("english");
   UIManager& first = WaitForMenu();
+  const engine::Ref<UIManager> firstMenu(first);
   EXPECT_EQ(CaptionOf("Play").Text(), "Play");
   EXPECT_EQ(first.typeText->Text().rfind("Character ", 0), 0u);
   test::LogCapture log;
@@ -254,7 +256,8 @@ TEST_F(MenuScene, LanguageChangeIsStoredAndTheReloadedMenuSpeaksIt) {
                              engine::SystemLanguage::kEnglish, stored);
   EXPECT_EQ(stored.languageString, "german");  // stored before the menu goes
 
-  UIManager& reloaded = WaitForMenu(&first);
+  UIManager& reloaded = WaitForMenu(firstMenu);
+  EXPECT_FALSE(firstMenu) << "the first menu is still there";
   const LanguageTable& german_ = LanguageManager::instance->staticStrings;
   EXPECT_EQ(CaptionOf("Play").Text(), german_.at("play"));
   EXPECT_NE(CaptionOf("Play").Text(), "Play");

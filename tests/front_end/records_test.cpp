@@ -546,11 +546,11 @@ TEST_F(Records, TheFirstManagerStaysForTheRunAndALaterOneRemovesItself) {
   });
   Manager().LoadPlayerData();
   Manager().playerData.GainGold(33);
-  SaveLoadManager* first = SaveLoadManager::instance.Get();
+  const engine::Ref<SaveLoadManager> first = SaveLoadManager::instance;
 
   ASSERT_TRUE(world->LoadScene("MainMenuScene"));
   world->RunFrame(1.0f / 60);
-  EXPECT_EQ(SaveLoadManager::instance.Get(), first);
+  EXPECT_TRUE(SaveLoadManager::instance.IsSame(first));
   EXPECT_EQ(Manager().playerData.goldOwned, 33);  // the live record survived the scene change
   engine::GameObject* copy = world->FindObject("Startup copy");
   ASSERT_NE(copy, nullptr);

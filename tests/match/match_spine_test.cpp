@@ -332,6 +332,7 @@ TEST_F(MatchSpine, GameOverStoresTheDoubledRewardsAndRestartSpawnsAgain) {
   Seconds(1.1f);
   EndSpawns();
   PlayerManager& player = *PlayerManager::instance;
+  const engine::Ref<PlayerManager> firstPlayer(player);
   for (size_t i = 0; i < 2; ++i) {
     Enemy& bot = *Bot(0);
     bot.GotHit({}, 1000.0f, &player, 0.0f);
@@ -358,14 +359,15 @@ TEST_F(MatchSpine, GameOverStoresTheDoubledRewardsAndRestartSpawnsAgain) {
   Seconds(0.5f);
   Match().RestartGame();
   Seconds(1.1f);
+  // Compared as Refs: an address alone may pass from a removed character to a new one.
   ASSERT_NE(PlayerManager::instance.Get(), nullptr);
-  EXPECT_NE(PlayerManager::instance.Get(), &player);
+  EXPECT_FALSE(PlayerManager::instance.IsSame(firstPlayer)) << "no new character";
   EXPECT_EQ(PlayerManager::instance->level, 0);
   EXPECT_EQ(Match().goldCollected, 0);
-  const PlayerManager* second = PlayerManager::instance.Get();
+  const engine::Ref<PlayerManager> second = PlayerManager::instance;
   Match().RestartGame();
   Seconds(1.5f);
-  EXPECT_EQ(PlayerManager::instance.Get(), second);
+  EXPECT_TRUE(PlayerManager::instance.IsSame(second));
 }
 
 TEST_F(MatchSpine, BotNamesAreCutToTwelveCharactersOrPlayerNumbers) {

@@ -2,7 +2,8 @@
 // three shapes (landscape 1280 x 720, 4:3 and a tall phone's 720 x 1280), the match entered as a run enters
 // it, the player's character given two level rises, and the picture checked by colours where the
 // HUD's own rectangles say its pieces are. Each picture is also written to $EMBERWAKE_HUD_SHOTS
-// (when set) for looking at. Skipped where no display can be opened; CTest runs it under xvfb-run.
+// (when set) for looking at. CTest runs it under xvfb-run; where the window does not open it fails
+// or is skipped as tests/render/gl_display.h says.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "match_ui/gui_manager.h"
 #include "match_ui/talent_button.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/render/gl_display.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ class HudShot : public ::testing::TestWithParam<Vec2> {
     options.height = static_cast<int>(GetParam().y);
     options.vsync = false;
     window = engine::Window::Create(*world, options);
-    if (!window) GTEST_SKIP() << "no display or no GL 3.3 context";
+    EMBERWAKE_REQUIRE_DISPLAY(window, "the window with a GL 3.3 context");
     content::RegisterMasterScene(*world);
     content::RegisterMatchScenes(*world);
     world->LoadScene(SceneNames::kMaster);

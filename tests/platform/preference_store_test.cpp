@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,23 +84,39 @@ TEST(PreferenceStore, ChildKilledWhileWritingLeavesAWholeValue) {
   const std::string path = dir.File("prefs.sqlite");
   PreferenceStore::Open(path)->SetString("playerData", PatternedValue(0));
 
+  // Each round's child writes values numbered from its own base on and says through a pipe when its
+  // first one is committed; it is killed a little later, while it goes on writing. What is read back
+  // must be one of that child's values, whole: the last committed or the one being written.
   for (int round = 0; round < 3; ++round) {
+    const int base = 1000000 * (round + 1);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(ready[0]);
       auto store = PreferenceStore::Open(path);
-      for (int n = 1;; ++n) store->SetString("playerData", PatternedValue(n));
+      if (store->SetString("playerData", PatternedValue(base + 1)) != engine::StoreStatus::kOk) _exit(1);
+      if (write(ready[1], "w", 1) != 1) _exit(1);
+      for (int n = base + 2;; ++n) store->SetString("playerData", PatternedValue(n));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(60 + 37 * round));
+    close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
+    char byte = 0;
+    const bool wrote = poll(&wait, 1, 10000) == 1 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    if (wrote) std::this_thread::sleep_for(std::chrono::milliseconds(3 + 11 * round));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(wrote) << "round " << round << ": the child committed no value";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child stopped writing by itself";
 
     auto store = PreferenceStore::Open(path);
     ASSERT_TRUE(store->IsPersistent());
     const std::string value = store->Read("playerData").value;
-    EXPECT_TRUE(IsWholeValue(value)) << "round " << round << ": read back " << value.substr(0, 40);
+    ASSERT_TRUE(IsWholeValue(value)) << "round " << round << ": read back " << value.substr(0, 40);
+    EXPECT_GT(std::stoi(value.substr(1)), base) << "round " << round << ": the child's values were lost";
   }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
+#include "tests/render/gl_window_fixture.h"
 
 using engine::Material;
 using engine::Vec2;
@@ -33,47 +34,22 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
   return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
-// A window with a camera at the origin looking along +z over a blue background.
-class WindowTest : public ::testing::Test {
+// The shared window, with boxes to put in front of its camera and pixels read by screen point.
+class WindowTest : public test::GlWindowTest {
  protected:
-  void SetUp() override {
-    world.System<engine::InputSystem>();
-    engine::WindowOptions options;
-    options.width = 320;
-    options.height = 240;
-    options.vsync = false;
-    window = engine::Window::Create(world, options);
-    ASSERT_NE(window, nullptr) << "these tests need a display (they run under xvfb-run)";
-    engine::GameObject& o = world.CreateObject("Camera");
-    camera = &o.AddComponent<engine::Camera>();
-    camera->clearColor = Vec4(0, 0, 1, 1);
-    camera->fieldOfView = 60.0f;
-  }
-
   engine::MeshRenderer& Box(const Vec3& at, std::shared_ptr<Material> material, Vec3 size = Vec3(1)) {
     engine::GameObject& o = world.CreateObject("Box");
     o.transform.SetPosition(at);
     return o.AddComponent<engine::MeshRenderer>(engine::Primitives::Box(size), std::move(material));
   }
 
-  // Draws a frame and reads the pixel at screen coordinates (bottom-left origin).
-  void Frame() {
-    world.RunFrame(1.0f / 60.0f);
-    ASSERT_TRUE(window->ReadPixels(pixels, width, height));
-    window->Present();
-  }
+  // The pixel of the last frame at screen coordinates (bottom-left origin).
   Rgb At(Vec2 screen) const {
     const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
     const uint8_t* p = &pixels[(static_cast<size_t>(height - 1 - y) * width + static_cast<size_t>(x)) * 4];
     return Rgb{p[0], p[1], p[2]};
   }
   Rgb Centre() const { return At(Vec2(width / 2, height / 2)); }
-
-  engine::World world;
-  std::unique_ptr<engine::Window> window;
-  engine::Camera* camera = nullptr;
-  std::vector<uint8_t> pixels;
-  int width = 0, height = 0;
 };
 
 const Rgb kBlue{0, 0, 255};

@@ -1,6 +1,6 @@
 // The canvas drawn for real: an SDL window with a GL 3.3 core context (Mesa's software renderer
-// under Xvfb in CI), read back pixel by pixel. Skipped where no display can be opened; CTest runs
-// it under xvfb-run.
+// under Xvfb in CI), read back pixel by pixel. CTest runs it under xvfb-run; where a window does not
+// open it fails or is skipped as tests/render/gl_display.h says.
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -19,6 +19,7 @@
 #include "engine/ui/sprite_library.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
+#include "tests/render/gl_display.h"
 #include "tests/ui/png_writer.h"
 
 using engine::Vec2;
@@ -31,14 +32,14 @@ constexpr int kWidth = 640, kHeight = 360;
 class CanvasGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+    EMBERWAKE_REQUIRE_DISPLAY(SDL_Init(SDL_INIT_VIDEO) == 0, "SDL's video (" << SDL_GetError() << ")");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     window_ = SDL_CreateWindow("canvas test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) GTEST_SKIP() << "no window: " << SDL_GetError();
+    EMBERWAKE_REQUIRE_DISPLAY(window_, "the window (" << SDL_GetError() << ")");
     context_ = SDL_GL_CreateContext(window_);
-    if (!context_) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
+    EMBERWAKE_REQUIRE_DISPLAY(context_, "a GL 3.3 context (" << SDL_GetError() << ")");
     world_ = std::make_unique<engine::World>();
     world_->System<engine::Screen>().SetSize(Vec2(kWidth, kHeight));  // as the game's window does
   }
