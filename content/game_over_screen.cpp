@@ -154,6 +154,9 @@ class GameOverLayout : public engine::Component {
     if (shown && !wasShown_ && firstFocus)
       GetWorld().System<engine::CanvasSystem>().SetFocus(firstFocus.Get(), false);
     wasShown_ = shown;
+    // The model's camera draws over the match picture: it comes and goes with the screen, or the
+    // model of the last game over would stand over the next life.
+    if (engine::Camera* camera = modelCamera.Get(); camera && camera->Enabled() != shown) camera->SetEnabled(shown);
   }
 
  private:

@@ -12,12 +12,14 @@
 #include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/platform.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "match/arena_host.h"
 #include "match/match_manager.h"
+#include "match/match_vocabulary.h"
 #include "match/player_manager.h"
 #include "match_ui/gui_manager.h"
 #include "tests/platform/temp_dir.h"
@@ -134,11 +136,30 @@ class CountedSounds : public GameSounds {
   engine::Routine FadeOutGameBgLoop(engine::Ref<engine::AudioSource>) override { co_return; }
   int buttonSounds = 0;
 };
-class GameOverSounds : public GameOverButtons {};
+// The screen's tests for which the way a button is pressed does not matter.
+class GameOverInArena : public GameOverButtons {};
 }  // namespace
 
+// The character model on the screen leaves with the screen: the camera that draws it over the
+// match (layer 18 only) is on while the screen shows and off once play again has hidden it.
+TEST_F(GameOverInArena, TheModelLeavesWithTheScreen) {
+  engine::GameObject* cameraObject = world->FindObject(ArenaNodes::kGameOverCamera);
+  ASSERT_TRUE(cameraObject);
+  const engine::Camera* camera = cameraObject->GetComponent<engine::Camera>();
+  ASSERT_TRUE(camera);
+  EXPECT_FALSE(camera->IsActiveAndEnabled()) << "nothing to show before the first game over";
+  PlayerManager::instance->TakeDamage(1.0e6f, nullptr);
+  Frames(95);
+  ASSERT_TRUE(MatchManager::instance->isGameOver);
+  EXPECT_TRUE(camera->IsActiveAndEnabled());
+  ASSERT_TRUE(ScreenButton("play_again")->Click());
+  Frames(150);
+  ASSERT_FALSE(MatchManager::instance->isGameOver);
+  EXPECT_FALSE(camera->IsActiveAndEnabled()) << "the model would stand over the next life";
+}
+
 // Every button of the screen clicks as the HUD's other buttons do.
-TEST_F(GameOverSounds, EachButtonPlaysTheButtonSound) {
+TEST_F(GameOverInArena, EachButtonPlaysTheButtonSound) {
   CountedSounds& sounds = world->CreateObject("Sounds").AddComponent<CountedSounds>();
   GameSounds::current = &sounds;
   PlayerManager::instance->TakeDamage(1.0e6f, nullptr);
