@@ -106,7 +106,7 @@ void CanvasSystem::VisitNode(GameObject& object, const Visit& parent, bool draw)
     here.world = parent.world * object.transform.LocalMatrix();
     if (OpacityGroup* group = rect->Group(); group && group->IsActiveAndEnabled()) {
       here.alpha *= std::clamp(group->Opacity(), 0.0f, 1.0f);
-      here.interactable = here.interactable && group->Interactable();
+      here.interactable = here.interactable && group->AllowsPresses();
       here.takesInput = here.takesInput && group->BlocksInput();
     }
     // A branch faded out completely is neither drawn nor pressable.

@@ -7,6 +7,10 @@
 // Two flags refine it: not interactable — the buttons and fields below show as not pressable and
 // ignore presses, though they still block them; not blocking input — the branch lets every press
 // through to what lies under it. A disabled group has no effect at all.
+//
+// A settle time makes a branch that has just come into view (its object switched on, or its
+// opacity risen from 0) behave as not interactable for that many seconds of real time, so that a
+// tap meant for what stood there a moment before does not land on a button that took its place.
 
 #include <string_view>
 
@@ -26,8 +30,14 @@ class OpacityGroup : public Component {
   void SetInteractable(bool interactable) { interactable_ = interactable; }
   bool BlocksInput() const { return blocksInput_; }
   void SetBlocksInput(bool blocks) { blocksInput_ = blocks; }
+  // 0 (the default) for none.
+  void SetSettleSeconds(float seconds) { settleSeconds_ = seconds; }
+  // Whether the branch takes presses now: interactable and not settling.
+  bool AllowsPresses() const { return interactable_ && !settling_; }
 
   void OnCreate() override;
+  void OnEnable() override;
+  void OnFrame() override;
   void OnRemove() override;
   float* AnimatedFloat(std::string_view property) override;
 
@@ -35,6 +45,10 @@ class OpacityGroup : public Component {
   float opacity_ = 1.0f;
   bool interactable_ = true;
   bool blocksInput_ = true;
+  float settleSeconds_ = 0.0f;
+  bool settling_ = false;
+  bool wasShown_ = false;
+  double shownAt_ = 0.0;
   Ref<UiRect> rect_;
 };
 

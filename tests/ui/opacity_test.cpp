@@ -1,6 +1,8 @@
 // Opacity groups: opacity multiplied down the branch, input blocked at 0, the two flags, and the
 // "opacity" hook that animation clips drive.
 
+#include <functional>
+
 #include "tests/ui/ui_fixture.h"
 
 using engine::Button;
@@ -111,4 +113,35 @@ TEST_F(OpacityTest, FlagsSwitchInteractionAndBlockingOffSeparately) {
   Click(centre);
   EXPECT_EQ(frontClicks, 0);
   EXPECT_EQ(backClicks, 1);
+}
+
+TEST_F(OpacityTest, ASettlingBranchTakesNoPressInItsFirstMoment) {
+  // Half a second, from when the branch comes into view either way.
+  innerGroup->SetSettleSeconds(0.5f);
+  struct Case {
+    const char* how;
+    std::function<void()> hide, show;
+  };
+  const Case cases[] = {
+      {"faded in", [&] { innerGroup->SetOpacity(0.0f); }, [&] { innerGroup->SetOpacity(0.3f); }},
+      {"switched on", [&] { innerGroup->Object().SetActive(false); }, [&] { innerGroup->Object().SetActive(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    c.hide();
+    for (int i = 0; i < 60; ++i) Frame();
+    c.show();
+    Frame();
+    const int before = frontClicks;
+    Click(centre);  // two frames: a tap meant for what was there before
+    EXPECT_EQ(frontClicks, before);
+    EXPECT_EQ(backClicks, 0) << "it still covers what lies under it";
+    for (int i = 0; i < 30; ++i) Frame();
+    Click(centre);
+    EXPECT_EQ(frontClicks, before + 1);
+  }
+  // Staying in view, it never settles again.
+  for (int i = 0; i < 120; ++i) Frame();
+  Click(centre);
+  EXPECT_EQ(frontClicks, 3);
 }
