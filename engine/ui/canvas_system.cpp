@@ -93,7 +93,7 @@ void CanvasSystem::Walk(bool draw) {
     for (size_t j = i; j > 0 && order_[j]->SortOrder() < order_[j - 1]->SortOrder(); --j)
       std::swap(order_[j], order_[j - 1]);
   }
-  const Visit screen{Mat4(1.0f), UiRectBox{}, 1.0f, true, true, nullptr};
+  const Visit screen{Mat4(1.0f), UiRectBox{}, 1.0f, true, false, true, nullptr};
   for (Canvas* canvas : order_) VisitNode(canvas->Object(), screen, draw);
 }
 
@@ -106,7 +106,8 @@ void CanvasSystem::VisitNode(GameObject& object, const Visit& parent, bool draw)
     here.world = parent.world * object.transform.LocalMatrix();
     if (OpacityGroup* group = rect->Group(); group && group->IsActiveAndEnabled()) {
       here.alpha *= std::clamp(group->Opacity(), 0.0f, 1.0f);
-      here.interactable = here.interactable && group->AllowsPresses();
+      here.interactable = here.interactable && group->Interactable();
+      here.settling = here.settling || group->Settling();
       here.takesInput = here.takesInput && group->BlocksInput();
     }
     // A branch faded out completely is neither drawn nor pressable.
@@ -123,6 +124,7 @@ void CanvasSystem::VisitNode(GameObject& object, const Visit& parent, bool draw)
   if (selectable) {
     here.selectable = selectable;
     selectable->SetGroupsAllow(here.interactable);
+    selectable->SetSettling(here.settling);
     selectable->ApplyTint();
   }
 
@@ -234,7 +236,7 @@ void CanvasSystem::BeginPress(int64_t touch, Vec2 at) {
   std::erase_if(presses_, [&](const Press& p) { return p.touch == touch; });
   Selectable* target = SelectableAt(at);
   if (InputField* field = editing_.Get(); field && target != field) field->EndEditing();
-  if (target && target->IsInteractable()) {
+  if (target && target->TakesPresses()) {
     SetFocus(target, false);
     presses_.push_back({touch, Ref<Selectable>(target)});
     target->SetPressState(true, true);
@@ -255,7 +257,7 @@ void CanvasSystem::EndPress(int64_t touch, Vec2 at) {
       const bool inside = SelectableAt(at) == s;
       s->SetPressState(false, false);
       s->ApplyTint();
-      if (s->IsInteractable()) s->OnPointerUp(inside);
+      if (s->TakesPresses()) s->OnPointerUp(inside);
     }
     return;
   }
@@ -309,7 +311,7 @@ void CanvasSystem::NavigateFocus(Vec2 direction) {
 
 void CanvasSystem::SubmitFocus() {
   if (InputField* field = editing_.Get(); field && field->IsEditing()) return;
-  if (Selectable* s = focused_.Get(); s && focusVisible_ && s->IsInteractable()) s->OnSubmit();
+  if (Selectable* s = focused_.Get(); s && focusVisible_ && s->TakesPresses()) s->OnSubmit();
 }
 
 void CanvasSystem::MoveFocusToward(Vec2 direction) {

@@ -132,6 +132,7 @@ class CanvasSystem : public WorldSystem {
     UiRectBox rect;
     float alpha;
     bool interactable;
+    bool settling;
     bool takesInput;
     Selectable* selectable;
   };

@@ -9,8 +9,9 @@
 // through to what lies under it. A disabled group has no effect at all.
 //
 // A settle time makes a branch that has just come into view (its object switched on, or its
-// opacity risen from 0) behave as not interactable for that many seconds of real time, so that a
-// tap meant for what stood there a moment before does not land on a button that took its place.
+// opacity risen from 0) take no press for that many seconds of real time, so that a tap or an Enter
+// meant for what stood there a moment before does not land on a button that took its place. The
+// branch looks and takes the keyboard focus as usual meanwhile, and still covers what lies under it.
 
 #include <string_view>
 
@@ -32,8 +33,8 @@ class OpacityGroup : public Component {
   void SetBlocksInput(bool blocks) { blocksInput_ = blocks; }
   // 0 (the default) for none.
   void SetSettleSeconds(float seconds) { settleSeconds_ = seconds; }
-  // Whether the branch takes presses now: interactable and not settling.
-  bool AllowsPresses() const { return interactable_ && !settling_; }
+  // Within the settle time after coming into view.
+  bool Settling() const { return settling_; }
 
   void OnCreate() override;
   void OnEnable() override;

@@ -37,6 +37,9 @@ class Selectable : public Component {
   // Pressable, and no opacity group above it has switched interaction off (as of the last
   // layout).
   bool IsInteractable() const { return pressable_ && groupsAllow_; }
+  // Interactable, and not in a branch that is settling after coming into view (as of the last
+  // layout): what a tap, a release and Enter need.
+  bool TakesPresses() const { return IsInteractable() && !settling_; }
 
   // The graphic tinted to show the state; by default the first graphic of this element.
   UiGraphic* TargetGraphic() const;
@@ -69,6 +72,7 @@ class Selectable : public Component {
   }
   void SetFocusState(bool focused, bool visible);
   void SetGroupsAllow(bool allow) { groupsAllow_ = allow; }
+  void SetSettling(bool settling) { settling_ = settling; }
   // Sets the target graphic's tint from the state.
   void ApplyTint();
   UiRect* Rect() const { return rect_.Get(); }
@@ -79,6 +83,7 @@ class Selectable : public Component {
   SelectableTints tints_;
   bool pressable_ = true;
   bool groupsAllow_ = true;
+  bool settling_ = false;
   bool pressed_ = false;
   bool pointerInside_ = false;
   bool focused_ = false;

@@ -144,4 +144,19 @@ TEST_F(OpacityTest, ASettlingBranchTakesNoPressInItsFirstMoment) {
   for (int i = 0; i < 120; ++i) Frame();
   Click(centre);
   EXPECT_EQ(frontClicks, 3);
+
+  // The keyboard's focus reaches a settling button and shows on it as usual; Enter waits too.
+  innerGroup->SetOpacity(0.0f);
+  Frame();
+  innerGroup->SetOpacity(1.0f);
+  Frame();
+  ui.SetFocus(front, true);
+  Frame();
+  EXPECT_TRUE(front->HasFocus());
+  EXPECT_EQ(face->Tint(), front->Tints().focused);
+  Key(engine::Key::kReturn);
+  EXPECT_EQ(frontClicks, 3);
+  for (int i = 0; i < 30; ++i) Frame();
+  Key(engine::Key::kReturn);
+  EXPECT_EQ(frontClicks, 4);
 }
