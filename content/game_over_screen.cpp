@@ -44,6 +44,8 @@ constexpr const char* kScreenController = "Animations/game_over_screen.json";
 constexpr Vec2 kReference{1080.0f, 1080.0f};
 constexpr Vec2 kCardSize{900.0f, 920.0f};
 constexpr int kSortOrder = 10;  // over the HUD
+// What the screen and its bonus offer wait after coming into view before they take a press.
+constexpr float kSettleSeconds = 0.5f;
 
 const Vec4 kCard{0.1f, 0.055f, 0.045f, 0.93f};
 const Vec4 kCardEdge{0.95f, 0.5f, 0.15f, 1.0f};
@@ -244,6 +246,9 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   screen.GetComponent<engine::UiRect>()->StretchToParent();
   engine::OpacityGroup& group = screen.AddComponent<engine::OpacityGroup>();
   group.SetOpacity(0.0f);
+  // The screen comes in where the HUD and its pause panel were: a tap aimed at the panel's Yes a
+  // moment before would otherwise press what now stands there.
+  group.SetSettleSeconds(kSettleSeconds);
 
   engine::UiImage& shade = engine::ui::CreateImage(w, screen, "Shade", At(Vec2(0.0f), kReference),
                                                    Vec4(0.02f, 0.01f, 0.01f, 0.55f));
@@ -296,6 +301,8 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   offer.SetSprite(sprites.RoundedRect(28));
   offer.SetType(engine::ImageType::kSliced);
   GameObject& offerObject = offer.Object();
+  // The offer appears whenever an ad is ready, under a finger that may be about to press.
+  offerObject.AddComponent<engine::OpacityGroup>().SetSettleSeconds(kSettleSeconds);
   Caption(w, offerObject, "bonus", At(Vec2(-270.0f, 38.0f), Vec2(220.0f, 50.0f)), 38.0f,
           engine::TextAlign::kCenter, kGainText)
       .SetBold(true);

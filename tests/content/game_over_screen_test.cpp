@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/opacity_group.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "match/arena_host.h"
@@ -156,6 +157,45 @@ TEST_F(GameOverInArena, TheModelLeavesWithTheScreen) {
   Frames(150);
   ASSERT_FALSE(MatchManager::instance->isGameOver);
   EXPECT_FALSE(camera->IsActiveAndEnabled()) << "the model would stand over the next life";
+}
+
+// The player dies with the pause panel open: the HUD fades out with it and the screen comes in
+// where it was. A tap in the screen's first moment presses nothing there; a little later it does.
+TEST_F(GameOverInArena, ATapInTheScreensFirstMomentPressesNothing) {
+  GUIManager::instance->OnPausePressed();
+  PlayerManager* first = PlayerManager::instance.Get();
+  first->TakeDamage(1.0e6f, nullptr);
+  const auto shown = [&] {
+    engine::Button* play = ScreenButton("play_again");
+    const engine::OpacityGroup* group =
+        play ? play->Object().Parent()->Parent()->GetComponent<engine::OpacityGroup>() : nullptr;
+    return group && group->Opacity() > 0.0f;
+  };
+  for (int i = 0; i < 300 && !shown(); ++i) Frames(1);
+  ASSERT_TRUE(shown());
+  const auto tap = [&](engine::Button& button) {
+    engine::Vec2 corners[4];
+    button.Rect()->ScreenCorners(corners);
+    const engine::Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    input->InjectPointerDown(engine::InputSystem::kMouseTouchId, centre);
+    Frames(1);
+    input->InjectPointerUp(engine::InputSystem::kMouseTouchId, centre);
+    Frames(1);
+  };
+  engine::GameObject* offer = GUIManager::instance->watchAdObject.Get();
+  offer->SetActive(true);  // an ad was ready
+  Frames(1);
+  tap(*offer->FindChild("watch_ad")->GetComponent<engine::Button>());
+  EXPECT_TRUE(offer->ActiveSelf()) << "the bonus offer took the tap";
+  tap(*ScreenButton("play_again"));
+  Frames(150);
+  EXPECT_TRUE(MatchManager::instance->isGameOver) << "play again took the tap";
+
+  tap(*ScreenButton("play_again"));
+  Frames(150);
+  EXPECT_FALSE(MatchManager::instance->isGameOver);
+  ASSERT_NE(PlayerManager::instance.Get(), nullptr);
+  EXPECT_NE(PlayerManager::instance.Get(), first);
 }
 
 // Every button of the screen clicks as the HUD's other buttons do.
