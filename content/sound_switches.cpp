@@ -36,19 +36,26 @@ template <class T>
 void BuildSwitch(engine::GameObject& root) {
   engine::World& world = root.GetWorld();
   engine::UiRect::Of(root).SetSize(kSoundSwitchSize);
-  Rounded(world, root, kTrack);
+  // The knob slides in the track's local space, whose origin is the track's centre whatever pivot
+  // the switch itself is placed by: the knob's (±60, 0, 0) always lies on the middle line.
+  engine::GameObject& track =
+      engine::ui::CreateElement(world, root, "Track", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), kSoundSwitchSize});
+  engine::UiImage& trackFace = Rounded(world, track, kTrack);
 
-  engine::GameObject& red = world.CreateObject("Red Backdrop", &root);
+  engine::GameObject& red = world.CreateObject("Red Backdrop", &track);
   engine::UiRect::Of(red).StretchToParent();
   Rounded(world, red, kRedBackdrop);
 
   engine::GameObject& knob = engine::ui::CreateElement(
-      world, root, "Knob", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(kKnobDiameter)});
+      world, track, "Knob", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(kKnobDiameter)});
   engine::UiImage& face = knob.AddComponent<engine::UiImage>();
   face.SetSprite(world.System<engine::CanvasSystem>().Sprites().Circle(static_cast<int>(kKnobDiameter)));
   face.SetColor(kKnob);
-  engine::Button& press = knob.AddComponent<engine::Button>();
-  press.SetTargetGraphic(&face);
+  // The whole switch is the one button, knob and all: a press anywhere on it flips it, and the
+  // keyboard's and the gamepad's focus stops on it once.
+  face.SetBlocksInput(false);
+  engine::Button& press = track.AddComponent<engine::Button>();
+  press.SetTargetGraphic(&trackFace);
 
   T& toggle = root.AddComponent<T>();
   toggle.button = &knob;

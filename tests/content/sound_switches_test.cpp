@@ -137,6 +137,43 @@ TEST_F(SoundSwitches, KnobPressedByMouseOrFingerFlipsTheSwitch) {
   EXPECT_TRUE(Settings().musicOn);
 }
 
+// Placed by its bottom edge as the pause panel places it, the switch keeps its knob on the track's
+// middle line as it slides, and a press anywhere on the track flips it, not only on the knob.
+TEST_F(SoundSwitches, TheKnobStaysOnItsTrackAndTheWholeSwitchTakesThePress) {
+  content::CreateStartUpObject(*world, 0);
+  engine::Canvas& canvas = engine::ui::CreateCanvas(*world, "Pause Panel");
+  Toggle& music = content::CreateSoundSwitch(*world, canvas.Object(), content::SoundSwitch::kMusic,
+                                             {Vec2(0.5f), Vec2(0.5f, 0.0f), Vec2(0.0f), {}});
+  Frames(1);
+  const auto centreOf = [](const engine::GameObject& object) {
+    Vec2 corners[4];
+    engine::UiRect::Of(const_cast<engine::GameObject&>(object)).ScreenCorners(corners);
+    return (corners[0] + corners[2]) * 0.5f;
+  };
+  const engine::GameObject& root = music.Object();
+  const Vec2 track = centreOf(root);
+  PressKnob(music);
+  ASSERT_FALSE(music.isActive);
+  for (int flip = 0; flip < 3; ++flip) {
+    SCOPED_TRACE(music.isActive ? "on" : "off");
+    const Vec2 knob = centreOf(*music.button);
+    EXPECT_NEAR(knob.y, track.y, 0.5f) << "the knob left its track";
+    EXPECT_GT(std::abs(knob.x - track.x), 1.0f);
+    EXPECT_EQ(knob.x < track.x, music.isActive);
+    // Pressed on the track's far end, away from the knob.
+    Vec2 corners[4];
+    engine::UiRect::Of(const_cast<engine::GameObject&>(root)).ScreenCorners(corners);
+    const Vec2 end = music.isActive ? Vec2(corners[2].x - 10.0f, track.y) : Vec2(corners[0].x + 10.0f, track.y);
+    const bool was = music.isActive;
+    engine::InputSystem& input = world->System<engine::InputSystem>();
+    input.InjectPointerDown(engine::InputSystem::kMouseTouchId, end);
+    Frames(1);
+    input.InjectPointerUp(engine::InputSystem::kMouseTouchId, end);
+    Frames(1);
+    EXPECT_NE(music.isActive, was) << "a press on the track did not flip the switch";
+  }
+}
+
 TEST_F(SoundSwitches, AnInterfaceSoundTheManifestCannotGiveIsAnAuthoringFault) {
   struct Case {
     const char* what;

@@ -212,10 +212,10 @@ TEST_F(PauseArena, EscapeAndStartToggleThePanelWhoseButtonsTheDpadAndSouthReach)
     return b->Object().Parent()->Name() + "/" + b->Object().Name();
   };
   Pad(engine::GamepadControl::kDpadDown);
-  EXPECT_EQ(at(), "Music Switch/Knob");
+  EXPECT_EQ(at(), "Music Switch/Track");
   EXPECT_TRUE(Focused()->HasFocus());
   Pad(engine::GamepadControl::kDpadRight);
-  EXPECT_EQ(at(), "Sound Switch/Knob");
+  EXPECT_EQ(at(), "Sound Switch/Track");
   const bool soundOn = SaveLoadManager::instance->settingsSaveData.soundOn;
   gui->isSettingsChanged = false;
   Pad(engine::GamepadControl::kButtonSouth);
