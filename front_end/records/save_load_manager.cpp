@@ -172,12 +172,18 @@ SaveResult SaveLoadManager::Write(RecordSlot& slot, std::string text, bool wipe)
 SaveResult SaveLoadManager::Flush(RecordSlot& slot) {
   if (!slot.pendingText) return SaveResult::kSaved;
   // A pending wipe would delete a settings record written before it: the settings wait for it.
-  if (&slot == &settings_ && player_.wipeWithPending) return SaveResult::kPending;
+  if (&slot == &settings_ && player_.wipeWithPending) {
+    slot.problem = "it waits for the player record's new start, which was not stored";
+    return SaveResult::kPending;
+  }
   std::vector<engine::StoreChange> changes;
   if (slot.wipeWithPending) changes.push_back(engine::StoreChange::DeleteAllExcept(kBackupPrefix));
   changes.push_back(engine::StoreChange::Set(slot.key, *slot.pendingText));
   const engine::StoreStatus status = Store().Apply(changes);
   if (status != engine::StoreStatus::kOk) {
+    slot.problem = status == engine::StoreStatus::kBusy
+                       ? "the store is locked by another program"
+                       : "the store could not write it (" + Store().LastProblem() + ")";
     if (!slot.failing) {
       slot.failing = true;
       engine::log::Warn(std::string("save: the ") + slot.what + " could not be stored (" + Store().LastProblem() +
@@ -203,6 +209,20 @@ void SaveLoadManager::OnFrame() {
     if (slot->held && !slot->heldForGood) RetryHeld(*slot);
     Flush(*slot);
   }
+}
+
+std::vector<SaveLoadManager::UnsavedRecord> SaveLoadManager::FinishPendingSaves() {
+  for (int round = 0; round < kExitSaveTries && HasPendingSaves(); ++round) {
+    if (round > 0) std::this_thread::sleep_for(std::chrono::milliseconds(kExitSavePauseMs));
+    for (RecordSlot* slot : {&player_, &settings_}) Flush(*slot);
+  }
+  std::vector<UnsavedRecord> unsaved;
+  for (const RecordSlot* slot : {&player_, &settings_}) {
+    if (!slot->pendingText) continue;
+    unsaved.push_back({slot->what, slot->problem});
+    engine::log::Error(std::string("save: the ") + slot->what + " was not saved: " + slot->problem);
+  }
+  return unsaved;
 }
 
 void SaveLoadManager::RetryHeld(RecordSlot& slot) {
