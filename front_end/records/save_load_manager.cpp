@@ -151,6 +151,15 @@ void SaveLoadManager::Hold(RecordSlot& slot, const std::string& why) {
                     "again every second");
 }
 
+void SaveLoadManager::HoldFileWhileUnreadable() {
+  engine::PreferenceStore& store = Store();
+  if (player_.unreadable || settings_.unreadable) {
+    store.HoldWrites("the file is kept as it is while a record in it cannot be read");
+  } else {
+    store.AllowWrites();
+  }
+}
+
 SaveResult SaveLoadManager::StoreRecordText(const char* key, const std::string& text) {
   return Write(SlotFor(key), text, false);
 }
@@ -228,6 +237,10 @@ std::vector<SaveLoadManager::UnsavedRecord> SaveLoadManager::FinishPendingSaves(
 void SaveLoadManager::RetryHeld(RecordSlot& slot) {
   const engine::StoreRead read = Store().Read(slot.key);
   if (read.Failed()) return;
+  // Readable again: the file may be written once the other record can be read too (taking a text
+  // that was not read in full writes its backup).
+  slot.unreadable = false;
+  HoldFileWhileUnreadable();
   const bool untouched = &slot == &player_ ? playerData == playerWhenHeld_ : settingsSaveData == settingsWhenHeld_;
   if (!untouched) {
     slot.heldForGood = true;
@@ -248,6 +261,8 @@ void SaveLoadManager::RetryHeld(RecordSlot& slot) {
 void SaveLoadManager::LoadPlayerData() {
   player_ = RecordSlot(kPlayerDataKey, "player record");
   const engine::StoreRead read = ReadAtLoad(kPlayerDataKey);
+  player_.unreadable = read.Failed();
+  HoldFileWhileUnreadable();
   if (read.Failed()) {
     playerData = PlayerData::NewRecord(ApplicationVersion(), GetWorld().GetRandom());
     playerWhenHeld_ = playerData;
@@ -297,6 +312,8 @@ SaveResult SaveLoadManager::SavePlayerData() { return playerData.Save(); }
 void SaveLoadManager::LoadSettingsData() {
   settings_ = RecordSlot(kSettingsDataKey, "settings record");
   const engine::StoreRead read = ReadAtLoad(kSettingsDataKey);
+  settings_.unreadable = read.Failed();
+  HoldFileWhileUnreadable();
   if (read.Failed()) {
     InitializeSettingsData();
     settingsWhenHeld_ = settingsSaveData;

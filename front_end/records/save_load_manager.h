@@ -17,7 +17,8 @@
 //     is read again a few times; if it still cannot be read the game goes on with a new record but
 //     holds its saves back (SaveResult::kHeld, logged once), so the stored record is never replaced.
 //     It is read again every second; once it can be read, it is taken in place of the new record as
-//     long as the run has not changed that one yet.
+//     long as the run has not changed that one yet. Until then nothing at all is written to the file
+//     (the store's HoldWrites): the other record's saves wait, and so does the leaderboard's table.
 //   - a save the store cannot take now (locked, full disk) keeps its text and is tried again every
 //     second of real time (OnFrame); the first failure of a streak is logged with its reason, the
 //     recovery once more. No call waits longer than the store's short lock wait.
@@ -121,6 +122,7 @@ class SaveLoadManager : public engine::Component {
     const char* key;
     const char* what;  // "player record", for the log
     bool held = false;                       // its stored text was not safely taken: never overwrite it
+    bool unreadable = false;                 // held because its read failed: the file is not written
     bool heldSaveReported = false;           // the held-back saves are logged once
     bool heldForGood = false;                // readable again, but the run had changed the new record
     std::optional<std::string> pendingText;  // a save the store has not taken yet
@@ -136,6 +138,8 @@ class SaveLoadManager : public engine::Component {
   engine::StoreRead ReadAtLoad(const char* key) const;
   // Starts holding a record whose stored text could not be read.
   void Hold(RecordSlot& slot, const std::string& why);
+  // Keeps the store's file unchanged while a record in it cannot be read, and frees it after.
+  void HoldFileWhileUnreadable();
   // Takes a stored text (or its absence) as the live record.
   void TakePlayerText(const engine::StoreRead& read);
   void TakeSettingsText(const engine::StoreRead& read);

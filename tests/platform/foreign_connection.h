@@ -60,4 +60,16 @@ inline void DamageTablePage(const std::string& path) {
   file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
 }
 
+// Overwrites every page after the first with junk: the header and the schema stay readable, the
+// tables and their indexes do not.
+inline void DamagePagesAfterTheFirst(const std::string& path) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  if (size <= 4096) ADD_FAILURE() << path << " has no page after the first";
+  file.seekp(4096);
+  const std::string junk(static_cast<size_t>(size > 4096 ? size - 4096 : 0), '\x5a');
+  file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
 }  // namespace test
