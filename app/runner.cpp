@@ -203,6 +203,11 @@ int Run(const Options& options) {
   } catch (const engine::AuthoringError& e) {
     engine::log::Error(std::string("authored content: ") + e.what());
   }
+  // Saves asked for but still waiting for the store get their last try; one that cannot be made is
+  // said on its own line and, for a headless run, in the exit status.
+  if (SaveLoadManager* saves = SaveLoadManager::instance.Get()) {
+    if (!saves->FinishPendingSaves().empty() && options.headless && status == 0) status = kExitStatusUnsaved;
+  }
   engine::log::CloseFile();
   return status;
 }

@@ -15,6 +15,10 @@ namespace app {
 // that stand for a headless run call it too.
 void SetUpHeadless(engine::World& world);
 
+// The exit status of a headless run that ended with a save the store never took (a windowed run,
+// which a player ends by closing the window, says it in the log only).
+constexpr int kExitStatusUnsaved = 3;
+
 // Returns the process exit status.
 int Run(const Options& options);
 

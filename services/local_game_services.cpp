@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/preference_store.h"
 #include "services/game_service_system.h"
 #include "services/local_leaderboard_screen.h"
 
@@ -23,8 +24,7 @@ constexpr const char* kRivalNames = "BotNames/names4";
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql) {
-    if (db && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK)
-      sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    if (db) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
   }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
@@ -41,7 +41,7 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-sqlite3* Database(engine::World& world) { return world.System<engine::Platform>().Preferences().Database(); }
+engine::PreferenceStore& Store(engine::World& world) { return world.System<engine::Platform>().Preferences(); }
 
 }  // namespace
 
@@ -115,7 +115,13 @@ void LocalGameServices::ReportScore(const std::string& leaderboardId, int64_t sc
 }
 
 bool LocalGameServices::StoreBest(const std::string& leaderboardId, int64_t score) {
-  Statement s(Database(world_),
+  // A file the records could not be read from is kept as it is: the report is refused, and so sent
+  // again later, as the records' saves wait.
+  engine::PreferenceStore& store = Store(world_);
+  if (store.WritesHeld()) return false;
+  sqlite3* db = store.Database();
+  if (!db || sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  Statement s(db,
               "INSERT INTO local_leaderboard (leaderboard, best) VALUES (?1, ?2) "
               "ON CONFLICT(leaderboard) DO UPDATE SET best = max(best, excluded.best)");
   if (!s.Ready()) return false;
@@ -125,7 +131,8 @@ bool LocalGameServices::StoreBest(const std::string& leaderboardId, int64_t scor
 }
 
 std::optional<int64_t> LocalGameServices::BestScore(const std::string& leaderboardId) const {
-  Statement s(Database(world_), "SELECT best FROM local_leaderboard WHERE leaderboard = ?1");
+  // Only looks: a file without the table (no score kept yet) has no best.
+  Statement s(Store(world_).Database(), "SELECT best FROM local_leaderboard WHERE leaderboard = ?1");
   if (!s.Ready()) return std::nullopt;
   s.Bind(1, leaderboardId);
   if (s.Step() != SQLITE_ROW) return std::nullopt;
@@ -134,7 +141,7 @@ std::optional<int64_t> LocalGameServices::BestScore(const std::string& leaderboa
 
 std::string LocalGameServices::ReadProfileName() const {
   // The local profile carries the name the player gave the game, when the record has one.
-  const engine::StoreRead stored = world_.System<engine::Platform>().Preferences().Read("playerData");
+  const engine::StoreRead stored = Store(world_).Read("playerData");
   if (!stored.Found()) return kDefaultProfileName;
   const nlohmann::json record = nlohmann::json::parse(stored.value, nullptr, false);
   if (record.is_object()) {

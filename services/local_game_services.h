@@ -2,7 +2,8 @@
 // LocalGameServices: the game service of a desktop build, kept on this machine. Signing in signs
 // in the local profile (named after the player record's name when there is one); the best score of
 // each leaderboard lives in a table of its own in the preference store's database, so it outlasts
-// the run; the leaderboard screen is drawn on the game's canvas (LocalLeaderboardScreen). Every
+// the run (made at the first score, and never written while the store keeps its file as it is: the
+// report is then refused and so sent again later); the leaderboard screen is drawn on the game's canvas (LocalLeaderboardScreen). Every
 // answer comes a frame later, as a network service's would, through GameServiceSystem::Post.
 //
 // The user starts each run signed out. SetSignInSucceeds and SetReportsSucceed let a run (or a

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -198,7 +200,13 @@ StoreStatus PreferenceStore::DeleteAllExcept(std::string_view keepPrefix) {
   return Apply({&change, 1});
 }
 
+void PreferenceStore::HoldWrites(std::string why) { writesHeld_ = std::move(why); }
+
 StoreStatus PreferenceStore::Apply(std::span<const StoreChange> changes) {
+  if (writesHeld_) {
+    lastProblem_ = *writesHeld_;
+    return StoreStatus::kFailed;
+  }
   if (const StoreStatus ready = EnsureReady(); ready != StoreStatus::kOk) return ready;
   // IMMEDIATE takes the write lock up front, so a busy file is met before anything has changed.
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);

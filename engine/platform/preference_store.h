@@ -16,8 +16,13 @@
 // untouched; the store then keeps its values in memory for the rest of the run (IsPersistent() is
 // false). The store itself does not log busy or failed calls: its caller knows what was at stake
 // and reports it once (LastProblem() gives SQLite's words for it).
+//
+// A file that the game could not read a record from (a damaged page, another program's lock) is
+// kept as it is until it can be read again: the records' reader says so (HoldWrites), and from then
+// on every write is refused, the store's own and those of the parts with tables of their own.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,10 +90,17 @@ class PreferenceStore {
   StoreStatus Apply(std::span<const StoreChange> changes);
 
   // The database connection, for a part of the game that keeps a small table of its own in the same
-  // file: it makes that table itself, binds every value as a parameter and leaves "preferences"
-  // alone. nullptr while another program holds the file's lock. Ask again for each use: a file found
-  // not to be ours is swapped for memory at the first call that can look at it.
+  // file: it makes that table itself, binds every value as a parameter, leaves "preferences" alone
+  // and writes nothing while WritesHeld(). nullptr while another program holds the file's lock. Ask
+  // again for each use: a file found not to be ours is swapped for memory at the first call that
+  // can look at it.
   sqlite3* Database();
+
+  // Keeps the file unchanged until AllowWrites: every write is refused (kFailed, with `why` as its
+  // LastProblem), and WritesHeld() tells the parts that write through Database().
+  void HoldWrites(std::string why);
+  void AllowWrites() { writesHeld_.reset(); }
+  bool WritesHeld() const { return writesHeld_.has_value(); }
 
   bool IsPersistent() const { return persistent_; }
   const std::string& Path() const { return path_; }
@@ -107,6 +119,7 @@ class PreferenceStore {
   mutable bool persistent_ = false;
   mutable bool ready_ = false;
   mutable std::string lastProblem_;
+  std::optional<std::string> writesHeld_;  // why the file is kept as it is
 };
 
 }  // namespace engine

@@ -151,6 +151,15 @@ void SaveLoadManager::Hold(RecordSlot& slot, const std::string& why) {
                     "again every second");
 }
 
+void SaveLoadManager::HoldFileWhileUnreadable() {
+  engine::PreferenceStore& store = Store();
+  if (player_.unreadable || settings_.unreadable) {
+    store.HoldWrites("the file is kept as it is while a record in it cannot be read");
+  } else {
+    store.AllowWrites();
+  }
+}
+
 SaveResult SaveLoadManager::StoreRecordText(const char* key, const std::string& text) {
   return Write(SlotFor(key), text, false);
 }
@@ -172,12 +181,18 @@ SaveResult SaveLoadManager::Write(RecordSlot& slot, std::string text, bool wipe)
 SaveResult SaveLoadManager::Flush(RecordSlot& slot) {
   if (!slot.pendingText) return SaveResult::kSaved;
   // A pending wipe would delete a settings record written before it: the settings wait for it.
-  if (&slot == &settings_ && player_.wipeWithPending) return SaveResult::kPending;
+  if (&slot == &settings_ && player_.wipeWithPending) {
+    slot.problem = "it waits for the player record's new start, which was not stored";
+    return SaveResult::kPending;
+  }
   std::vector<engine::StoreChange> changes;
   if (slot.wipeWithPending) changes.push_back(engine::StoreChange::DeleteAllExcept(kBackupPrefix));
   changes.push_back(engine::StoreChange::Set(slot.key, *slot.pendingText));
   const engine::StoreStatus status = Store().Apply(changes);
   if (status != engine::StoreStatus::kOk) {
+    slot.problem = status == engine::StoreStatus::kBusy
+                       ? "the store is locked by another program"
+                       : "the store could not write it (" + Store().LastProblem() + ")";
     if (!slot.failing) {
       slot.failing = true;
       engine::log::Warn(std::string("save: the ") + slot.what + " could not be stored (" + Store().LastProblem() +
@@ -205,9 +220,27 @@ void SaveLoadManager::OnFrame() {
   }
 }
 
+std::vector<SaveLoadManager::UnsavedRecord> SaveLoadManager::FinishPendingSaves() {
+  for (int round = 0; round < kExitSaveTries && HasPendingSaves(); ++round) {
+    if (round > 0) std::this_thread::sleep_for(std::chrono::milliseconds(kExitSavePauseMs));
+    for (RecordSlot* slot : {&player_, &settings_}) Flush(*slot);
+  }
+  std::vector<UnsavedRecord> unsaved;
+  for (const RecordSlot* slot : {&player_, &settings_}) {
+    if (!slot->pendingText) continue;
+    unsaved.push_back({slot->what, slot->problem});
+    engine::log::Error(std::string("save: the ") + slot->what + " was not saved: " + slot->problem);
+  }
+  return unsaved;
+}
+
 void SaveLoadManager::RetryHeld(RecordSlot& slot) {
   const engine::StoreRead read = Store().Read(slot.key);
   if (read.Failed()) return;
+  // Readable again: the file may be written once the other record can be read too (taking a text
+  // that was not read in full writes its backup).
+  slot.unreadable = false;
+  HoldFileWhileUnreadable();
   const bool untouched = &slot == &player_ ? playerData == playerWhenHeld_ : settingsSaveData == settingsWhenHeld_;
   if (!untouched) {
     slot.heldForGood = true;
@@ -228,6 +261,8 @@ void SaveLoadManager::RetryHeld(RecordSlot& slot) {
 void SaveLoadManager::LoadPlayerData() {
   player_ = RecordSlot(kPlayerDataKey, "player record");
   const engine::StoreRead read = ReadAtLoad(kPlayerDataKey);
+  player_.unreadable = read.Failed();
+  HoldFileWhileUnreadable();
   if (read.Failed()) {
     playerData = PlayerData::NewRecord(ApplicationVersion(), GetWorld().GetRandom());
     playerWhenHeld_ = playerData;
@@ -277,6 +312,8 @@ SaveResult SaveLoadManager::SavePlayerData() { return playerData.Save(); }
 void SaveLoadManager::LoadSettingsData() {
   settings_ = RecordSlot(kSettingsDataKey, "settings record");
   const engine::StoreRead read = ReadAtLoad(kSettingsDataKey);
+  settings_.unreadable = read.Failed();
+  HoldFileWhileUnreadable();
   if (read.Failed()) {
     InitializeSettingsData();
     settingsWhenHeld_ = settingsSaveData;

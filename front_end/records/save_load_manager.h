@@ -17,15 +17,20 @@
 //     is read again a few times; if it still cannot be read the game goes on with a new record but
 //     holds its saves back (SaveResult::kHeld, logged once), so the stored record is never replaced.
 //     It is read again every second; once it can be read, it is taken in place of the new record as
-//     long as the run has not changed that one yet.
+//     long as the run has not changed that one yet. Until then nothing at all is written to the file
+//     (the store's HoldWrites): the other record's saves wait, and so does the leaderboard's table.
 //   - a save the store cannot take now (locked, full disk) keeps its text and is tried again every
 //     second of real time (OnFrame); the first failure of a streak is logged with its reason, the
 //     recovery once more. No call waits longer than the store's short lock wait.
+//   - when the run ends, a save still waiting gets one last, bounded try (FinishPendingSaves); a
+//     record that still cannot be stored is said in one line, never dropped without a word. That is
+//     no save of its own: only what a part asked to save and the store has not yet taken is sent.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -52,6 +57,17 @@ class SaveLoadManager : public engine::Component {
   static constexpr double kRetryInterval = 1.0;
   // The most of a stored text or of a reader's complaint that goes into one log line.
   static constexpr size_t kLogExcerptBytes = 200;
+  // The last try of the saves still waiting at the end of a run: this many rounds, each sending
+  // every waiting record (each send waits at most the store's lock wait), kExitSavePauseMs apart;
+  // about a second in all with both records locked out.
+  static constexpr int kExitSaveTries = 5;
+  static constexpr int kExitSavePauseMs = 100;
+
+  // A save that had still not reached the store when the run ended.
+  struct UnsavedRecord {
+    std::string what;  // "player record"
+    std::string why;
+  };
 
   static engine::Ref<SaveLoadManager> instance;
 
@@ -78,6 +94,9 @@ class SaveLoadManager : public engine::Component {
   bool IsSettingsDataHeld() const { return settings_.held; }
   // Some save has not reached the store yet.
   bool HasPendingSaves() const { return player_.pendingText.has_value() || settings_.pendingText.has_value(); }
+  // At the end of a run: the last tries of every save still waiting (kExitSaveTries). Each record
+  // that is still not stored is logged in one line, with why, and returned.
+  std::vector<UnsavedRecord> FinishPendingSaves();
 
   // Experience to rise from account level `currentLevel` (from 0) to the next: 1000 × (level + 1),
   // held at the 32-bit maximum for levels where that would not fit.
@@ -103,11 +122,13 @@ class SaveLoadManager : public engine::Component {
     const char* key;
     const char* what;  // "player record", for the log
     bool held = false;                       // its stored text was not safely taken: never overwrite it
+    bool unreadable = false;                 // held because its read failed: the file is not written
     bool heldSaveReported = false;           // the held-back saves are logged once
     bool heldForGood = false;                // readable again, but the run had changed the new record
     std::optional<std::string> pendingText;  // a save the store has not taken yet
     bool wipeWithPending = false;            // the migration's wipe goes in the same transaction
     bool failing = false;                    // in a streak of failed writes (logged at its start)
+    std::string problem;                     // why the last send of pendingText did not get through
   };
 
   engine::PreferenceStore& Store() const;
@@ -117,6 +138,8 @@ class SaveLoadManager : public engine::Component {
   engine::StoreRead ReadAtLoad(const char* key) const;
   // Starts holding a record whose stored text could not be read.
   void Hold(RecordSlot& slot, const std::string& why);
+  // Keeps the store's file unchanged while a record in it cannot be read, and frees it after.
+  void HoldFileWhileUnreadable();
   // Takes a stored text (or its absence) as the live record.
   void TakePlayerText(const engine::StoreRead& read);
   void TakeSettingsText(const engine::StoreRead& read);

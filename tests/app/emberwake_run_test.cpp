@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/foreign_connection.h"
 #include "tests/platform/temp_dir.h"
 
 extern char** environ;
@@ -90,6 +91,42 @@ TEST(RunHeadless, AssetsFolderThatIsNotOursStopsAtOnce) {
   }
   const Outcome good = RunGame(dir, {"--headless", "--seconds", "0.5", "--assets", CopyOfAssets(dir)});
   EXPECT_EQ(good.status, 0) << good.errors;
+}
+
+// A save the store has not taken by the end of the run gets its last tries; when those meet the lock
+// too, the run says which record was not saved and why, and a headless run exits with status 3. The
+// stored record is left as it was. With the store free the same save lands.
+TEST(RunHeadless, ASaveTheStoreNeverTookFailsTheRun) {
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked ? "locked" : "free");
+    test::TempDir dir;
+    fs::create_directories(dir.File("data"));
+    const std::string earlier = R"({"soundOn":true,"musicOn":false,"languageString":"french"})";
+    test::ForeignConnection other(dir.File("data/preferences.sqlite"));
+    other.Exec("CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
+    other.Exec(("INSERT INTO preferences VALUES ('settingsData', '" + earlier + "')").c_str());
+    // Another program writing: the records are read as usual, and --language's save waits for it.
+    if (locked) other.LockWrites();
+    const Outcome run = RunGame(dir, {"--headless", "--seconds", "0.5", "--language", "german"});
+    if (locked) other.Unlock();
+    EXPECT_TRUE(run.exited) << run.errors;
+    const std::string line =
+        "save: the settings record was not saved: the store is locked by another program";
+    std::ifstream in(dir.File("data/emberwake.log"));
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (locked) {
+      EXPECT_EQ(run.status, 3) << run.errors;
+      const size_t at = run.errors.find(line);
+      EXPECT_NE(at, std::string::npos) << run.errors;
+      EXPECT_EQ(run.errors.find(line, at + 1), std::string::npos) << run.errors;
+      EXPECT_NE(log.find(line), std::string::npos) << log;
+      EXPECT_EQ(other.Value("settingsData"), earlier);
+    } else {
+      EXPECT_EQ(run.status, 0) << run.errors;
+      EXPECT_EQ(run.errors.find("save:"), std::string::npos) << run.errors;
+      EXPECT_NE(other.Value("settingsData").find("\"languageString\":\"german\""), std::string::npos);
+    }
+  }
 }
 
 TEST(RunHeadless, FlagIsNotTakenForAValue) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
@@ -171,6 +174,57 @@ TEST_F(LeaderboardReport, AReportTheLocalTableCannotTakeIsRefusedAndTriedAgain) 
   Frame();
   EXPECT_EQ(Live().lastSendHighestRating, 260);
   EXPECT_EQ(Local().BestScore(BoardId()), 1260);
+}
+
+// A file whose records could not be read is kept as it is: the local table is not made in it nor
+// written, and the refused report is sent again once the records can be read.
+TEST_F(LeaderboardReport, NothingIsWrittenIntoAFileWhoseRecordsCannotBeRead) {
+  ASSERT_EQ(Manager().SavePlayerData(), SaveResult::kSaved);
+  const std::string path = Store().Path();
+  world.reset();
+  test::DamagePagesAfterTheFirst(path);
+  const auto fileBytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = fileBytes();
+  StartRun();
+  Manager().LoadSettingsData();
+  Manager().LoadPlayerData();
+  ASSERT_TRUE(Manager().IsPlayerDataHeld());
+  SignIn();
+  Live().UpdateRating(10);  // a new best on the new record: reported, and refused
+  Frame();
+  EXPECT_EQ(Local().ReportCount(), 1);
+  EXPECT_EQ(Live().lastSendHighestRating, 0);
+  EXPECT_EQ(Local().BestScore(BoardId()), std::nullopt);
+  world.reset();
+  const std::string after = fileBytes();
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after == before) << "the damaged file was written";
+}
+
+// While the player record waits to be read again the file is not written, by the leaderboard or by
+// the settings record's saves; once it is read they go through.
+TEST_F(LeaderboardReport, AReportWaitsUntilTheRecordsCanBeRead) {
+  ASSERT_EQ(Manager().SavePlayerData(), SaveResult::kSaved);
+  StartRun();
+  Manager().LoadSettingsData();
+  test::ForeignConnection other(Store().Path());
+  other.LockExclusive();
+  Manager().LoadPlayerData();
+  ASSERT_TRUE(Manager().IsPlayerDataHeld());
+  SignIn();
+  other.Unlock();
+  // The lock is gone, but the player record has not been read again yet.
+  Local().ReportScore(BoardId(), 1500, {});
+  EXPECT_EQ(Local().BestScore(BoardId()), std::nullopt);
+  EXPECT_EQ(Manager().SaveSettingsData(), SaveResult::kPending);
+  for (int i = 0; i < 70; ++i) Frame();  // past the next second's read
+  EXPECT_FALSE(Manager().IsPlayerDataHeld());
+  EXPECT_FALSE(Manager().HasPendingSaves());
+  Local().ReportScore(BoardId(), 1500, {});
+  EXPECT_EQ(Local().BestScore(BoardId()), 1500);
 }
 
 TEST_F(LeaderboardReport, AutomaticSignInHappensOncePerRun) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "tests/front_end/front_end_fixture.h"
@@ -147,6 +149,58 @@ TEST_F(StoreFaults, AFailedSaveIsReportedOnceAndRetried) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const test::LogCapture::Line& l) {
       return l.text.find("player record is stored again") != std::string::npos;
     }));
+    world.reset();
+  }
+}
+
+// When the run ends, a save still waiting gets a few last tries: one that gets through is stored;
+// one that never does is said in one line with the record and why, and the stored record stays whole.
+TEST_F(StoreFaults, ASaveStillWaitingAtTheEndGetsItsLastTries) {
+  for (const bool releasedDuringTheLastTries : {false, true}) {
+    SCOPED_TRACE(releasedDuringTheLastTries ? "released during the last tries" : "locked to the end");
+    StoreEarlierRecord();
+    StartRun(6);
+    Manager().LoadSettingsData();
+    Manager().LoadPlayerData();
+    test::ForeignConnection other(StorePath());
+    other.LockExclusive();
+    Manager().playerData.GainGold(1);
+    EXPECT_EQ(Manager().SavePlayerData(), SaveResult::kPending);
+    PlayFor(1.2);  // the retries of the run meet the lock as well
+
+    // The store's wait for the lock, taken over: the first of the last tries gives up on the lock,
+    // the next one finds it gone.
+    struct Waits {
+      test::ForeignConnection* other;
+      bool release;
+      int count = 0;
+    } waits{&other, releasedDuringTheLastTries};
+    sqlite3_busy_handler(
+        Store().Database(),
+        [](void* user, int) {
+          auto* w = static_cast<Waits*>(user);
+          if (++w->count < 2 || !w->release) return 0;
+          w->other->Unlock();
+          return 1;
+        },
+        &waits);
+    test::LogCapture log;
+    const std::vector<SaveLoadManager::UnsavedRecord> unsaved = Manager().FinishPendingSaves();
+    if (releasedDuringTheLastTries) {
+      EXPECT_EQ(waits.count, 2);
+      EXPECT_TRUE(unsaved.empty());
+      EXPECT_TRUE(log.Problems().empty());
+      EXPECT_NE(Store().Read("playerData").value.find("\"goldOwned\":4322"), std::string::npos);
+    } else {
+      EXPECT_EQ(waits.count, SaveLoadManager::kExitSaveTries);
+      ASSERT_EQ(unsaved.size(), 1u);
+      EXPECT_EQ(unsaved[0].what, "player record");
+      EXPECT_EQ(log.Problems(),
+                std::vector<std::string>{
+                    "save: the player record was not saved: the store is locked by another program"});
+      other.Unlock();
+      EXPECT_EQ(Store().Read("playerData").value, earlierText);
+    }
     world.reset();
   }
 }

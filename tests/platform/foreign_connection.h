@@ -23,6 +23,8 @@ class ForeignConnection {
   void Exec(const char* sql) { EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
   // Readers and writers alike are shut out until Unlock.
   void LockExclusive() { Exec("BEGIN EXCLUSIVE"); }
+  // Writers are shut out until Unlock; readers still get in.
+  void LockWrites() { Exec("BEGIN IMMEDIATE"); }
   void Unlock() { Exec("ROLLBACK"); }
   // Every insert and update of the table fails (the file's own schema, so our connection obeys it).
   void FailWrites() {
@@ -32,6 +34,18 @@ class ForeignConnection {
   void AllowWrites() {
     Exec("DROP TRIGGER fail_insert");
     Exec("DROP TRIGGER fail_update");
+  }
+  // The value stored under `key` in the preferences table, or "" when there is none.
+  std::string Value(const std::string& key) {
+    const char* sql = "SELECT value FROM preferences WHERE key = ?1";
+    sqlite3_stmt* stmt = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(stmt) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return value;
   }
 
  private:
@@ -43,6 +57,18 @@ inline void DamageTablePage(const std::string& path) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
   file.seekp(4096);
   const std::string junk(4096, '\x5a');
+  file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+// Overwrites every page after the first with junk: the header and the schema stay readable, the
+// tables and their indexes do not.
+inline void DamagePagesAfterTheFirst(const std::string& path) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  if (size <= 4096) ADD_FAILURE() << path << " has no page after the first";
+  file.seekp(4096);
+  const std::string junk(static_cast<size_t>(size > 4096 ? size - 4096 : 0), '\x5a');
   file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
 }
 
