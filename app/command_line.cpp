@@ -114,6 +114,15 @@ constexpr FlagSpec kFlags[] = {
      [](Options& o, const FlagValue&) { o.profile = true; }},
     {"--ads-fail", "", "every rewarded ad fails to load, so the game's retries can be watched", kSwitch,
      [](Options& o, const FlagValue&) { o.adsFail = true; }},
+    // Headless by nature: it loads the content the way a run would, with no window or sound device.
+    {"--check-assets", "DIR",
+     "check every authored file in DIR (default: the assets a run would use), one line a fault, then exit",
+     Text("a folder"),
+     [](Options& o, const FlagValue& v) {
+       o.checkAssets = true;
+       o.checkAssetsDir = v.text;
+     },
+     true},
 };
 
 // ---- The flags that do not go together ----
@@ -201,6 +210,9 @@ std::string TakeValue(const FlagSpec& flag, const std::optional<std::string>& in
   const std::string needs = name + " needs a value (" + std::string(flag.valueName) + ")";
   if (inlineValue) {
     value = *inlineValue;
+  } else if (flag.valueOptional) {
+    if (i + 1 < args.size() && !args[i + 1].starts_with("--")) value = args[++i];
+    return "";
   } else if (i + 1 < args.size()) {
     value = args[++i];
   } else {
@@ -222,7 +234,10 @@ std::string UsageText() {
   for (const FlagSpec& f : kFlags) {
     std::string left = "  ";
     left += f.name;
-    if (!f.valueName.empty()) left.append(" ").append(f.valueName);
+    if (!f.valueName.empty()) {
+      left.append(f.valueOptional ? " [" : " ").append(f.valueName);
+      if (f.valueOptional) left.append("]");
+    }
     if (left.size() < 22) left.resize(22, ' ');
     text.append(left).append(" ").append(f.help).append("\n");
   }
@@ -248,7 +263,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
     result.error = TakeValue(*flag, inlineValue, args, i, text);
     if (!result.error.empty()) return result;
     FlagValue value;
-    if (!ReadValue(flag->check, text, value)) {
+    const bool leftOut = flag->valueOptional && !inlineValue && text.empty();
+    if (!leftOut && !ReadValue(flag->check, text, value)) {
       result.error = name + ": '" + text + "' is not " + std::string(flag->check.expected);
       return result;
     }

@@ -6,7 +6,8 @@
 // line, what its value must be and what it sets in Options. Parse, UsageText and anything else
 // that lists the flags read that one table, so they cannot tell different stories. A flag takes
 // its value as the next argument or after '=' ("--seed 3", "--seed=3"); a value never starts
-// with "--", which is taken for a forgotten value.
+// with "--", which is taken for a forgotten value. A flag whose value may be left out
+// ("--check-assets [DIR]") takes the next argument only when it does not start with "--".
 
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,8 @@ struct Options {
   bool autoplay = false;       // the game plays itself through the player's controls
   bool profile = false;        // print the frames' time split at exit
   bool adsFail = false;        // the local advertising layer fails every load
+  bool checkAssets = false;    // check the authored content and exit instead of running
+  std::string checkAssetsDir;  // the folder to check; empty: the one a run would use (--assets)
 };
 
 struct ParseResult {
@@ -86,6 +89,7 @@ struct FlagSpec {
   std::string_view help;       // one line, lower case, no full stop
   ValueCheck check;
   void (*apply)(Options& options, const FlagValue& value);  // sets what the flag stands for
+  bool valueOptional = false;  // the value may be left out: `apply` then sees an empty text
 };
 
 // Every flag, in the order the usage text lists them.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/content_check.h"
 #include "app/runner.h"
 #include "engine/platform/device.h"
 
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
   if (parsed.options.version) {
     std::printf("emberwake %s\n", engine::DeviceInfo().VersionText().c_str());
     return 0;
+  }
+  if (parsed.options.checkAssets) {
+    const std::string& dir = parsed.options.checkAssetsDir;
+    return app::RunContentCheck(dir.empty() ? parsed.options.assetsDir : dir);
   }
   return app::Run(parsed.options);
 }

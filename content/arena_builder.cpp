@@ -107,8 +107,20 @@ void ApplyCollisionMatrix(World& world, const engine::Resources& resources) {
   const auto text = resources.LoadText(kCollisionMatrixFile);
   if (!text)
     throw engine::AuthoringError(kCollisionMatrixFile, "", "cannot be read from " + resources.AssetsDir());
-  world.System<engine::PhysicsWorld>().SetCollisionMatrix(
-      engine::CollisionMatrix::FromJsonText(*text, kCollisionMatrixFile, kMatrixLayerNames));
+  const engine::CollisionMatrix matrix =
+      engine::CollisionMatrix::FromJsonText(*text, kCollisionMatrixFile, kMatrixLayerNames);
+  const auto name = [](int layer) {
+    for (const LayerName& n : kLayerNames) {
+      if (n.layer == layer) return std::string(n.name);
+    }
+    return engine::IntToText(layer);
+  };
+  for (const MeetingLayers& pair : kMeetingLayers) {
+    if (!matrix.Collides(pair.a, pair.b))
+      throw engine::AuthoringError(kCollisionMatrixFile, "collide",
+                                   name(pair.a) + " and " + name(pair.b) + " must meet: " + pair.why);
+  }
+  world.System<engine::PhysicsWorld>().SetCollisionMatrix(matrix);
 }
 
 std::map<std::string, engine::ParticleSystemDefinition> LoadEffect(const engine::Resources& resources,

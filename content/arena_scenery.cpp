@@ -282,7 +282,10 @@ void AddTrap(World& world, GameObject& root, Mesh& decoration, const ArenaLayout
   decoration.Append(*Primitives::Torus(layout.trap.radius + 0.7f, 0.12f, 16, 4),
                     Place(Floor(layout.trap.position, 0.07f)), Vec4(0.3f, 0.22f, 0.18f, 1));
   // The trap's looping effect from the effect library; its root system is the trap's clock.
-  const engine::ObjectTemplate effect = BuildEffectTemplate(EffectLibrary::Load(resources), layout.trap.effect);
+  const std::shared_ptr<const EffectLibrary> effects = EffectLibrary::Load(resources);
+  if (!effects->Find(layout.trap.effect))
+    throw engine::AuthoringError(layout.file, "trap.effect", "no effect named '" + layout.trap.effect + "'");
+  const engine::ObjectTemplate effect = BuildEffectTemplate(effects, layout.trap.effect);
   GameObject& effectObject = world.Instantiate(effect, &trap);
   effectObject.SetName(ArenaNodes::kTrapEffect);
   effectObject.transform.SetLocalPosition(Vec3(0, 0.02f, 0));

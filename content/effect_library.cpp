@@ -263,14 +263,73 @@ EffectSpec EffectLibrary::Parse(std::string_view name, std::string_view text, co
   return spec;
 }
 
+namespace {
+
+bool Shows(const EffectNode& node) {
+  if (node.hasParticles || node.mesh || node.hasSprite || node.hasLight) return true;
+  for (const EffectNode& child : node.children) {
+    if (Shows(child)) return true;
+  }
+  return false;
+}
+
+// "nodes[2] (flameTrail)", as the reader names a node in its messages.
+std::string NodeEntry(const EffectNode& root, size_t i) {
+  return "nodes[" + std::to_string(i) + "] (" + root.children[i].name + ")";
+}
+
+// The index of the root's child `name`, or the number of children.
+size_t FindChild(const EffectNode& root, std::string_view name) {
+  size_t i = 0;
+  while (i < root.children.size() && root.children[i].name != name) ++i;
+  return i;
+}
+
+// What effect_templates.h promises the game of each tree.
+void CheckWhatTheGameFinds(const EffectSpec& spec) {
+  const auto fail = [&spec](const std::string& entry, const std::string& problem) {
+    throw engine::AuthoringError(spec.file, entry, problem);
+  };
+  if (!Shows(spec.root))
+    fail("", "shows nothing: no particles, mesh, sprite or light on the root or any node");
+  if (spec.name == "fireball") {
+    if (!spec.hasBody) fail("body", "the fireball needs its body, or it never hits anything");
+    for (const char* trail : kFireballTrails) {
+      const size_t i = FindChild(spec.root, trail);
+      if (i == spec.root.children.size())
+        fail("nodes", std::string("the fireball needs its trail node \"") + trail + "\"");
+      if (!spec.root.children[i].hasParticles) fail(NodeEntry(spec.root, i), "a trail needs \"particles\"");
+    }
+  }
+  static constexpr const char* kRootSystems[] = {"muzzleFlash", "hit",    "explosion", "shieldStopEffect",
+                                                 "avatarAura",  "shield", "trap",      "lavaGlow"};
+  for (const char* name : kRootSystems) {
+    if (spec.name == name && !spec.root.hasParticles)
+      fail("root", "needs \"particles\": the game plays and times this effect by its root's system");
+  }
+  if (spec.name == "burnEffects" || spec.name == "deathEffects") {
+    if (spec.root.children.empty()) fail("nodes", "needs at least one particle system node");
+    for (size_t i = 0; i < spec.root.children.size(); ++i) {
+      if (!spec.root.children[i].hasParticles)
+        fail(NodeEntry(spec.root, i), "needs \"particles\": the game plays each node's system");
+    }
+  }
+}
+
+}  // namespace
+
+EffectSpec EffectLibrary::Read(const engine::Resources& resources, const std::string& name) {
+  const std::string file = "Effects/" + name + ".json";
+  const auto text = resources.LoadText(file);
+  if (!text) throw engine::AuthoringError(file, "", "is missing from " + resources.AssetsDir());
+  EffectSpec spec = Parse(name, *text, file);
+  CheckWhatTheGameFinds(spec);
+  return spec;
+}
+
 std::shared_ptr<const EffectLibrary> EffectLibrary::Load(const engine::Resources& resources) {
   auto library = std::make_shared<EffectLibrary>();
-  for (const std::string& name : EffectNames()) {
-    const std::string file = "Effects/" + name + ".json";
-    const auto text = resources.LoadText(file);
-    if (!text) throw engine::AuthoringError(file, "", "is missing from " + resources.AssetsDir());
-    library->effects_.emplace(name, Parse(name, *text, file));
-  }
+  for (const std::string& name : EffectNames()) library->effects_.emplace(name, Read(resources, name));
   return library;
 }
 

@@ -88,8 +88,14 @@ struct EffectSpec {
 class EffectLibrary {
  public:
   // Reads every effect of EffectNames() from the resources' "Effects/" folder. Throws
-  // engine::AuthoringError.
+  // engine::AuthoringError at the first file at fault.
   static std::shared_ptr<const EffectLibrary> Load(const engine::Resources& resources);
+  // Reads the game's effect `name` from "Effects/<name>.json": the file as Parse reads it, then
+  // what the game finds in that tree (effect_templates.h), each lack an authoring error: an effect
+  // that shows nothing (no particles, mesh, sprite or light on its root or any node), a fireball
+  // without its body or its trails (kFireballTrails, each with particles), a root without the
+  // particle system the game plays, a burn or death effect whose children are not all systems.
+  static EffectSpec Read(const engine::Resources& resources, const std::string& name);
   // Reads one effect's file text; `name` gives the root's name and, with `fileName`, the messages.
   static EffectSpec Parse(std::string_view name, std::string_view text, const std::string& fileName);
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/authoring_error.h"
 #include "engine/core/game_object.h"
 #include "engine/core/number_text.h"
 #include "engine/core/world.h"
@@ -289,16 +291,22 @@ void MatchManager::SpawnPlayer() {
 
 // --- 4. Sequences ---
 
+std::vector<std::string> MatchManager::ReadBotNames(const engine::Resources& resources) {
+  const std::string file = std::string(kBotNamesResource) + ".txt";
+  const std::optional<std::string> text = resources.LoadText(kBotNamesResource);
+  if (!text) throw engine::AuthoringError(file, "", "is missing from " + resources.AssetsDir());
+  std::vector<std::string> names = SplitLines(*text);
+  if (names.empty()) throw engine::AuthoringError(file, "", "holds no name: the bots need at least one line");
+  return names;
+}
+
 engine::Routine MatchManager::InitializeCoroutine() {
   rankingList.clear();
   isGameOver = false;
   characterIdToIndexDictionary.clear();
   weaponIdToIndexDictionary.clear();
 
-  randomNameList.clear();
-  if (auto text = GetWorld().System<engine::Platform>().GetResources().LoadText(kBotNamesResource)) {
-    randomNameList = SplitLines(*text);
-  }
+  randomNameList = ReadBotNames(GetWorld().System<engine::Platform>().GetResources());
 
   for (size_t j = 0; j < characterPrefabs.size(); ++j)
     characterIdToIndexDictionary[characterPrefabs[j].id] = static_cast<int32_t>(j);

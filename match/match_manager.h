@@ -36,6 +36,7 @@ class AudioSource;
 class GameObject;
 class OpacityGroup;
 class ParticleSystem;
+class Resources;
 }  // namespace engine
 
 class CharacterManager;
@@ -54,6 +55,10 @@ class MatchManager : public engine::Component {
   static constexpr size_t kMaxBotNameLength = 12;
 
   static engine::Ref<MatchManager> instance;
+
+  // Every line of kBotNamesResource, in order, as the start-up sequence reads them. The list holds
+  // at least one line: a missing or empty resource is an authoring fault (engine::AuthoringError).
+  static std::vector<std::string> ReadBotNames(const engine::Resources& resources);
 
   // --- 1. Authored fields (set by the arena scene) ---
   std::vector<engine::Ref<engine::GameObject>> startingTransforms;  // spawn points; positions only

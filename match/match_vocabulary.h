@@ -33,6 +33,25 @@ inline constexpr LayerName kLayerNames[] = {
     {"DodgeBlock", Layers::kDodgeBlock}, {"GameOverModel", Layers::kGameOverModel},
 };
 
+// The pairs of layers the match relies on meeting, whatever else the collision matrix says: the
+// content refuses a matrix that keeps any of them apart (a match would play on with nobody hit).
+struct MeetingLayers {
+  int a;
+  int b;
+  const char* why;  // ends the refusal: "Character and Fireball must meet: <why>"
+};
+inline constexpr MeetingLayers kMeetingLayers[] = {
+    {Layers::kCharacter, Layers::kFireball, "fireballs hit characters"},
+    {Layers::kFireball, Layers::kObstacle, "obstacles stop fireballs"},
+    {Layers::kFireball, Layers::kBoundary, "the boundary stops fireballs"},
+    {Layers::kCharacter, Layers::kCharacter, "characters push each other"},
+    {Layers::kCharacter, Layers::kObstacle, "obstacles block characters"},
+    {Layers::kCharacter, Layers::kBoundary, "the boundary keeps characters in"},
+    {Layers::kCharacter, Layers::kKill, "the trap's vents kill"},
+    {Layers::kCharacter, Layers::kPickup, "characters take the pick-up"},
+    {Layers::kLavaProbe, Layers::kSafeFloor, "the lava probe knows the safe floor"},
+};
+
 struct SceneNames {
   static constexpr const char* kMaster = "MasterScene";
   static constexpr const char* kMainMenu = "MainMenuScene";

@@ -37,6 +37,10 @@ std::shared_ptr<const AnimationClip> AnimationLibrary::TryClip(const std::string
     error = parsed.error;
     return nullptr;
   }
+  if (parsed.clip->curves.empty()) {
+    doubts_.emplace_back(path, "curves", "the clip animates nothing; a state that only waits needs no clip");
+    log::Warn(std::string("animation: ") + doubts_.back().what());
+  }
   clips_.emplace(path, parsed.clip);
   return parsed.clip;
 }

@@ -6,11 +6,17 @@
 // A missing or malformed file is an authoring fault: the library logs the message (which names the
 // file and the entry at fault) and throws AuthoringError, so that the content that asked for it
 // fails at load rather than playing without its animation.
+//
+// A clip file with no curves loads (a state may hold still), but a file loaded to animate that
+// animates nothing is almost always a slip: the library logs a warning for it and keeps it in
+// Doubts(), which the content check (--check-assets) reports as faults. A clip written inline in a
+// controller with only a length is the usual way to time a state and draws no warning.
 
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
@@ -30,6 +36,9 @@ class AnimationLibrary : public WorldSystem {
   std::shared_ptr<const AnimatorController> Controller(std::string_view path);
   std::shared_ptr<const AnimationClip> Clip(std::string_view path);
 
+  // The clip files loaded so far that animate nothing, one fault each ("<file>: curves: ...").
+  const std::vector<AuthoringError>& Doubts() const { return doubts_; }
+
  private:
   // Null with `error` set when the clip cannot be had.
   std::shared_ptr<const AnimationClip> TryClip(const std::string& path, std::string& error);
@@ -37,6 +46,7 @@ class AnimationLibrary : public WorldSystem {
   Resources resources_;
   std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
   std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
+  std::vector<AuthoringError> doubts_;
 };
 
 }  // namespace engine

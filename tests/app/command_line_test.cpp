@@ -41,6 +41,32 @@ TEST(CommandLine, FlagsAndValuesInBothForms) {
   EXPECT_FLOAT_EQ(defaults.options.frameTime, 1.0f / 60.0f);
 }
 
+// --check-assets takes a folder when one follows, and leaves the folder to the run's own choice
+// (--assets, else the search) when the next argument is a flag or there is none.
+TEST(CommandLine, CheckAssetsTakesAFolderOrLeavesItOut) {
+  const struct {
+    std::vector<std::string> args;
+    std::string dir;
+    std::string assets;
+  } cases[] = {
+      {{"--check-assets"}, "", ""},
+      {{"--check-assets", "/x"}, "/x", ""},
+      {{"--check-assets=/x"}, "/x", ""},
+      {{"--check-assets", "--assets", "/a"}, "", "/a"},
+      {{"--assets", "/a", "--check-assets", "/x", "--headless"}, "/x", "/a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const auto r = Parse(c.args);
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.checkAssets);
+    EXPECT_EQ(r.options.checkAssetsDir, c.dir);
+    EXPECT_EQ(r.options.assetsDir, c.assets);
+  }
+  EXPECT_FALSE(Parse({}).options.checkAssets);
+  EXPECT_EQ(Parse({"--check-assets="}).error, "--check-assets: '' is not a folder");
+}
+
 TEST(CommandLine, BadInputGivesAMessage) {
   const std::vector<std::vector<std::string>> bad = {
       {"--nope"},
@@ -270,7 +296,8 @@ TEST(CommandLine, UsageAndParserFollowTheTable) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(names.insert(f.name).second) << "listed twice";
     std::string left = "\n  " + name;
-    if (!f.valueName.empty()) left.append(" ").append(f.valueName);
+    if (!f.valueName.empty())
+      left.append(f.valueOptional ? " [" : " ").append(f.valueName).append(f.valueOptional ? "]" : "");
     left += " ";
     at = usage.find(left, at);
     ASSERT_NE(at, std::string::npos) << "not in the usage text, or out of order";
@@ -278,6 +305,8 @@ TEST(CommandLine, UsageAndParserFollowTheTable) {
     EXPECT_EQ(f.valueName.empty(), f.check.kind == app::ValueCheck::Kind::kNone);
     if (f.valueName.empty()) {
       EXPECT_EQ(Parse({name + "=1"}).error, name + " takes no value");
+    } else if (f.valueOptional) {
+      EXPECT_EQ(Parse({name}).error, "");
     } else {
       EXPECT_EQ(Parse({name}).error, name + " needs a value (" + std::string(f.valueName) + ")");
       EXPECT_FALSE(f.check.expected.empty());

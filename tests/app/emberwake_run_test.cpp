@@ -6,12 +6,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/platform/foreign_connection.h"
@@ -27,7 +29,13 @@ struct Outcome {
   bool exited = false;  // false: killed by a signal (an abort among them)
   int status = -1;      // the exit status, when it exited
   std::string errors;   // standard error
+  std::string output;   // standard output
 };
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Runs the game in `dir`, with a data folder of its own there; `dir` also keeps its standard error.
 Outcome RunGame(const test::TempDir& dir, std::vector<std::string> args) {
@@ -36,10 +44,11 @@ Outcome RunGame(const test::TempDir& dir, std::vector<std::string> args) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   const std::string errorsPath = dir.File("stderr.txt");
+  const std::string outputPath = dir.File("stdout.txt");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   Outcome outcome;
@@ -53,8 +62,8 @@ Outcome RunGame(const test::TempDir& dir, std::vector<std::string> args) {
   waitpid(pid, &wait, 0);
   outcome.exited = WIFEXITED(wait);
   if (outcome.exited) outcome.status = WEXITSTATUS(wait);
-  std::ifstream in(errorsPath);
-  outcome.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  outcome.errors = ReadText(errorsPath);
+  outcome.output = ReadText(outputPath);
   return outcome;
 }
 
@@ -126,6 +135,94 @@ TEST(RunHeadless, ASaveTheStoreNeverTookFailsTheRun) {
       EXPECT_EQ(run.errors.find("save:"), std::string::npos) << run.errors;
       EXPECT_NE(other.Value("settingsData").find("\"languageString\":\"german\""), std::string::npos);
     }
+  }
+}
+
+// One authored file of a copy of the assets, spoiled: `from` (which must be there) becomes `to`,
+// or, with `from` empty, the whole file becomes `to`.
+struct Spoil {
+  const char* what;
+  const char* file;
+  const char* from;
+  const char* to;
+};
+
+void SpoilFile(const std::string& assets, const Spoil& spoil) {
+  const fs::path path = fs::path(assets) / spoil.file;
+  std::string text = ReadText(path.string());
+  if (std::string_view(spoil.from).empty()) {
+    text = spoil.to;
+  } else {
+    const size_t at = text.find(spoil.from);
+    ASSERT_NE(at, std::string::npos) << spoil.file << " no longer holds " << spoil.from;
+    text.replace(at, std::string_view(spoil.from).size(), spoil.to);
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool HasLineStartingWith(const std::string& text, const std::string& start) {
+  return text.starts_with(start) || text.find("\n" + start) != std::string::npos;
+}
+
+// The four kinds of content that loaded silently before, then references that lead nowhere.
+const Spoil kSpoils[] = {
+    {"a collision matrix that keeps everything apart", "Physics/collision_matrix.json", "",
+     R"({"default": false, "collide": []})"},
+    {"a fireball with no nodes", "Effects/fireball.json", "", R"({"body": {"radius": 0.35, "layer": 10}})"},
+    {"a clip with no curves", "Animations/Character/run.json", "", R"({"length": 0.6, "loop": true})"},
+    {"an empty bot-name file", "BotNames/names4.txt", "", ""},
+    {"a catalogue entry naming a missing look", "Catalogue/characters.json", "\"AshNovice.Bot\"",
+     "\"AshNovize.Bot\""},
+    {"an effect without the node the game finds", "Effects/fireball.json", "\"flameTrail\"", "\"flameTrial\""},
+    {"an arena naming a missing effect", "Arenas/game_scene.json", "\"effect\": \"trap\"",
+     "\"effect\": \"trapz\""},
+    {"a controller naming a missing clip", "Animations/spawn_portal.json", "portal_open.json",
+     "portal_opened.json"},
+    {"a sound manifest entry with no file", "Sounds/sounds.json", "\"Sounds/buy_fail.wav\"",
+     "\"Sounds/buy_failed.wav\""},
+    {"a translation missing a key", "Languages/german.txt", "\nplay,", "\nplai,"},
+};
+
+TEST(RunHeadless, CheckAssetsNamesEachSpoiledFile) {
+  test::TempDir dir;
+  const Outcome shipped = RunGame(dir, {"--check-assets", CopyOfAssets(dir)});
+  EXPECT_TRUE(shipped.exited && shipped.status == 0) << shipped.output << shipped.errors;
+  EXPECT_EQ(std::count(shipped.output.begin(), shipped.output.end(), '\n'), 1) << shipped.output;
+
+  for (const Spoil& spoil : kSpoils) {
+    SCOPED_TRACE(spoil.what);
+    test::TempDir caseDir;
+    const std::string assets = CopyOfAssets(caseDir);
+    SpoilFile(assets, spoil);
+    const Outcome run = RunGame(caseDir, {"--check-assets", assets});
+    EXPECT_TRUE(run.exited) << run.errors;
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(HasLineStartingWith(run.output, std::string(spoil.file) + ": ")) << run.output;
+  }
+}
+
+// What a normal run makes of the four: an authoring fault ends it with one line naming the file;
+// a clip that animates nothing is a warning, and the match plays on.
+TEST(RunHeadless, ARunRefusesContentThatCannotPlayAndWarnsOfAStillClip) {
+  const struct {
+    const Spoil& spoil;
+    int status;
+    std::string line;
+  } cases[] = {
+      {kSpoils[0], 1, "authored content: Physics/collision_matrix.json: collide: Character and Fireball must meet"},
+      {kSpoils[1], 1, "authored content: Effects/fireball.json: shows nothing"},
+      {kSpoils[2], 0, "warn  animation: Animations/Character/run.json: curves: the clip animates nothing"},
+      {kSpoils[3], 1, "authored content: BotNames/names4.txt: holds no name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spoil.what);
+    test::TempDir dir;
+    const std::string assets = CopyOfAssets(dir);
+    SpoilFile(assets, c.spoil);
+    const Outcome run = RunGame(dir, {"--headless", "--map", "0", "--seconds", "1", "--assets", assets});
+    EXPECT_TRUE(run.exited) << run.errors;
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    EXPECT_NE(run.errors.find(c.line), std::string::npos) << run.errors;
   }
 }
 
