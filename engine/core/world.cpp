@@ -163,23 +163,25 @@ template void World::RunFrameImpl<false>();
 
 void World::RunPendingStarts() {
   if (pendingStart_.empty()) return;
-  // Components made by a start handler wait for the next pass; inactive ones stay pending.
-  std::vector<Component*> batch;
-  batch.swap(pendingStart_);
-  std::vector<Component*> stillPending;
-  for (size_t i = 0; i < batch.size(); ++i) {
-    Component* c = batch[i];
+  // Components made by a start handler wait for the next pass; inactive ones stay pending. The
+  // three lists trade places and keep their storage: a menu holds switched-off components that
+  // wait here frame after frame, and an idle frame allocates nothing.
+  startBatch_.clear();
+  startBatch_.swap(pendingStart_);
+  stillPending_.clear();
+  for (size_t i = 0; i < startBatch_.size(); ++i) {
+    Component* c = startBatch_[i];
     if (c->destroyed_ || c->started_) continue;
     if (!c->IsActiveAndEnabled()) {
-      stillPending.push_back(c);
+      stillPending_.push_back(c);
       continue;
     }
     c->started_ = true;
     c->OnStart();
   }
   // Anything added while the batch ran goes after what was already waiting.
-  stillPending.insert(stillPending.end(), pendingStart_.begin(), pendingStart_.end());
-  pendingStart_.swap(stillPending);
+  stillPending_.insert(stillPending_.end(), pendingStart_.begin(), pendingStart_.end());
+  pendingStart_.swap(stillPending_);
 }
 
 void World::EndFrame() {

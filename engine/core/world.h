@@ -226,6 +226,7 @@ class World {
   // drops from its list those found to leave that handler to the base class.
   std::vector<Component*> handlerLists_[3];
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_, stillPending_;  // RunPendingStarts' working lists
   std::vector<Ref<GameObject>> pendingRemovals_;
   std::vector<Ref<Component>> pendingComponentRemovals_;
   struct TimedRemoval {
