@@ -234,6 +234,8 @@ class World {
     double due;
   };
   std::vector<TimedRemoval> timedRemovals_;
+  std::vector<Ref<GameObject>> dueRemovals_;    // this frame's timed removals, while they are made
+  std::vector<Ref<Component>> refreshList_;     // RefreshStates' components, nested calls stacked
   std::vector<GameObject*> buildObjects_;
   int buildDepth_ = 0;
   size_t objectCount_ = 0;
