@@ -2,7 +2,7 @@
 // (bench/allocation_counter.h), split by who asked: our code, the libraries (Bullet, Recast/Detour,
 // SDL2, others) and the GL driver. Allocation counts do not depend on the machine's speed or load.
 //
-//   bench_allocations [--headless | --windowed | --match] [--sites N] [--sample N] [--seed S]
+//   bench_allocations [--headless | --windowed] [--menu | --match] [--sites N] [--sample N] [--seed S]
 //
 // Cases, all at a fixed 1/60 s a frame, run as the game runs them (the start-up scene, then the
 // menu or an arena through MasterManager):
@@ -14,7 +14,7 @@
 // Headless cases switch drawing off as --headless does; windowed ones open the game's window and
 // present every frame (run under a virtual display: xvfb-run -a -s "-screen 0 1280x720x24").
 // Without an option the headless cases run, then the windowed ones when a display can be had.
-// --match runs the headless match alone (bench/match_speed prints it). --sites N lists our N most
+// --menu runs the menu cases alone, --match the headless match alone (bench/match_speed prints it). --sites N lists the N most
 // frequent allocation sites of each case; --sample N classifies one allocation in N.
 
 #include <algorithm>
@@ -50,6 +50,7 @@ struct Settings {
   bool headless = true;
   bool windowed = true;
   bool matchOnly = false;
+  bool menuOnly = false;
   size_t sites = 0;
   int sampleEvery = 1;
   uint64_t seed = 1;
@@ -159,7 +160,7 @@ void PrintRow(const char* name, const FrameStats& s, size_t sites) {
   std::printf("\n");
   if (sites == 0) return;
   for (const bench::Site& site : bench::TopSites(sites))
-    std::printf("    %9.3f a frame  %s\n", s.Mean(site.count), site.where.c_str());
+    std::printf("    %9.3f a frame  %-13s %s\n", s.Mean(site.count), bench::SourceName(site.source), site.where.c_str());
 }
 
 // Returns false when the case could not be reached.
@@ -198,7 +199,7 @@ bool ParseCount(const char* text, long long& out) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: bench_allocations [--headless | --windowed | --match] [--sites N] [--sample N] [--seed S]\n");
+               "usage: bench_allocations [--headless | --windowed] [--menu | --match] [--sites N] [--sample N] [--seed S]\n");
   return 2;
 }
 
@@ -215,6 +216,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--windowed") {
       settings.headless = false;
       windowedAsked = true;
+    } else if (arg == "--menu") {
+      settings.menuOnly = true;
     } else if (arg == "--match") {
       settings.matchOnly = true;
       settings.windowed = false;
@@ -231,13 +234,13 @@ int main(int argc, char** argv) {
   bench::StartCounting(settings.sampleEvery);
   PrintHeader();
   if (settings.headless && !settings.matchOnly && !MenuCase(settings, false)) return 1;
-  if (settings.headless && !MatchCase(settings, false)) return 1;
+  if (settings.headless && !settings.menuOnly && !MatchCase(settings, false)) return 1;
   if (settings.windowed) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
       std::printf("(windowed cases skipped: no display; run under xvfb-run -a -s \"-screen 0 1280x720x24\")\n");
       return windowedAsked ? 1 : 0;
     }
-    if (!MenuCase(settings, true) || !MatchCase(settings, true)) {
+    if (!MenuCase(settings, true) || (!settings.menuOnly && !MatchCase(settings, true))) {
       std::printf("(windowed cases: no window could be opened)\n");
       return 1;
     }

@@ -63,8 +63,9 @@ std::atomic<uint64_t> gCounts[kSources];
 thread_local bool tInHook = false;
 thread_local Source tLastSource = Source::kOther;
 
-// Our sites: the innermost two frames of the executable, counted in an open-addressed table.
+// Sites: who asked, and the innermost two frames of our executable, in an open-addressed table.
 struct SiteSlot {
+  Source source = Source::kOurs;
   uintptr_t inner = 0;
   uintptr_t outer = 0;
   uint64_t count = 0;
@@ -172,16 +173,17 @@ bool InHooks(uintptr_t address) {
          address < reinterpret_cast<uintptr_t>(__stop_allocation_hooks);
 }
 
-ALLOCATION_HOOK void KeepSite(uintptr_t inner, uintptr_t outer) {
+ALLOCATION_HOOK void KeepSite(Source source, uintptr_t inner, uintptr_t outer) {
   SpinLock lock(gSiteLock);
-  size_t slot = (inner * 0x9E3779B97F4A7C15ull ^ outer * 0xC2B2AE3D27D4EB4Full) >> 50;
+  size_t slot = ((inner * 0x9E3779B97F4A7C15ull) ^ (outer * 0xC2B2AE3D27D4EB4Full) ^ static_cast<size_t>(source)) >> 50;
   for (size_t probe = 0; probe < kSiteSlots; ++probe, slot = (slot + 1) & (kSiteSlots - 1)) {
     SiteSlot& s = gSites[slot];
     if (s.count == 0) {
+      s.source = source;
       s.inner = inner;
       s.outer = outer;
     }
-    if (s.inner == inner && s.outer == outer) {
+    if (s.source == source && s.inner == inner && s.outer == outer) {
       ++s.count;
       return;
     }
@@ -198,14 +200,16 @@ ALLOCATION_HOOK Source Classify() {
     Module m;
     if (!FindModule(address, m)) continue;
     if (m.kind == Kind::kPassThrough) continue;
-    if (m.source == Source::kOurs && gKeepSites.load(std::memory_order_relaxed)) {
-      uintptr_t outer = 0;
-      for (int j = i + 1; j < depth && !outer; ++j) {
+    if (gKeepSites.load(std::memory_order_relaxed)) {
+      // Our two innermost frames: the allocation's own, or for a library's, where we called into it.
+      uintptr_t ours[2] = {m.source == Source::kOurs ? address : 0, 0};
+      for (int j = i + 1; j < depth && !ours[1]; ++j) {
         const uintptr_t a = reinterpret_cast<uintptr_t>(frames[j]) - 1;
         Module caller;
-        if (FindModule(a, caller) && caller.kind == Kind::kAsker && caller.source == Source::kOurs) outer = a;
+        if (FindModule(a, caller) && caller.kind == Kind::kAsker && caller.source == Source::kOurs)
+          (ours[0] ? ours[1] : ours[0]) = a;
       }
-      KeepSite(address, outer);
+      KeepSite(m.source, ours[0], ours[1]);
     }
     return m.source;
   }
@@ -333,7 +337,7 @@ std::vector<Site> TopSites(size_t limit) {
   std::sort(slots.begin(), slots.end(), [](const SiteSlot& a, const SiteSlot& b) { return a.count > b.count; });
   if (slots.size() > limit) slots.resize(limit);
   std::vector<Site> out;
-  for (const SiteSlot& s : slots) out.push_back({s.count, Describe(s.inner) + "  <-  " + Describe(s.outer)});
+  for (const SiteSlot& s : slots) out.push_back({s.source, s.count, Describe(s.inner) + "  <-  " + Describe(s.outer)});
   return out;
 }
 

@@ -51,9 +51,11 @@ void StartCounting(int sampleEvery = 1);
 void StopCounting();
 AllocationTally Tally();
 
-// Where our allocations came from, most frequent first: the innermost two frames of our executable
-// on each classified stack, with their function names. Kept while counting when `keep` is on.
+// Where the allocations came from, most frequent first: who asked and the innermost two frames of
+// our executable on each classified stack (for a library's, where our code called into it), with
+// their function names. Kept while counting when `keep` is on.
 struct Site {
+  Source source = Source::kOurs;
   uint64_t count = 0;
   std::string where;
 };
