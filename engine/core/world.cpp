@@ -113,16 +113,17 @@ void World::RunFrameImpl() {
   routines_.Update();
   if (!timedRemovals_.empty()) {
     const double now = clock_.NowPrecise() + 1e-6;
-    std::vector<Ref<GameObject>> due;
+    dueRemovals_.clear();
     std::erase_if(timedRemovals_, [&](const TimedRemoval& r) {
       if (!r.object) return true;
       if (r.due > now) return false;
-      due.push_back(r.object);
+      dueRemovals_.push_back(r.object);
       return true;
     });
-    for (auto& object : due) {
+    for (auto& object : dueRemovals_) {
       if (object) Remove(*object);
     }
+    dueRemovals_.clear();
   }
   add(profile_.routineSeconds);
 
@@ -163,23 +164,25 @@ template void World::RunFrameImpl<false>();
 
 void World::RunPendingStarts() {
   if (pendingStart_.empty()) return;
-  // Components made by a start handler wait for the next pass; inactive ones stay pending.
-  std::vector<Component*> batch;
-  batch.swap(pendingStart_);
-  std::vector<Component*> stillPending;
-  for (size_t i = 0; i < batch.size(); ++i) {
-    Component* c = batch[i];
+  // Components made by a start handler wait for the next pass; inactive ones stay pending. The
+  // three lists trade places and keep their storage: a menu holds switched-off components that
+  // wait here frame after frame, and an idle frame allocates nothing.
+  startBatch_.clear();
+  startBatch_.swap(pendingStart_);
+  stillPending_.clear();
+  for (size_t i = 0; i < startBatch_.size(); ++i) {
+    Component* c = startBatch_[i];
     if (c->destroyed_ || c->started_) continue;
     if (!c->IsActiveAndEnabled()) {
-      stillPending.push_back(c);
+      stillPending_.push_back(c);
       continue;
     }
     c->started_ = true;
     c->OnStart();
   }
   // Anything added while the batch ran goes after what was already waiting.
-  stillPending.insert(stillPending.end(), pendingStart_.begin(), pendingStart_.end());
-  pendingStart_.swap(stillPending);
+  stillPending_.insert(stillPending_.end(), pendingStart_.begin(), pendingStart_.end());
+  pendingStart_.swap(stillPending_);
 }
 
 void World::EndFrame() {
@@ -286,12 +289,21 @@ void World::RefreshState(Component& c) {
 }
 
 void World::RefreshStates(GameObject& root) {
-  std::vector<Ref<Component>> all;
+  // One list serves every call: a handler that switches another object runs a nested call, which
+  // stacks its components above these and takes them off again. Footprints and effects are
+  // switched on and off all match long, and a switch allocates nothing.
+  const size_t begin = refreshList_.size();
+  struct Unstack {
+    std::vector<Ref<Component>>& list;
+    size_t size;
+    ~Unstack() { list.resize(size); }
+  } unstack{refreshList_, begin};
   root.ForEachInHierarchy([&](GameObject& o) {
-    for (auto& c : o.components_) all.emplace_back(c.get());
+    for (auto& c : o.components_) refreshList_.emplace_back(c.get());
   });
-  for (auto& ref : all) {
-    if (Component* c = ref.Get()) RefreshState(*c);
+  const size_t end = refreshList_.size();
+  for (size_t i = begin; i < end; ++i) {
+    if (Component* c = refreshList_[i].Get()) RefreshState(*c);
   }
 }
 

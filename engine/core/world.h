@@ -226,6 +226,7 @@ class World {
   // drops from its list those found to leave that handler to the base class.
   std::vector<Component*> handlerLists_[3];
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_, stillPending_;  // RunPendingStarts' working lists
   std::vector<Ref<GameObject>> pendingRemovals_;
   std::vector<Ref<Component>> pendingComponentRemovals_;
   struct TimedRemoval {
@@ -233,6 +234,8 @@ class World {
     double due;
   };
   std::vector<TimedRemoval> timedRemovals_;
+  std::vector<Ref<GameObject>> dueRemovals_;    // this frame's timed removals, while they are made
+  std::vector<Ref<Component>> refreshList_;     // RefreshStates' components, nested calls stacked
   std::vector<GameObject*> buildObjects_;
   int buildDepth_ = 0;
   size_t objectCount_ = 0;
