@@ -30,9 +30,13 @@ engine::Ref<MatchManager> MatchManager::instance;
 
 namespace {
 
-// The lines of a text: a line ends at LF, CR or CR LF; a last line without an end counts; nothing
-// is trimmed and an empty line is a line like any other.
-std::vector<std::string> SplitLines(const std::string& text) {
+void EraseCharacter(std::vector<engine::Ref<CharacterManager>>& list, const CharacterManager* c) {
+  std::erase_if(list, [c](const engine::Ref<CharacterManager>& r) { return r.Get() == c; });
+}
+
+}  // namespace
+
+std::vector<std::string> MatchManager::BotNameList(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -45,11 +49,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-void EraseCharacter(std::vector<engine::Ref<CharacterManager>>& list, const CharacterManager* c) {
-  std::erase_if(list, [c](const engine::Ref<CharacterManager>& r) { return r.Get() == c; });
+std::string MatchManager::BotNameFromLine(const std::string& line) {
+  return line.substr(0, engine::utf8::PrefixBytes(line, kMaxBotNameLength));
 }
-
-}  // namespace
 
 // --- handlers ---
 
@@ -242,7 +244,7 @@ Enemy* MatchManager::SpawnEnemy() {
   std::string botName;
   if (random.IntInclusive(0, 4) != 0 && !randomNameList.empty()) {
     const std::string& line = randomNameList[random.Index(randomNameList.size())];
-    botName = line.substr(0, engine::utf8::PrefixBytes(line, kMaxBotNameLength));
+    botName = BotNameFromLine(line);
   } else {
     botName = "Player" + engine::IntToText(random.IntExclusive(450, 100000));
   }
@@ -295,7 +297,7 @@ std::vector<std::string> MatchManager::ReadBotNames(const engine::Resources& res
   const std::string file = std::string(kBotNamesResource) + ".txt";
   const std::optional<std::string> text = resources.LoadText(kBotNamesResource);
   if (!text) throw engine::AuthoringError(file, "", "is missing from " + resources.AssetsDir());
-  std::vector<std::string> names = SplitLines(*text);
+  std::vector<std::string> names = BotNameList(*text);
   if (names.empty()) throw engine::AuthoringError(file, "", "holds no name: the bots need at least one line");
   return names;
 }

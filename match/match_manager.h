@@ -54,6 +54,12 @@ class MatchManager : public engine::Component {
   // The longest bot name, in characters.
   static constexpr size_t kMaxBotNameLength = 12;
 
+  // The names in the text of kBotNamesResource: its lines, each ended by LF, CR or CR LF (a last
+  // line without an end counts); nothing is trimmed and an empty line is a name like any other.
+  static std::vector<std::string> BotNameList(const std::string& text);
+  // The name a bot takes from one of those lines: its first kMaxBotNameLength characters.
+  static std::string BotNameFromLine(const std::string& line);
+
   static engine::Ref<MatchManager> instance;
 
   // Every line of kBotNamesResource, in order, as the start-up sequence reads them. The list holds

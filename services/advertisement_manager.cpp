@@ -40,6 +40,16 @@ std::string ReadAdUnitId(const engine::JsonReader& settings) {
 
 }  // namespace
 
+AdvertisingSettings AdvertisingSettings::Parse(std::string_view text, const std::string& file) {
+  const nlohmann::json document = engine::ParseAuthoredJson(text, file);
+  const engine::JsonReader settings(document, file);
+  settings.Object().CheckMembers({"sdkKey", "rewardedAdUnitId"});
+  AdvertisingSettings out;
+  out.sdkKey = ReadSdkKey(settings);
+  out.rewardedAdUnitId = ReadAdUnitId(settings);
+  return out;
+}
+
 float AdvertisementManager::RetryDelaySeconds(int32_t failures) {
   // 2^6 is the cap; shifting only below it keeps the power in range for any count.
   constexpr int32_t kCapExponent = 6;
@@ -53,11 +63,9 @@ void AdvertisementManager::OnCreate() {
   const std::string file = kSettingsResource;
   const std::optional<std::string> text = resources.LoadText(file);
   if (!text) throw engine::AuthoringError(file, "", "missing");
-  const nlohmann::json document = engine::ParseAuthoredJson(*text, file);
-  const engine::JsonReader settings(document, file);
-  settings.Object().CheckMembers({"sdkKey", "rewardedAdUnitId"});
-  sdkKey_ = ReadSdkKey(settings);
-  rewardedAdUnitId = ReadAdUnitId(settings);
+  AdvertisingSettings settings = AdvertisingSettings::Parse(*text, file);
+  sdkKey_ = std::move(settings.sdkKey);
+  rewardedAdUnitId = std::move(settings.rewardedAdUnitId);
 
   Advertising& ads = Ads();
   engine::Ref<AdvertisementManager> self(*this);

@@ -15,11 +15,23 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
 class Advertising;
+
+// The settings file's content: {"sdkKey": 86 letters, digits, '-' or '_', "rewardedAdUnitId": 16
+// lower-case hexadecimal digits}, nothing else.
+struct AdvertisingSettings {
+  std::string sdkKey;
+  std::string rewardedAdUnitId;
+
+  // Throws engine::AuthoringError naming `file` and the entry for any fault; its message never
+  // quotes a value.
+  static AdvertisingSettings Parse(std::string_view text, const std::string& file);
+};
 
 class AdvertisementManager : public engine::Component {
  public:

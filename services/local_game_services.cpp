@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -88,13 +87,8 @@ void LocalGameServices::ShowLeaderboardUI() {
   }
   if (OpenScreen()) return;
   std::vector<std::string> names;
-  if (auto text = world_.System<engine::Platform>().GetResources().LoadText(kRivalNames)) {
-    std::istringstream lines(*text);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      names.push_back(std::move(line));
-    }
-  }
+  if (auto text = world_.System<engine::Platform>().GetResources().LoadText(kRivalNames))
+    names = RivalNames(*text);
   screen_ = &LocalLeaderboardScreen::Open(
       world_, LocalBoard(names, profileName_, BestScore(system_.Settings().leaderboardId)));
 }
@@ -143,7 +137,11 @@ std::string LocalGameServices::ReadProfileName() const {
   // The local profile carries the name the player gave the game, when the record has one.
   const engine::StoreRead stored = Store(world_).Read("playerData");
   if (!stored.Found()) return kDefaultProfileName;
-  const nlohmann::json record = nlohmann::json::parse(stored.value, nullptr, false);
+  return ProfileNameFromRecord(stored.value);
+}
+
+std::string LocalGameServices::ProfileNameFromRecord(const std::string& storedRecord) {
+  const nlohmann::json record = nlohmann::json::parse(storedRecord, nullptr, false);
   if (record.is_object()) {
     auto name = record.find("name");
     if (name != record.end() && name->is_string() && !name->get<std::string>().empty())

@@ -47,6 +47,10 @@ class LocalGameServices : public GameServices {
   // The leaderboard screen while it is open, else nullptr.
   LocalLeaderboardScreen* OpenScreen() const;
 
+  // The profile's name in a stored player record: its "name" when that is non-empty text, else
+  // "You" (also for a record that is not JSON at all).
+  static std::string ProfileNameFromRecord(const std::string& storedRecord);
+
   bool IsActive() const { return active_; }
   // Calls asked for, whatever their answer.
   int SignInCount() const { return signInCount_; }

@@ -1,6 +1,8 @@
 #include "services/local_leaderboard_screen.h"
 
 #include <algorithm>
+#include <sstream>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -47,6 +49,16 @@ bool PadDown(engine::World& world, engine::GamepadControl control) {
 }
 
 }  // namespace
+
+std::vector<std::string> RivalNames(const std::string& text) {
+  std::vector<std::string> names;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    names.push_back(std::move(line));
+  }
+  return names;
+}
 
 std::vector<LeaderboardEntry> LocalBoard(const std::vector<std::string>& rivalNames,
                                          const std::string& playerName, std::optional<int64_t> playerBest) {

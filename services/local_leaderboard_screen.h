@@ -25,6 +25,10 @@ struct LeaderboardEntry {
   friend bool operator==(const LeaderboardEntry&, const LeaderboardEntry&) = default;
 };
 
+// The rivals' names in the text of the bot-name list: its lines, each ended by LF or CR LF (a
+// last line without an end counts), kept as they are, blank ones too.
+std::vector<std::string> RivalNames(const std::string& text);
+
 // The local board: up to kLocalRivals names from `rivalNames` (blank lines skipped) with fixed
 // scores, and the player; sorted best first, the player's row last when it has no score and
 // before a rival with the same score.

@@ -122,13 +122,17 @@ JsonReader JsonReader::Item(size_t index) const {
 
 float JsonReader::Float(float min, float max) const {
   if (!value_->is_number()) Fail("expected a number, not " + QuoteJson(*value_));
-  // Compared as a double: a value beyond a float's range must not turn into an infinity in range.
+  // Compared as the float it is kept in, as the bounds are floats: the text "1.4" is within 0.7..1.4
+  // although the double 1.4 lies above the float 1.4f. A value beyond a float's range is refused
+  // first, so that it never turns into an infinity in range.
   const double v = value_->get<double>();
-  if (!(v >= min && v <= max)) {
+  const bool fits = std::fabs(v) <= std::numeric_limits<float>::max();
+  const float f = fits ? static_cast<float>(v) : 0.0f;
+  if (!fits || !(f >= min && f <= max)) {
     Fail("value " + QuoteJson(*value_) + " is outside " + FloatToShortestText(min) + ".." +
          FloatToShortestText(max));
   }
-  return static_cast<float>(v);
+  return f;
 }
 
 float JsonReader::FiniteFloat() const {

@@ -20,7 +20,7 @@ constexpr const char* kFile = "Arenas/pit.json";
 const Json& Document() {
   static const Json document = Json::parse(R"({
     "name": "Pit", "empty": "", "radius": 2.5, "count": 7, "big": 3000000000, "small": -3000000000,
-    "huge": 1e300, "lit": true,
+    "huge": 1e300, "lit": true, "tenth": 0.1, "scale": 1.4,
     "arenas": [{"spawnPoints": [{"x": 1.5, "y": "up"}]}, {"spawnPoints": [[1, 2], {"x": 12}]}]
   })");
   return document;
@@ -36,6 +36,9 @@ TEST(JsonReaderTest, TypedReadsOnGoodInput) {
   EXPECT_EQ(root.String("title", "Untitled"), "Untitled");
   EXPECT_FLOAT_EQ(root.Float("radius", 0, 5), 2.5f);
   EXPECT_FLOAT_EQ(root.Float("radius", 2.5f, 2.5f), 2.5f);  // both ends are in range
+  // The ends are floats, and so is the value read: the double 1.4 is above 1.4f, and 0.1 below 0.1f.
+  EXPECT_FLOAT_EQ(root.Float("scale", 0.7f, 1.4f), 1.4f);
+  EXPECT_FLOAT_EQ(root.Float("tenth", 0.1f, 1.0f), 0.1f);
   EXPECT_FLOAT_EQ(root.Float("depth", 0, 5, 4.0f), 4.0f);
   EXPECT_FLOAT_EQ(root.Member("count").Float(0, 10), 7.0f);  // a whole number is a number too
   EXPECT_FLOAT_EQ(root.Member("radius").FiniteFloat(), 2.5f);
@@ -47,8 +50,8 @@ TEST(JsonReaderTest, TypedReadsOnGoodInput) {
   EXPECT_TRUE(root.Has("arenas"));
   EXPECT_FALSE(root.Has("lava"));
   EXPECT_FALSE(root.Find("lava").has_value());
-  EXPECT_NO_THROW(
-      root.CheckMembers({"name", "empty", "radius", "count", "big", "small", "huge", "lit", "arenas"}));
+  EXPECT_NO_THROW(root.CheckMembers(
+      {"name", "empty", "radius", "count", "big", "small", "huge", "lit", "tenth", "scale", "arenas"}));
 
   const JsonReader arenas = root.Member("arenas").Array(1, 2);
   ASSERT_EQ(arenas.Size(), 2u);

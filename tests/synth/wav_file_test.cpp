@@ -78,6 +78,14 @@ TEST(WavFile, ReaderRefusesDamagedFilesWithAReason) {
       {"8-bit", [](std::vector<uint8_t>& b) { b[34] = 8; }, "not 16-bit"},
       {"three channels", [](std::vector<uint8_t>& b) { b[22] = 3; }, "channel count"},
       {"byte rate off", [](std::vector<uint8_t>& b) { b[28] ^= 1; }, "byte rate"},
+      // Each with the byte rate that matches it, so that only the rate itself is wrong.
+      {"no sample rate", [](std::vector<uint8_t>& b) { std::memset(b.data() + 24, 0, 8); }, "sample rate 0"},
+      {"sample rate past an int",
+       [](std::vector<uint8_t>& b) {
+         std::memset(b.data() + 24, 0, 8);
+         b[27] = 0x80;  // 2^31 Hz; times the block align of 2 it wraps to a byte rate of 0
+       },
+       "sample rate 2147483648"},
       {"half a frame",
        [](std::vector<uint8_t>& b) {
          b[40] = 3;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace synth {
 namespace {
@@ -103,10 +104,14 @@ std::optional<WavData> DecodeWav(const std::vector<uint8_t>& in, std::string* er
       if (GetU16(in, body) != 1u)
         return fail("not PCM (format tag " + std::to_string(GetU16(in, body)) + ")");
       wav.channels = static_cast<int>(GetU16(in, body + 2));
-      wav.sampleRate = static_cast<int>(GetU32(in, body + 4));
+      const uint32_t rate = GetU32(in, body + 4);
       wav.bitsPerSample = static_cast<int>(GetU16(in, body + 14));
       const uint32_t blockAlign = GetU16(in, body + 12);
       if (wav.channels < 1 || wav.channels > 2) return fail("unsupported channel count");
+      // An AudioBuffer needs a rate above 0 that its int holds.
+      if (rate == 0 || rate > static_cast<uint32_t>(std::numeric_limits<int>::max()))
+        return fail("sample rate " + std::to_string(rate) + " is not from 1 to 2147483647 Hz");
+      wav.sampleRate = static_cast<int>(rate);
       if (wav.bitsPerSample != 16) return fail("not 16-bit");
       if (blockAlign != static_cast<uint32_t>(wav.channels) * 2u) return fail("block align does not match");
       if (GetU32(in, body + 8) != static_cast<uint32_t>(wav.sampleRate) * blockAlign) {
