@@ -20,20 +20,26 @@ std::string DoubleText(double value) {
 
 }  // namespace
 
-std::string JsonParseProblem(const Json::exception& e) {
-  // what() starts with "[json.exception.parse_error.101] "; the rest says where and why.
+std::string JsonParseProblem(const Json::exception& e, QuotedText quoted) {
+  // what() starts with "[json.exception.parse_error.101] "; the rest says where and why, and then
+  // quotes what was read: "...; last read: '<text>'", or "number overflow parsing '<text>'".
   std::string detail = e.what();
   if (const size_t bracket = detail.find("] "); detail.starts_with("[") && bracket != std::string::npos) {
     detail = detail.substr(bracket + 2);
   }
+  if (quoted == QuotedText::kWithheld) {
+    for (const std::string_view quote : {std::string_view("; last read:"), std::string_view(" '")}) {
+      if (const size_t at = detail.find(quote); at != std::string::npos) detail.erase(at);
+    }
+  }
   return "not valid JSON: " + detail;
 }
 
-Json ParseAuthoredJson(std::string_view text, const std::string& file) {
+Json ParseAuthoredJson(std::string_view text, const std::string& file, QuotedText quoted) {
   try {
     return Json::parse(text);
   } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number beyond a double
-    throw AuthoringError(file, "", JsonParseProblem(e));
+    throw AuthoringError(file, "", JsonParseProblem(e, quoted));
   }
 }
 

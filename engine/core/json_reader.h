@@ -20,11 +20,16 @@
 
 namespace engine {
 
+// Whether a refusal may quote the file's text. A file that holds a secret (a key) withholds it:
+// its faults say where and why, never what was read there.
+enum class QuotedText { kShown, kWithheld };
+
 // Parses a whole file's text. Text that is not JSON, and a number too large for a double, throw
 // AuthoringError(file, "", "not valid JSON: <where and why>").
-nlohmann::json ParseAuthoredJson(std::string_view text, const std::string& file);
+nlohmann::json ParseAuthoredJson(std::string_view text, const std::string& file,
+                                 QuotedText quoted = QuotedText::kShown);
 // The problem part of such a fault, from the JSON library's exception.
-std::string JsonParseProblem(const nlohmann::json::exception& e);
+std::string JsonParseProblem(const nlohmann::json::exception& e, QuotedText quoted = QuotedText::kShown);
 
 // A value as a message quotes it: its JSON text, cut to at most 40 bytes on a character boundary.
 std::string QuoteJson(const nlohmann::json& value);

@@ -148,6 +148,22 @@ TEST(JsonReaderTest, TextThatIsNotJsonIsAnAuthoringErrorOfTheFile) {
     }
   }
   EXPECT_EQ(engine::ParseAuthoredJson("{\"a\": 2}", kFile)["a"], 2);
+  // A file that holds a secret: where and why, but nothing of what was read there.
+  const std::pair<const char*, const char*> secrets[] = {
+      {"{\"key\": \"s3cr3t-k3y\n\"}", "not valid JSON: parse error at line 2, column 0"},
+      {"{\"key\": s3cr3t}", "not valid JSON: parse error at line 1, column 9"},
+      {"{\"key\": 9e999}", "not valid JSON: number overflow parsing"},
+  };
+  for (const auto& [text, problem] : secrets) {
+    SCOPED_TRACE(text);
+    try {
+      engine::ParseAuthoredJson(text, kFile, engine::QuotedText::kWithheld);
+      ADD_FAILURE() << "parsed";
+    } catch (const AuthoringError& e) {
+      EXPECT_THAT(e.what(), ::testing::StartsWith(std::string(kFile) + ": " + problem));
+      for (const char* part : {"s3cr", "9e99"}) EXPECT_THAT(e.what(), ::testing::Not(::testing::HasSubstr(part)));
+    }
+  }
   EXPECT_EQ(engine::QuoteJson(Json(std::string(50, 'x'))), "\"" + std::string(36, 'x') + "...");
 }
 
