@@ -24,6 +24,8 @@ bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 // The problems never quote the values: they are secrets of the build.
 std::string ReadSdkKey(const engine::JsonReader& settings) {
   const engine::JsonReader key = settings.Member("sdkKey");
+  // Checked before String(), whose refusal would quote the value.
+  if (!key.Value().is_string()) key.Fail("must be 86 letters, digits, '-' or '_'");
   const std::string text = key.String();
   if (text.size() != kSdkKeyLength || !std::all_of(text.begin(), text.end(), IsKeyCharacter))
     key.Fail("must be 86 letters, digits, '-' or '_'");
@@ -32,6 +34,7 @@ std::string ReadSdkKey(const engine::JsonReader& settings) {
 
 std::string ReadAdUnitId(const engine::JsonReader& settings) {
   const engine::JsonReader id = settings.Member("rewardedAdUnitId");
+  if (!id.Value().is_string()) id.Fail("must be 16 lower-case hexadecimal digits");
   const std::string text = id.String();
   if (text.size() != kAdUnitIdLength || !std::all_of(text.begin(), text.end(), IsLowerHex))
     id.Fail("must be 16 lower-case hexadecimal digits");
@@ -41,7 +44,7 @@ std::string ReadAdUnitId(const engine::JsonReader& settings) {
 }  // namespace
 
 AdvertisingSettings AdvertisingSettings::Parse(std::string_view text, const std::string& file) {
-  const nlohmann::json document = engine::ParseAuthoredJson(text, file);
+  const nlohmann::json document = engine::ParseAuthoredJson(text, file, engine::QuotedText::kWithheld);
   const engine::JsonReader settings(document, file);
   settings.Object().CheckMembers({"sdkKey", "rewardedAdUnitId"});
   AdvertisingSettings out;
