@@ -43,6 +43,14 @@ class Statement {
 
 sqlite3* Database(engine::World& world) { return world.System<engine::Platform>().Preferences().Database(); }
 
+// The stored player record, or null when there is none or it is not a JSON object.
+nlohmann::json ReadRecord(engine::World& world) {
+  const engine::StoreRead stored = world.System<engine::Platform>().Preferences().Read("playerData");
+  if (!stored.Found()) return nlohmann::json();
+  nlohmann::json record = nlohmann::json::parse(stored.value, nullptr, false);
+  return record.is_object() ? record : nlohmann::json();
+}
+
 }  // namespace
 
 void LocalGameServices::Activate() {
@@ -95,8 +103,11 @@ void LocalGameServices::ShowLeaderboardUI() {
       names.push_back(std::move(line));
     }
   }
-  screen_ = &LocalLeaderboardScreen::Open(
-      world_, LocalBoard(names, profileName_, BestScore(system_.Settings().leaderboardId)));
+  // Until a report has been confirmed the board holds nothing for the player, yet the menu already
+  // shows a rating: the row shows the record's best, as it would be reported.
+  std::optional<int64_t> best = BestScore(system_.Settings().leaderboardId);
+  if (!best) best = RecordBestScore();
+  screen_ = &LocalLeaderboardScreen::Open(world_, LocalBoard(names, profileName_, best));
 }
 
 LocalLeaderboardScreen* LocalGameServices::OpenScreen() const {
@@ -134,13 +145,16 @@ std::optional<int64_t> LocalGameServices::BestScore(const std::string& leaderboa
 
 std::string LocalGameServices::ReadProfileName() const {
   // The local profile carries the name the player gave the game, when the record has one.
-  const engine::StoreRead stored = world_.System<engine::Platform>().Preferences().Read("playerData");
-  if (!stored.Found()) return kDefaultProfileName;
-  const nlohmann::json record = nlohmann::json::parse(stored.value, nullptr, false);
-  if (record.is_object()) {
-    auto name = record.find("name");
-    if (name != record.end() && name->is_string() && !name->get<std::string>().empty())
-      return name->get<std::string>();
-  }
+  const nlohmann::json record = ReadRecord(world_);
+  auto name = record.find("name");
+  if (name != record.end() && name->is_string() && !name->get<std::string>().empty())
+    return name->get<std::string>();
   return kDefaultProfileName;
+}
+
+std::optional<int64_t> LocalGameServices::RecordBestScore() const {
+  const nlohmann::json record = ReadRecord(world_);
+  auto best = record.find("highestRating");
+  if (best == record.end() || !best->is_number_integer()) return std::nullopt;
+  return best->get<int64_t>() + kScoreOffset;
 }
