@@ -39,9 +39,12 @@ using engine::Vec4;
 using engine::World;
 
 constexpr const char* kScreenController = "Animations/game_over_screen.json";
-// A square design: wide windows keep its height on screen, tall ones its width, so the card fits
-// both ways up.
+// Two designs, one for each arrangement. Side by side, the card left of the centre and the model
+// right of it need kWideDesign in view: a window at least that wide for its height keeps the
+// design's height on screen, a narrower one (4:3) its width. One above the other, a tall window
+// keeps the square design's width.
 constexpr Vec2 kReference{1080.0f, 1080.0f};
+constexpr Vec2 kWideDesign{1700.0f, 1080.0f};
 constexpr Vec2 kCardSize{900.0f, 920.0f};
 constexpr int kSortOrder = 10;  // over the HUD
 // What the screen and its bonus offer wait after coming into view before they take a press.
@@ -136,9 +139,9 @@ engine::UiImage& Coin(World& w, GameObject& parent, Vec2 position, float size) {
   return coin;
 }
 
-// Turns the window's shape into the screen's arrangement: the canvas keeps the design's height on
-// a wide window and its width on a tall one; the card and the game-over model's corner of the
-// screen sit side by side or one above the other.
+// Turns the window's shape into the screen's arrangement: the card and the game-over model's
+// corner of the screen sit side by side or one above the other, and the canvas keeps the whole of
+// that arrangement's design in view.
 class GameOverLayout : public engine::Component {
  public:
   engine::Ref<engine::Canvas> canvas;
@@ -151,6 +154,10 @@ class GameOverLayout : public engine::Component {
     const Vec2 size = GetWorld().System<engine::Screen>().Size();
     const int tall = size.y > size.x ? 1 : 0;
     if (tall != arrangement_) Arrange(tall == 1);
+    if (engine::Canvas* c = canvas.Get(); c && size.y > 0.0f) {
+      const Vec2 design = tall ? kReference : kWideDesign;
+      c->SetMatchWidthOrHeight(size.x / size.y >= design.x / design.y ? 1.0f : 0.0f);
+    }
     // The screen coming into view puts the focus on play again (shown once an arrow is used).
     const bool shown = group && group->Opacity() > 0.0f;
     if (shown && !wasShown_ && firstFocus)
@@ -164,7 +171,7 @@ class GameOverLayout : public engine::Component {
  private:
   void Arrange(bool tall) {
     arrangement_ = tall ? 1 : 0;
-    if (engine::Canvas* c = canvas.Get()) c->SetMatchWidthOrHeight(tall ? 0.0f : 1.0f);
+    if (engine::Canvas* c = canvas.Get()) c->SetReferenceResolution(tall ? kReference : kWideDesign);
     engine::Camera* camera = modelCamera.Get();
     engine::UiRect* rect = card.Get();
     if (tall) {
