@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/arena_builder.h"
+#include "content/label_fit.h"
 #include "content/pause_panel.h"
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
@@ -45,7 +46,7 @@ constexpr const char* kScreenController = "Animations/game_over_screen.json";
 // keeps the square design's width.
 constexpr Vec2 kReference{1080.0f, 1080.0f};
 constexpr Vec2 kWideDesign{1700.0f, 1080.0f};
-constexpr Vec2 kCardSize{900.0f, 920.0f};
+constexpr Vec2 kCardSize{960.0f, 920.0f};
 constexpr int kSortOrder = 10;  // over the HUD
 // What the screen and its bonus offer wait after coming into view before they take a press.
 constexpr float kSettleSeconds = 0.5f;
@@ -73,36 +74,9 @@ engine::Label& Text(World& w, GameObject& parent, const char* name, const UiPlac
   label.SetOutline(2, kOutline);
   label.SetAlignment(align);
   label.SetVerticalAlignment(engine::TextVerticalAlign::kMiddle);
+  label.SetWraps(false);
   label.SetBlocksInput(false);
   return label;
-}
-
-// Keeps a label's text inside its box: the font shrinks from its authored size when a language's
-// text is wider than the box (a German caption on a button sized for English).
-class ShrinkToFit : public engine::Component {
- public:
-  engine::Ref<engine::Label> label;
-  float fontSize = 32.0f;
-  float width = 100.0f;
-
-  void OnLateFrame() override {
-    engine::Label* l = label.Get();
-    if (!l || l->Text() == fitted_) return;
-    fitted_ = l->Text();
-    l->SetFontSize(fontSize);
-    const float wanted = l->PreferredSize().x;
-    if (wanted > width) l->SetFontSize(fontSize * width / wanted);
-  }
-
- private:
-  std::string fitted_;
-};
-
-void FitWidth(engine::Label& label, float width) {
-  ShrinkToFit& fit = label.Object().AddComponent<ShrinkToFit>();
-  fit.label = &label;
-  fit.fontSize = label.FontSize();
-  fit.width = width;
 }
 
 // A label whose text is the language table's `key`.
@@ -110,7 +84,7 @@ engine::Label& Caption(World& w, GameObject& parent, const char* key, const UiPl
                        engine::TextAlign align, const Vec4& color = kDimText) {
   engine::Label& label = Text(w, parent, key, at, size, align, color);
   label.Object().AddComponent<TextLanguageSetter>(key);
-  FitWidth(label, at.size.x);
+  FitLabel(label);
   return label;
 }
 
@@ -127,7 +101,8 @@ engine::Button& TextButton(World& w, GameObject& parent, const char* key, const 
     caption->SetColor(kWarmText);
     caption->SetOutline(2, kOutline);
     caption->Object().AddComponent<TextLanguageSetter>(key);
-    FitWidth(*caption, at.size.x - 36.0f);
+    // A long caption ("Werbung ansehen") takes two lines rather than shrinking to small print.
+    FitLabel(*caption, 12.0f, true);
   }
   return button;
 }
@@ -232,12 +207,12 @@ struct Row {
 };
 
 Row StatRow(World& w, GameObject& card, const char* key, float y, bool withValue) {
-  Caption(w, card, key, At(Vec2(-250.0f, y), Vec2(300.0f, 64.0f)), 44.0f, engine::TextAlign::kLeft);
+  Caption(w, card, key, At(Vec2(-270.0f, y), Vec2(320.0f, 64.0f)), 44.0f, engine::TextAlign::kLeft);
   Row row{nullptr, nullptr};
   if (withValue)
     row.value =
         &Text(w, card, "Value", At(Vec2(15.0f, y), Vec2(300.0f, 64.0f)), 52.0f, engine::TextAlign::kRight);
-  row.gain = &Text(w, card, "Gain", At(Vec2(290.0f, y), Vec2(200.0f, 64.0f)), 46.0f,
+  row.gain = &Text(w, card, "Gain", At(Vec2(315.0f, y), Vec2(210.0f, 64.0f)), 46.0f,
                    engine::TextAlign::kRight, kGainText);
   return row;
 }
@@ -271,17 +246,17 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   face.SetType(engine::ImageType::kSliced);
   face.Object().GetComponent<engine::UiRect>()->StretchToParent(Vec4(5.0f));
 
-  engine::Label& title = Caption(w, card, "game_over", At(Vec2(0.0f, 395.0f), Vec2(820.0f, 90.0f)), 74.0f,
+  engine::Label& title = Caption(w, card, "game_over", At(Vec2(0.0f, 395.0f), Vec2(880.0f, 90.0f)), 74.0f,
                                  engine::TextAlign::kCenter, kWarmText);
   title.SetBold(true);
 
   // The account level (authored at half size: the pulse swells it from there) and its progress.
-  engine::Label& level = Text(w, card, "Account Level", At(Vec2(0.0f, 305.0f), Vec2(1400.0f, 110.0f)), 104.0f,
+  engine::Label& level = Text(w, card, "Account Level", At(Vec2(0.0f, 305.0f), Vec2(1600.0f, 130.0f)), 104.0f,
                               engine::TextAlign::kCenter);
   level.SetBold(true);
   level.Object().transform.SetLocalScale(engine::Vec3(0.5f, 0.5f, 1.0f));
   gui.currentLevelText = &level;
-  const UiPlacement bar = At(Vec2(0.0f, 240.0f), Vec2(760.0f, 34.0f));
+  const UiPlacement bar = At(Vec2(0.0f, 240.0f), Vec2(820.0f, 34.0f));
   engine::UiImage& track = engine::ui::CreateImage(w, card, "Account XP Track", bar, kTrack);
   track.SetSprite(sprites.RoundedRect(14));
   track.SetType(engine::ImageType::kSliced);
@@ -291,7 +266,7 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   fill.SetFillAmount(0.0f);
   gui.currentXpFill = &fill;
 
-  Caption(w, card, "earned", At(Vec2(290.0f, 170.0f), Vec2(240.0f, 50.0f)), 34.0f, engine::TextAlign::kRight);
+  Caption(w, card, "earned", At(Vec2(300.0f, 170.0f), Vec2(240.0f, 50.0f)), 34.0f, engine::TextAlign::kRight);
   const Row xp = StatRow(w, card, "xp", 115.0f, false);
   const Row gold = StatRow(w, card, "gold", 40.0f, true);
   const Row rating = StatRow(w, card, "rating", -35.0f, true);
@@ -302,34 +277,36 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   gui.ratingEarnedText = rating.gain;
   gui.currentRatingText = rating.value;
 
-  // The bonus offer: what a watched ad adds, and its button. Hidden until an ad is ready.
+  // The bonus offer: what a watched ad adds, and its button. Hidden until an ad is ready. The
+  // amounts and their units share one line left of the button, each in a box that holds six
+  // figures, with a gap before the button that the widest unit (Korean's) leaves clear.
   engine::UiImage& offer =
-      engine::ui::CreateImage(w, card, "Watch Ad", At(Vec2(0.0f, -175.0f), Vec2(800.0f, 150.0f)), kOfferFace);
+      engine::ui::CreateImage(w, card, "Watch Ad", At(Vec2(0.0f, -175.0f), Vec2(880.0f, 150.0f)), kOfferFace);
   offer.SetSprite(sprites.RoundedRect(28));
   offer.SetType(engine::ImageType::kSliced);
   GameObject& offerObject = offer.Object();
   // The offer appears whenever an ad is ready, under a finger that may be about to press.
   offerObject.AddComponent<engine::OpacityGroup>().SetSettleSeconds(kSettleSeconds);
-  Caption(w, offerObject, "bonus", At(Vec2(-270.0f, 38.0f), Vec2(220.0f, 50.0f)), 38.0f,
+  Caption(w, offerObject, "bonus", At(Vec2(-160.0f, 38.0f), Vec2(400.0f, 50.0f)), 38.0f,
           engine::TextAlign::kCenter, kGainText)
       .SetBold(true);
-  gui.rewardGoldText = &Text(w, offerObject, "Bonus Gold", At(Vec2(-300.0f, -25.0f), Vec2(200.0f, 56.0f)),
-                             44.0f, engine::TextAlign::kRight);
-  Coin(w, offerObject, Vec2(-175.0f, -25.0f), 36.0f);
-  gui.rewardXpText = &Text(w, offerObject, "Bonus XP", At(Vec2(-60.0f, -25.0f), Vec2(160.0f, 56.0f)), 44.0f,
+  gui.rewardGoldText = &Text(w, offerObject, "Bonus Gold", At(Vec2(-337.0f, -25.0f), Vec2(176.0f, 56.0f)),
+                             40.0f, engine::TextAlign::kRight);
+  Coin(w, offerObject, Vec2(-228.0f, -25.0f), 36.0f);
+  gui.rewardXpText = &Text(w, offerObject, "Bonus XP", At(Vec2(-115.0f, -25.0f), Vec2(170.0f, 56.0f)), 40.0f,
                            engine::TextAlign::kRight);
-  Caption(w, offerObject, "xp", At(Vec2(66.0f, -25.0f), Vec2(80.0f, 56.0f)), 34.0f, engine::TextAlign::kLeft);
+  Caption(w, offerObject, "xp", At(Vec2(42.0f, -25.0f), Vec2(124.0f, 56.0f)), 34.0f, engine::TextAlign::kLeft);
   engine::Button& watch =
-      TextButton(w, offerObject, "watch_ad", At(Vec2(235.0f, 0.0f), Vec2(290.0f, 100.0f)), kWatchFace, 38.0f);
+      TextButton(w, offerObject, "watch_ad", At(Vec2(275.0f, 0.0f), Vec2(300.0f, 100.0f)), kWatchFace, 38.0f);
   BindWithSound(watch, gui, &GUIManager::OnWatchAdPressed);
   offerObject.SetActive(false);
   gui.watchAdObject = &offerObject;
 
   engine::Button& menu =
-      TextButton(w, card, "menu", At(Vec2(-200.0f, -350.0f), Vec2(360.0f, 110.0f)), kMenuFace, 46.0f);
+      TextButton(w, card, "menu", At(Vec2(-215.0f, -350.0f), Vec2(400.0f, 110.0f)), kMenuFace, 46.0f);
   BindWithSound(menu, gui, &GUIManager::OnMenuPressed);
   engine::Button& play =
-      TextButton(w, card, "play_again", At(Vec2(200.0f, -350.0f), Vec2(360.0f, 110.0f)), kPlayFace, 46.0f);
+      TextButton(w, card, "play_again", At(Vec2(215.0f, -350.0f), Vec2(400.0f, 110.0f)), kPlayFace, 46.0f);
   BindWithSound(play, gui, &GUIManager::OnPlayPressed);
 
   GameOverLayout& layout = screen.AddComponent<GameOverLayout>();
