@@ -47,6 +47,11 @@ constexpr const char* kScreenController = "Animations/game_over_screen.json";
 constexpr Vec2 kReference{1080.0f, 1080.0f};
 constexpr Vec2 kWideDesign{1700.0f, 1080.0f};
 constexpr Vec2 kCardSize{960.0f, 920.0f};
+constexpr float kWideCardX = -330.0f;  // the card's centre left of the screen's, side by side
+// The bonus offer's height and its gap above the buttons: the card is that much shorter while no
+// offer shows, its rows above closing up on the buttons below.
+constexpr float kOfferY = -175.0f;
+constexpr float kOfferSlot = 170.0f;
 constexpr int kSortOrder = 10;  // over the HUD
 // What the screen and its bonus offer wait after coming into view before they take a press.
 constexpr float kSettleSeconds = 0.5f;
@@ -116,7 +121,7 @@ engine::UiImage& Coin(World& w, GameObject& parent, Vec2 position, float size) {
 
 // Turns the window's shape into the screen's arrangement: the card and the game-over model's
 // corner of the screen sit side by side or one above the other, and the canvas keeps the whole of
-// that arrangement's design in view.
+// that arrangement's design in view. The card leaves no empty slot where no bonus offer shows.
 class GameOverLayout : public engine::Component {
  public:
   engine::Ref<engine::Canvas> canvas;
@@ -124,11 +129,16 @@ class GameOverLayout : public engine::Component {
   engine::Ref<engine::Camera> modelCamera;
   engine::Ref<engine::OpacityGroup> group;
   engine::Ref<engine::Button> firstFocus;
+  engine::Ref<GameObject> offer;
 
   void OnFrame() override {
     const Vec2 size = GetWorld().System<engine::Screen>().Size();
     const int tall = size.y > size.x ? 1 : 0;
     if (tall != arrangement_) Arrange(tall == 1);
+    if (const bool offered = offer && offer->ActiveSelf(); offered != offered_) {
+      offered_ = offered;
+      if (engine::UiRect* rect = card.Get()) rect->SetSizeDelta(CardSize());
+    }
     if (engine::Canvas* c = canvas.Get(); c && size.y > 0.0f) {
       const Vec2 design = tall ? kReference : kWideDesign;
       c->SetMatchWidthOrHeight(size.x / size.y >= design.x / design.y ? 1.0f : 0.0f);
@@ -151,17 +161,34 @@ class GameOverLayout : public engine::Component {
     engine::UiRect* rect = card.Get();
     if (tall) {
       // The card at the bottom, the model over it.
-      if (rect) rect->Place(Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 50.0f), kCardSize);
+      if (rect) rect->Place(Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 50.0f), CardSize());
       if (camera) camera->viewport = engine::ViewportRect{0.2f, 0.62f, 0.6f, 0.34f};
     } else {
-      if (rect) rect->Place(Vec2(0.5f), Vec2(0.5f), Vec2(-kCardSize.x * 0.36f, 0.0f), kCardSize);
+      if (rect) rect->Place(Vec2(0.5f), Vec2(0.5f), Vec2(kWideCardX, 0.0f), CardSize());
       if (camera) camera->viewport = engine::ViewportRect{0.57f, 0.12f, 0.36f, 0.76f};
     }
   }
 
+  Vec2 CardSize() const { return offered_ ? kCardSize : kCardSize - Vec2(0.0f, kOfferSlot); }
+
   int arrangement_ = -1;
   bool wasShown_ = false;
+  bool offered_ = true;  // the card is built at its full height
 };
+
+// Pins the card's rows to its edges, keeping where they stand at its full height: the buttons
+// under the offer to the bottom edge, everything else to the top, so that a change of height
+// opens or closes the offer's slot between them.
+void PinRowsToEdges(GameObject& card) {
+  for (const auto& child : card.Children()) {
+    engine::UiRect* rect = child->GetComponent<engine::UiRect>();
+    if (!rect || rect->AnchorMin() != rect->AnchorMax()) continue;  // the face stretches
+    const Vec2 at = rect->AnchoredPosition();
+    const bool below = at.y < kOfferY;
+    rect->SetAnchors(Vec2(0.5f, below ? 0.0f : 1.0f), Vec2(0.5f, below ? 0.0f : 1.0f));
+    rect->SetAnchoredPosition(Vec2(at.x, at.y + (below ? 0.5f : -0.5f) * kCardSize.y));
+  }
+}
 
 // A gamepad works the screen's buttons as the keyboard does: the d-pad moves the focus like the
 // arrows and South presses like Enter. Only while the screen is fully shown, so that a press meant
@@ -280,8 +307,8 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   // The bonus offer: what a watched ad adds, and its button. Hidden until an ad is ready. The
   // amounts and their units share one line left of the button, each in a box that holds six
   // figures, with a gap before the button that the widest unit (Korean's) leaves clear.
-  engine::UiImage& offer =
-      engine::ui::CreateImage(w, card, "Watch Ad", At(Vec2(0.0f, -175.0f), Vec2(880.0f, 150.0f)), kOfferFace);
+  engine::UiImage& offer = engine::ui::CreateImage(
+      w, card, "Watch Ad", At(Vec2(0.0f, kOfferY), Vec2(880.0f, kOfferSlot - 20.0f)), kOfferFace);
   offer.SetSprite(sprites.RoundedRect(28));
   offer.SetType(engine::ImageType::kSliced);
   GameObject& offerObject = offer.Object();
@@ -295,7 +322,8 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   Coin(w, offerObject, Vec2(-228.0f, -25.0f), 36.0f);
   gui.rewardXpText = &Text(w, offerObject, "Bonus XP", At(Vec2(-115.0f, -25.0f), Vec2(170.0f, 56.0f)), 40.0f,
                            engine::TextAlign::kRight);
-  Caption(w, offerObject, "xp", At(Vec2(42.0f, -25.0f), Vec2(124.0f, 56.0f)), 34.0f, engine::TextAlign::kLeft);
+  Caption(w, offerObject, "xp", At(Vec2(42.0f, -25.0f), Vec2(124.0f, 56.0f)), 34.0f,
+          engine::TextAlign::kLeft);
   engine::Button& watch =
       TextButton(w, offerObject, "watch_ad", At(Vec2(275.0f, 0.0f), Vec2(300.0f, 100.0f)), kWatchFace, 38.0f);
   BindWithSound(watch, gui, &GUIManager::OnWatchAdPressed);
@@ -309,12 +337,15 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
       TextButton(w, card, "play_again", At(Vec2(215.0f, -350.0f), Vec2(400.0f, 110.0f)), kPlayFace, 46.0f);
   BindWithSound(play, gui, &GUIManager::OnPlayPressed);
 
+  PinRowsToEdges(card);
+
   GameOverLayout& layout = screen.AddComponent<GameOverLayout>();
   layout.canvas = &canvas;
   layout.card = card.GetComponent<engine::UiRect>();
   layout.modelCamera = arena.gameOverCamera ? arena.gameOverCamera->GetComponent<engine::Camera>() : nullptr;
   layout.group = &group;
   layout.firstFocus = &play;
+  layout.offer = &offerObject;
   screen.AddComponent<GamepadFocus>().group = &group;
 
   GameOverManager& model = screen.AddComponent<GameOverManager>();

@@ -8,6 +8,7 @@
 
 #include "content/match_scene.h"
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
@@ -24,6 +25,7 @@
 #include "match/player_manager.h"
 #include "match_ui/gui_manager.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/ui/screen_box.h"
 
 namespace {
 
@@ -223,6 +225,41 @@ TEST_F(GameOverInArena, EachButtonPlaysTheButtonSound) {
     EXPECT_EQ(sounds.buttonSounds, before + 1);
   }
   GameSounds::current = nullptr;
+}
+
+// The card leaves no empty slot where the bonus offer is not: without an ad, or once it is taken,
+// the buttons stand close under the rating; with one, the offer fills the space between them.
+TEST_F(GameOverInArena, TheCardClosesUpWithoutTheOffer) {
+  world->System<engine::Screen>().SetSize(engine::Vec2(1280.0f, 720.0f));
+  PlayerManager::instance->TakeDamage(1.0e6f, nullptr);
+  Frames(95);
+  ASSERT_TRUE(MatchManager::instance->isGameOver);
+  GUIManager& gui = *GUIManager::instance;
+  engine::GameObject* offer = gui.watchAdObject.Get();
+  engine::GameObject* card = offer->Parent();
+  const auto box = [](engine::GameObject& object) { return test::BoxOf(engine::UiRect::Of(object)); };
+  const auto gap = [&] {
+    return box(*card->FindChild("rating")).min.y - box(*card->FindChild("menu")).max.y;
+  };
+  float slotHeight = 0.0f;
+  for (const bool offered : {true, false, true}) {
+    SCOPED_TRACE(offered ? "offered" : "not offered");
+    offer->SetActive(offered);
+    Frames(2);
+    const test::ScreenBox whole = box(*card), rating = box(*card->FindChild("rating")),
+                          buttons = box(*card->FindChild("menu")), slot = box(*offer);
+    EXPECT_TRUE(rating.Inside(whole) && buttons.Inside(whole));
+    if (offered) {
+      slotHeight = slot.max.y - slot.min.y;
+      EXPECT_GT(slot.min.y, buttons.max.y);
+      EXPECT_LT(slot.max.y, rating.min.y);
+    } else {
+      EXPECT_LT(gap(), 0.5f * slotHeight) << "an empty slot over the buttons";
+    }
+  }
+  gui.OnWatchAdPressed();  // taken: the offer leaves for good, and its slot with it
+  Frames(2);
+  EXPECT_LT(gap(), 0.5f * slotHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GameOverButtons,
