@@ -46,11 +46,11 @@ constexpr const char* kScreenController = "Animations/game_over_screen.json";
 // keeps the square design's width.
 constexpr Vec2 kReference{1080.0f, 1080.0f};
 constexpr Vec2 kWideDesign{1700.0f, 1080.0f};
-constexpr Vec2 kCardSize{960.0f, 920.0f};
+constexpr Vec2 kCardSize{960.0f, 970.0f};
 constexpr float kWideCardX = -330.0f;  // the card's centre left of the screen's, side by side
 // The bonus offer's height and its gap above the buttons: the card is that much shorter while no
 // offer shows, its rows above closing up on the buttons below.
-constexpr float kOfferY = -175.0f;
+constexpr float kOfferY = -200.0f;
 constexpr float kOfferSlot = 170.0f;
 constexpr int kSortOrder = 10;  // over the HUD
 // What the screen and its bonus offer wait after coming into view before they take a press.
@@ -62,6 +62,7 @@ const Vec4 kTrack{0.04f, 0.02f, 0.02f, 0.9f};
 const Vec4 kWarmText{1.0f, 0.93f, 0.8f, 1.0f};
 const Vec4 kDimText{0.85f, 0.7f, 0.55f, 1.0f};
 const Vec4 kGainText{1.0f, 0.8f, 0.3f, 1.0f};
+const Vec4 kCauseText{1.0f, 0.55f, 0.4f, 1.0f};
 const Vec4 kOutline{0.2f, 0.06f, 0.02f, 1.0f};
 const Vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
 const Vec4 kXpBar{1.0f, 0.55f, 0.12f, 1.0f};
@@ -273,17 +274,22 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   face.SetType(engine::ImageType::kSliced);
   face.Object().GetComponent<engine::UiRect>()->StretchToParent(Vec4(5.0f));
 
-  engine::Label& title = Caption(w, card, "game_over", At(Vec2(0.0f, 395.0f), Vec2(880.0f, 90.0f)), 74.0f,
+  engine::Label& title = Caption(w, card, "game_over", At(Vec2(0.0f, 420.0f), Vec2(880.0f, 90.0f)), 74.0f,
                                  engine::TextAlign::kCenter, kWarmText);
   title.SetBold(true);
+  // What ended the life, under the title.
+  engine::Label& cause = Text(w, card, "Death Cause", At(Vec2(0.0f, 350.0f), Vec2(880.0f, 50.0f)), 36.0f,
+                              engine::TextAlign::kCenter, kCauseText);
+  FitLabel(cause);
+  gui.deathCauseText = &cause;
 
   // The account level (authored at half size: the pulse swells it from there) and its progress.
-  engine::Label& level = Text(w, card, "Account Level", At(Vec2(0.0f, 305.0f), Vec2(1600.0f, 130.0f)), 104.0f,
+  engine::Label& level = Text(w, card, "Account Level", At(Vec2(0.0f, 280.0f), Vec2(1600.0f, 130.0f)), 104.0f,
                               engine::TextAlign::kCenter);
   level.SetBold(true);
   level.Object().transform.SetLocalScale(engine::Vec3(0.5f, 0.5f, 1.0f));
   gui.currentLevelText = &level;
-  const UiPlacement bar = At(Vec2(0.0f, 240.0f), Vec2(820.0f, 34.0f));
+  const UiPlacement bar = At(Vec2(0.0f, 215.0f), Vec2(820.0f, 34.0f));
   engine::UiImage& track = engine::ui::CreateImage(w, card, "Account XP Track", bar, kTrack);
   track.SetSprite(sprites.RoundedRect(14));
   track.SetType(engine::ImageType::kSliced);
@@ -293,11 +299,11 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   fill.SetFillAmount(0.0f);
   gui.currentXpFill = &fill;
 
-  Caption(w, card, "earned", At(Vec2(300.0f, 170.0f), Vec2(240.0f, 50.0f)), 34.0f, engine::TextAlign::kRight);
-  const Row xp = StatRow(w, card, "xp", 115.0f, false);
-  const Row gold = StatRow(w, card, "gold", 40.0f, true);
-  const Row rating = StatRow(w, card, "rating", -35.0f, true);
-  Coin(w, card, Vec2(195.0f, 40.0f), 38.0f);
+  Caption(w, card, "earned", At(Vec2(300.0f, 145.0f), Vec2(240.0f, 50.0f)), 34.0f, engine::TextAlign::kRight);
+  const Row xp = StatRow(w, card, "xp", 90.0f, false);
+  const Row gold = StatRow(w, card, "gold", 15.0f, true);
+  const Row rating = StatRow(w, card, "rating", -60.0f, true);
+  Coin(w, card, Vec2(195.0f, 15.0f), 38.0f);
   gui.xpEarnedText = xp.gain;
   gui.goldEarnedText = gold.gain;
   gui.currentGoldText = gold.value;
@@ -331,10 +337,10 @@ void BuildGameOverScreen(World& w, GUIManager& gui, MatchManager& match, const A
   gui.watchAdObject = &offerObject;
 
   engine::Button& menu =
-      TextButton(w, card, "menu", At(Vec2(-215.0f, -350.0f), Vec2(400.0f, 110.0f)), kMenuFace, 46.0f);
+      TextButton(w, card, "menu", At(Vec2(-215.0f, -375.0f), Vec2(400.0f, 110.0f)), kMenuFace, 46.0f);
   BindWithSound(menu, gui, &GUIManager::OnMenuPressed);
   engine::Button& play =
-      TextButton(w, card, "play_again", At(Vec2(215.0f, -350.0f), Vec2(400.0f, 110.0f)), kPlayFace, 46.0f);
+      TextButton(w, card, "play_again", At(Vec2(215.0f, -375.0f), Vec2(400.0f, 110.0f)), kPlayFace, 46.0f);
   BindWithSound(play, gui, &GUIManager::OnPlayPressed);
 
   PinRowsToEdges(card);

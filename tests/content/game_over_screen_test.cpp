@@ -4,22 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "content/match_scene.h"
+#include "engine/core/contact.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/collider.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/label.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "match/arena_host.h"
+#include "match/enemy.h"
+#include "match/lava_checker.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 #include "match/player_manager.h"
@@ -260,6 +267,61 @@ TEST_F(GameOverInArena, TheCardClosesUpWithoutTheOffer) {
   gui.OnWatchAdPressed();  // taken: the offer leaves for good, and its slot with it
   Frames(2);
   EXPECT_LT(gap(), 0.5f * slotHeight);
+}
+
+// The screen names what ended the life: the bot whose fireball took the last health, the lava,
+// the burn, or the trap's vents (the kill layer), which kill at full health without a hit.
+TEST_F(GameOverInArena, TheScreenNamesWhatEndedTheLife) {
+  std::string botName;
+  engine::GameObject* trap = world->FindObject(ArenaNodes::kTrap);
+  engine::GameObject* vent =
+      trap ? trap->FindChild(std::string(ArenaNodes::kTrapContainer) + "/Vent") : nullptr;
+  ASSERT_NE(vent, nullptr);
+  ASSERT_EQ(vent->Layer(), Layers::kKill);
+
+  const struct {
+    const char* what;
+    std::function<void(PlayerManager&)> kill;
+    std::string line;
+  } cases[] = {
+      {"a bot's fireball",
+       [&](PlayerManager& p) {
+         Enemy* bot = world->FindComponent<Enemy>();
+         ASSERT_NE(bot, nullptr);
+         botName = bot->name;
+         p.GotHit(engine::Vec3(0.0f), 1.0e6f, bot, 0.0f);
+       },
+       "Killed by "},
+      {"a fireball of nobody's", [](PlayerManager& p) { p.TakeDamage(1.0e6f, nullptr); },
+       "Struck down by a fireball"},
+      {"the lava",
+       [](PlayerManager& p) {
+         p.lavaChecker->inLava = true;
+         p.lavaChecker->enterTime = 0.0f;
+       },
+       "Swallowed by the lava"},
+      {"the burn", [](PlayerManager& p) { p.ApplyDot(1.0e6f); }, "Burned to ashes"},
+      {"the trap",
+       [&](PlayerManager& p) {
+         engine::Contact contact;
+         contact.collider = p.collider.Get();
+         contact.otherObject = vent;
+         p.OnContact(contact);
+       },
+       "Caught in the fire trap"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerManager* player = PlayerManager::instance.Get();
+    ASSERT_TRUE(player && !player->isDead);
+    for (int i = 0; i < 600 && player->shieldUp; ++i) Frames(1);  // a spawn shield turns fireballs away
+    c.kill(*player);
+    for (int i = 0; i < 600 && !MatchManager::instance->isGameOver; ++i) Frames(1);
+    ASSERT_TRUE(MatchManager::instance->isGameOver);
+    EXPECT_EQ(GUIManager::instance->deathCauseText->Text(), c.line + (c.line == "Killed by " ? botName : ""));
+    ASSERT_TRUE(ScreenButton("play_again")->Click());
+    Frames(150);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GameOverButtons,
