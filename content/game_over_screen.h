@@ -1,9 +1,9 @@
 #pragma once
-// The arena's game-over screen: a canvas over the HUD with the account's level and progress, gold
-// and rating with the life's gains, the watch-ad bonus offer, and the menu and play-again buttons,
-// every text from the language table. Its appearing and disappearing animation (states "Appear" and
-// "Disappear", Animations/game_over_screen.json) is the match controller's gameOverAnimator; the
-// GameOverManager on it restarts the game-over model's idle as it appears.
+// The arena's game-over screen: a canvas over the HUD with what ended the life, the account's level
+// and progress, gold and rating with the life's gains, the watch-ad bonus offer, and the menu and
+// play-again buttons, every text from the language table. Its appearing and disappearing animation
+// (states "Appear" and "Disappear", Animations/game_over_screen.json) is the match controller's
+// gameOverAnimator; the GameOverManager on it restarts the game-over model's idle as it appears.
 //
 // Wide windows show the card on the left and the game-over model on its right; tall (phone-shaped)
 // windows show the model above the card. Buttons take touches and the mouse, the keyboard's arrows

@@ -404,6 +404,12 @@ void CharacterManager::ActivateShieldVisual() {
 void CharacterManager::Die() {
   if (isDead) return;
   CharacterManager* killer = lastHitter.Get();
+  if (deathCause == DeathCause::kNone) {
+    static constexpr DeathCause kCauses[] = {DeathCause::kFireball, DeathCause::kFireball, DeathCause::kBurn,
+                                             DeathCause::kLava};
+    deathCause = kCauses[static_cast<int>(damageSource_)];
+  }
+  if (killer) killerName = killer->name;
   if (killer) killer->EnemyKilled(level);
   if (MatchEventLog* events = MatchEventLog::Of(GetWorld())) {
     MatchEventLog::Fields f;
@@ -586,5 +592,7 @@ void CharacterManager::OnFrame() {
 
 void CharacterManager::OnContact(const engine::Contact& contact) {
   if (contact.collider != collider.Get() || !contact.otherObject) return;
-  if (contact.otherObject->Layer() == Layers::kKill) Die();
+  if (contact.otherObject->Layer() != Layers::kKill || isDead) return;
+  deathCause = DeathCause::kKillLayer;
+  Die();
 }

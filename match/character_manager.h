@@ -126,6 +126,11 @@ class CharacterManager : public engine::Component {
 
   // What a hit came from, for the event journal.
   enum class HitSource { kFireball, kExplosion, kBurn, kLava };
+  // What ended the character's life, for the game-over screen (never the journal): set as it dies,
+  // from the hit that took its last health or from touching the kill layer (the trap's vents).
+  enum class DeathCause { kNone, kFireball, kBurn, kLava, kKillLayer };
+  DeathCause deathCause = DeathCause::kNone;
+  std::string killerName;  // the last character that hit it, as named when it died; empty for none
   // The character's number in the run's event journal; 0 until it is first mentioned there.
   int32_t eventId = 0;
   // The catalogue ids of the character and of its weapon, as the match spawned them.

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -133,6 +134,9 @@ class GUIManager : public MatchHud {
   int32_t rewardedGoldAmount = 0;
   int32_t rewardedXpAmount = 0;
   engine::RoutineId rewardedAdCoroutine = 0;  // the running CheckRewardedAd, 0 for none
+  // What ended the life: the killer's name, the lava, the burn or the trap, read from the player's
+  // character when the screen is filled.
+  engine::Ref<engine::Label> deathCauseText;
 
   // Counts the number in `text` from `original` to original + amount in `time` seconds, after 2 s
   // when `wait`.
@@ -151,6 +155,8 @@ class GUIManager : public MatchHud {
   void AdRewardCollected();
   void OnMenuPressed();
   void OnPlayPressed();
+  // The line of deathCauseText for the player's character that has just died.
+  static std::string DeathCauseLine(const CharacterManager& character);
 
  private:
   engine::RoutineId levelUpRoutine_ = 0;

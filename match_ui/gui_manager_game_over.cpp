@@ -13,6 +13,7 @@
 #include "front_end/records/save_load_manager.h"
 #include "match/arena_host.h"
 #include "match/match_manager.h"
+#include "match/player_manager.h"
 #include "match_ui/gui_manager.h"
 #include "services/advertisement_manager.h"
 
@@ -100,6 +101,31 @@ void GUIManager::OnGameOver(int32_t originalLevel, int32_t originalXp, int32_t o
   if (engine::GameObject* offer = watchAdObject.Get()) offer->SetActive(false);
   if (rewardedAdCoroutine) StopRoutine(rewardedAdCoroutine);
   rewardedAdCoroutine = StartRoutine(CheckRewardedAd());
+
+  // The match calls this as the player's character dies, so the instance is still that character.
+  const PlayerManager* player = PlayerManager::instance.Get();
+  SetText(deathCauseText, player ? DeathCauseLine(*player) : std::string());
+}
+
+std::string GUIManager::DeathCauseLine(const CharacterManager& character) {
+  const LanguageManager* language = LanguageManager::instance.Get();
+  if (!language) return "";
+  using Cause = CharacterManager::DeathCause;
+  switch (character.deathCause) {
+    case Cause::kNone:
+      return "";
+    case Cause::kFireball:
+      return character.killerName.empty()
+                 ? language->GetString("death_fireball")
+                 : LanguageManager::Format(language->GetString("death_killed_by"), character.killerName);
+    case Cause::kBurn:
+      return language->GetString("death_burn");
+    case Cause::kLava:
+      return language->GetString("death_lava");
+    case Cause::kKillLayer:
+      return language->GetString("death_trap");
+  }
+  return "";
 }
 
 engine::Routine GUIManager::SlowIncreaseCoroutine(engine::Ref<engine::Label> text, int32_t original,

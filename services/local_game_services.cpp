@@ -42,6 +42,14 @@ class Statement {
 
 engine::PreferenceStore& Store(engine::World& world) { return world.System<engine::Platform>().Preferences(); }
 
+// The stored player record, or null when there is none or it is not a JSON object.
+nlohmann::json ReadRecord(engine::World& world) {
+  const engine::StoreRead stored = world.System<engine::Platform>().Preferences().Read("playerData");
+  if (!stored.Found()) return nlohmann::json();
+  nlohmann::json record = nlohmann::json::parse(stored.value, nullptr, false);
+  return record.is_object() ? record : nlohmann::json();
+}
+
 }  // namespace
 
 void LocalGameServices::Activate() {
@@ -89,8 +97,11 @@ void LocalGameServices::ShowLeaderboardUI() {
   std::vector<std::string> names;
   if (auto text = world_.System<engine::Platform>().GetResources().LoadText(kRivalNames))
     names = RivalNames(*text);
-  screen_ = &LocalLeaderboardScreen::Open(
-      world_, LocalBoard(names, profileName_, BestScore(system_.Settings().leaderboardId)));
+  // Until a report has been confirmed the board holds nothing for the player, yet the menu already
+  // shows a rating: the row shows the record's best, as it would be reported.
+  std::optional<int64_t> best = BestScore(system_.Settings().leaderboardId);
+  if (!best) best = RecordBestScore();
+  screen_ = &LocalLeaderboardScreen::Open(world_, LocalBoard(names, profileName_, best));
 }
 
 LocalLeaderboardScreen* LocalGameServices::OpenScreen() const {
@@ -148,4 +159,11 @@ std::string LocalGameServices::ProfileNameFromRecord(const std::string& storedRe
       return name->get<std::string>();
   }
   return kDefaultProfileName;
+}
+
+std::optional<int64_t> LocalGameServices::RecordBestScore() const {
+  const nlohmann::json record = ReadRecord(world_);
+  auto best = record.find("highestRating");
+  if (best == record.end() || !best->is_number_integer()) return std::nullopt;
+  return best->get<int64_t>() + kScoreOffset;
 }

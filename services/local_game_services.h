@@ -3,8 +3,10 @@
 // in the local profile (named after the player record's name when there is one); the best score of
 // each leaderboard lives in a table of its own in the preference store's database, so it outlasts
 // the run (made at the first score, and never written while the store keeps its file as it is: the
-// report is then refused and so sent again later); the leaderboard screen is drawn on the game's canvas (LocalLeaderboardScreen). Every
-// answer comes a frame later, as a network service's would, through GameServiceSystem::Post.
+// report is then refused and so sent again later); the leaderboard screen is drawn on the game's
+// canvas (LocalLeaderboardScreen), and until a score has been accepted it shows the player's row
+// with the best rating of the stored record. Every answer comes a frame later, as a network
+// service's would, through GameServiceSystem::Post.
 //
 // The user starts each run signed out. SetSignInSucceeds and SetReportsSucceed let a run (or a
 // test) behave as an unreachable service that refuses sign-in or every report.
@@ -58,9 +60,14 @@ class LocalGameServices : public GameServices {
   int64_t LastReportedScore() const { return lastReportedScore_; }
 
  private:
+  // What the game reports for a best rating (the rating as shown).
+  static constexpr int64_t kScoreOffset = 1000;
+
   // Keeps the larger of `score` and the stored best; false when the store could not be written.
   bool StoreBest(const std::string& leaderboardId, int64_t score);
   std::string ReadProfileName() const;
+  // The record's best rating as the board would hold it once reported, or none.
+  std::optional<int64_t> RecordBestScore() const;
 
   GameServiceSystem& system_;
   engine::World& world_;

@@ -27,6 +27,9 @@ constexpr int64_t kRivalScores[kLocalRivals] = {2480, 2215, 1960, 1790, 1620, 14
 constexpr Vec2 kPanelSize{980.0f, 1010.0f};
 constexpr float kRowHeight = 60.0f;
 constexpr float kFirstRowTop = 230.0f;  // below the panel's top edge
+// The design: the panel with a margin all round. The canvas keeps all of it in view, matching the
+// design's height on a window wider than it and its width on a narrower (phone-tall) one.
+constexpr Vec2 kReference{kPanelSize.x + 80.0f, kPanelSize.y + 70.0f};
 
 engine::UiPlacement TopCentre(float top, Vec2 size, float x = 0.0f) {
   return {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(x, -top), size};
@@ -46,6 +49,12 @@ bool PadDown(engine::World& world, engine::GamepadControl control) {
   path.device = engine::ControlDevice::kGamepad;
   path.gamepad = control;
   return world.System<engine::InputActionSystem>().ReadControl(path).x > 0.5f;
+}
+
+void FitToScreen(engine::Canvas& canvas) {
+  const Vec2 screen = canvas.ScreenSize();
+  if (screen.x <= 0.0f || screen.y <= 0.0f) return;
+  canvas.SetMatchWidthOrHeight(screen.x / screen.y >= kReference.x / kReference.y ? 1.0f : 0.0f);
 }
 
 }  // namespace
@@ -78,8 +87,9 @@ std::vector<LeaderboardEntry> LocalBoard(const std::vector<std::string>& rivalNa
 LocalLeaderboardScreen& LocalLeaderboardScreen::Open(engine::World& world,
                                                      std::vector<LeaderboardEntry> entries) {
   engine::SpriteLibrary& sprites = world.System<engine::CanvasSystem>().Sprites();
-  engine::Canvas& canvas = engine::ui::CreateCanvas(world, "Leaderboard screen");
+  engine::Canvas& canvas = engine::ui::CreateCanvas(world, "Leaderboard screen", kReference);
   canvas.SetSortOrder(kSortOrder);
+  FitToScreen(canvas);
   engine::GameObject& root = canvas.Object();
 
   engine::ui::CreateImage(world, root, "Backdrop",
@@ -135,6 +145,8 @@ void LocalLeaderboardScreen::Close() { GetWorld().Remove(Object()); }
 
 void LocalLeaderboardScreen::OnFrame() {
   engine::World& world = GetWorld();
+  // The window may have been resized since the last frame.
+  if (auto* canvas = Object().GetComponent<engine::Canvas>()) FitToScreen(*canvas);
   const bool east = PadDown(world, engine::GamepadControl::kButtonEast);
   const bool start = PadDown(world, engine::GamepadControl::kStart);
   const bool padPressed = (east && !padEastWasDown_) || (start && !padStartWasDown_);

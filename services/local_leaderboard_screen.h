@@ -1,8 +1,9 @@
 #pragma once
 // LocalLeaderboardScreen: the local game service's leaderboard screen, drawn on a canvas of its own
 // above every other: a dimmed backdrop that keeps clicks off the menu under it, and a panel listing
-// the local board best first with the local player's row marked. It closes with its Close button
-// (mouse or touch), Escape, or the gamepad's east button or Start.
+// the local board best first with the local player's row marked. The whole panel stays in view on
+// any window shape, wide, 4:3 or phone-tall. It closes with its Close button (mouse or touch),
+// Escape, or the gamepad's east button or Start.
 
 #include <cstdint>
 #include <optional>

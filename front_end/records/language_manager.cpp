@@ -63,15 +63,18 @@ const std::string& LanguageManager::GetString(const std::string& key, const char
 }
 
 std::string LanguageManager::Format(std::string_view pattern, int64_t value) {
-  const std::string number = engine::IntToText(value);
+  return Format(pattern, std::string_view(engine::IntToText(value)));
+}
+
+std::string LanguageManager::Format(std::string_view pattern, std::string_view text) {
   std::string out;
-  out.reserve(pattern.size() + number.size());
+  out.reserve(pattern.size() + text.size());
   size_t pos = 0;
   for (;;) {
     const size_t at = pattern.find("{0}", pos);
     if (at == std::string_view::npos) break;
     out.append(pattern.substr(pos, at - pos));
-    out += number;
+    out += text;
     pos = at + 3;
   }
   out.append(pattern.substr(pos));

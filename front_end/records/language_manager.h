@@ -45,6 +45,8 @@ class LanguageManager : public engine::Component {
 
   // `pattern` with every "{0}" replaced by the decimal text of `value` ("Level {0}" -> "Level 4").
   static std::string Format(std::string_view pattern, int64_t value);
+  // `pattern` with every "{0}" replaced by `text` ("Killed by {0}" -> "Killed by Smolder").
+  static std::string Format(std::string_view pattern, std::string_view text);
 
   // The resource that filled the table ("Languages/german"), empty before the first load.
   const std::string& LoadedResource() const { return loadedResource_; }

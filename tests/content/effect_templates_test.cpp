@@ -238,6 +238,35 @@ TEST_F(ShippedEffects, TrapEruptsOnlyInTheFirstSecondAndAHalfOfEachLoop) {
   }
 }
 
+// The warning reads from the top-down camera before the eruption: a ring that is bright from its
+// first moment, a red disc that swells under it, and a second beat of the ring just before.
+TEST_F(ShippedEffects, TrapWarnsBoldlyBeforeItErupts) {
+  GameObject& trap = Make("trap");
+  const auto* clock = trap.GetComponent<ParticleSystem>();
+  ASSERT_NE(clock, nullptr);
+  const char* const parts[] = {"warningCircle", "warningDisc", "warningBeat"};
+  for (const char* part : parts) ASSERT_NE(trap.FindChild(part), nullptr) << part;
+  const auto* ring = trap.FindChild("warningCircle")->GetComponent<engine::MeshRenderer>();
+  const auto* disc = trap.FindChild("warningDisc")->GetComponent<engine::MeshRenderer>();
+  const auto* beat = trap.FindChild("warningBeat")->GetComponent<engine::MeshRenderer>();
+  ASSERT_TRUE(ring && disc && beat);
+  float dimmestRing = 1.0f;
+  int discShown = 0, beatShown = 0, warningFrames = 0;
+  for (int i = 0; i < static_cast<int>(clock->Duration() / kFrame); ++i) {
+    world.RunFrame(kFrame);
+    const float t = clock->Time();
+    if (t < 3.6f || t > 4.9f) continue;
+    ++warningFrames;
+    if (ring->Enabled()) dimmestRing = std::min(dimmestRing, ring->tint.w);
+    discShown += disc->Enabled();
+    beatShown += beat->Enabled() && t > 4.3f;
+  }
+  ASSERT_GT(warningFrames, 60);
+  EXPECT_GE(dimmestRing, 0.5f) << "a faint ring is missed";
+  EXPECT_EQ(discShown, warningFrames);
+  EXPECT_GT(beatShown, 20);
+}
+
 TEST_F(ShippedEffects, FootprintLiesAlongTheHeading) {
   GameObject& print = Make("footprint");
   const auto* sprite = print.GetComponent<engine::Sprite>();

@@ -1,8 +1,8 @@
 // The game-over screen drawn for real, on a virtual display: a match in the first arena, the
 // player's character killed, an ad loaded, and the screen checked by the colours where its parts
-// stand. The window size comes from EMBERWAKE_WINDOW ("1280x720", "720x1280") and the system
-// language from EMBERWAKE_LANGUAGE ("german", English when unset); the picture is written to
-// EMBERWAKE_SHOT when it is set, for looking at.
+// stand. The window size comes from EMBERWAKE_WINDOW ("1280x720", "720x1280", "1024x768") and the
+// system language from EMBERWAKE_LANGUAGE (a locale name such as "de" or "ko"; English when unset);
+// the picture is written to EMBERWAKE_SHOT when it is set, for looking at.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "engine/core/number_text.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/device.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/screenshot.h"
@@ -62,9 +63,8 @@ class GameOverScreenGl : public ::testing::Test {
     engine::PlatformConfig config;
     config.dataDir = dataDir.Path();
     auto& platform = world->AddSystem(std::make_unique<engine::Platform>(*world, config));
-    if (const char* language = std::getenv("EMBERWAKE_LANGUAGE");
-        language && std::string(language) == "german")
-      platform.Device().SetLanguage(engine::SystemLanguage::kGerman);
+    if (const char* language = std::getenv("EMBERWAKE_LANGUAGE"))
+      platform.Device().SetLanguage(engine::LanguageFromLocaleName(language));
     world->System<engine::InputSystem>();
     engine::WindowOptions options;
     options.width = width;

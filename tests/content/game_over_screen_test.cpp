@@ -4,26 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "content/match_scene.h"
+#include "engine/core/contact.h"
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/collider.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/label.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "match/arena_host.h"
+#include "match/enemy.h"
+#include "match/lava_checker.h"
 #include "match/match_manager.h"
 #include "match/match_vocabulary.h"
 #include "match/player_manager.h"
 #include "match_ui/gui_manager.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/ui/screen_box.h"
 
 namespace {
 
@@ -223,6 +232,96 @@ TEST_F(GameOverInArena, EachButtonPlaysTheButtonSound) {
     EXPECT_EQ(sounds.buttonSounds, before + 1);
   }
   GameSounds::current = nullptr;
+}
+
+// The card leaves no empty slot where the bonus offer is not: without an ad, or once it is taken,
+// the buttons stand close under the rating; with one, the offer fills the space between them.
+TEST_F(GameOverInArena, TheCardClosesUpWithoutTheOffer) {
+  world->System<engine::Screen>().SetSize(engine::Vec2(1280.0f, 720.0f));
+  PlayerManager::instance->TakeDamage(1.0e6f, nullptr);
+  Frames(95);
+  ASSERT_TRUE(MatchManager::instance->isGameOver);
+  GUIManager& gui = *GUIManager::instance;
+  engine::GameObject* offer = gui.watchAdObject.Get();
+  engine::GameObject* card = offer->Parent();
+  const auto box = [](engine::GameObject& object) { return test::BoxOf(engine::UiRect::Of(object)); };
+  const auto gap = [&] {
+    return box(*card->FindChild("rating")).min.y - box(*card->FindChild("menu")).max.y;
+  };
+  float slotHeight = 0.0f;
+  for (const bool offered : {true, false, true}) {
+    SCOPED_TRACE(offered ? "offered" : "not offered");
+    offer->SetActive(offered);
+    Frames(2);
+    const test::ScreenBox whole = box(*card), rating = box(*card->FindChild("rating")),
+                          buttons = box(*card->FindChild("menu")), slot = box(*offer);
+    EXPECT_TRUE(rating.Inside(whole) && buttons.Inside(whole));
+    if (offered) {
+      slotHeight = slot.max.y - slot.min.y;
+      EXPECT_GT(slot.min.y, buttons.max.y);
+      EXPECT_LT(slot.max.y, rating.min.y);
+    } else {
+      EXPECT_LT(gap(), 0.5f * slotHeight) << "an empty slot over the buttons";
+    }
+  }
+  gui.OnWatchAdPressed();  // taken: the offer leaves for good, and its slot with it
+  Frames(2);
+  EXPECT_LT(gap(), 0.5f * slotHeight);
+}
+
+// The screen names what ended the life: the bot whose fireball took the last health, the lava,
+// the burn, or the trap's vents (the kill layer), which kill at full health without a hit.
+TEST_F(GameOverInArena, TheScreenNamesWhatEndedTheLife) {
+  std::string botName;
+  engine::GameObject* trap = world->FindObject(ArenaNodes::kTrap);
+  engine::GameObject* vent =
+      trap ? trap->FindChild(std::string(ArenaNodes::kTrapContainer) + "/Vent") : nullptr;
+  ASSERT_NE(vent, nullptr);
+  ASSERT_EQ(vent->Layer(), Layers::kKill);
+
+  const struct {
+    const char* what;
+    std::function<void(PlayerManager&)> kill;
+    std::string line;
+  } cases[] = {
+      {"a bot's fireball",
+       [&](PlayerManager& p) {
+         Enemy* bot = world->FindComponent<Enemy>();
+         ASSERT_NE(bot, nullptr);
+         botName = bot->name;
+         p.GotHit(engine::Vec3(0.0f), 1.0e6f, bot, 0.0f);
+       },
+       "Killed by "},
+      {"a fireball of nobody's", [](PlayerManager& p) { p.TakeDamage(1.0e6f, nullptr); },
+       "Struck down by a fireball"},
+      {"the lava",
+       [](PlayerManager& p) {
+         p.lavaChecker->inLava = true;
+         p.lavaChecker->enterTime = 0.0f;
+       },
+       "Swallowed by the lava"},
+      {"the burn", [](PlayerManager& p) { p.ApplyDot(1.0e6f); }, "Burned to ashes"},
+      {"the trap",
+       [&](PlayerManager& p) {
+         engine::Contact contact;
+         contact.collider = p.collider.Get();
+         contact.otherObject = vent;
+         p.OnContact(contact);
+       },
+       "Caught in the fire trap"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerManager* player = PlayerManager::instance.Get();
+    ASSERT_TRUE(player && !player->isDead);
+    for (int i = 0; i < 600 && player->shieldUp; ++i) Frames(1);  // a spawn shield turns fireballs away
+    c.kill(*player);
+    for (int i = 0; i < 600 && !MatchManager::instance->isGameOver; ++i) Frames(1);
+    ASSERT_TRUE(MatchManager::instance->isGameOver);
+    EXPECT_EQ(GUIManager::instance->deathCauseText->Text(), c.line + (c.line == "Killed by " ? botName : ""));
+    ASSERT_TRUE(ScreenButton("play_again")->Click());
+    Frames(150);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GameOverButtons,

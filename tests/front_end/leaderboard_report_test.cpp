@@ -9,9 +9,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
 #include "services/game_service_manager.h"
 #include "services/game_service_system.h"
@@ -19,6 +22,7 @@
 #include "services/local_leaderboard_screen.h"
 #include "tests/front_end/front_end_fixture.h"
 #include "tests/platform/foreign_connection.h"
+#include "tests/ui/screen_box.h"
 
 namespace {
 
@@ -293,8 +297,10 @@ TEST_F(LeaderboardReport, ScreenListsThePlayersBestAmongTheLocalBoard) {
   ASSERT_NE(Local().OpenScreen(), nullptr);
   std::vector<LeaderboardEntry> entries = Local().OpenScreen()->Entries();
   ASSERT_EQ(entries.size(), size_t{kLocalRivals + 1});
-  EXPECT_EQ(entries.back(), (LeaderboardEntry{"Ash", std::nullopt, true}));  // nothing reported yet
-  EXPECT_EQ(entries.front().name, "Smolder");                                // the first bot name
+  // Nothing reported yet: the row shows the record's best as the board will hold it, between the
+  // rivals' 1330 and 1210.
+  EXPECT_EQ(entries[7], (LeaderboardEntry{"Ash", 1250, true}));
+  EXPECT_EQ(entries.front().name, "Smolder");  // the first bot name
 
   Local().OpenScreen()->Close();
   Live().UpdateRating(1300);  // best 1550: reported as 2550, above every rival
@@ -383,5 +389,26 @@ TEST_F(LeaderboardScreen, GamepadEastOrStartClosesItOnANewPress) {
     Pad().SetButton(button, false);
     EXPECT_EQ(Local().OpenScreen(), nullptr);
     Frame();
+  }
+}
+
+// In every window shape from 16:9 to phone-tall the whole panel stays in view, and every rank,
+// name and rating is drawn inside it, whole.
+TEST_F(LeaderboardScreen, FitsEveryWindowShape) {
+  engine::GameObject* panel = Local().OpenScreen()->Object().FindChild("Panel");
+  ASSERT_NE(panel, nullptr);
+  const std::vector<engine::Label*> labels = panel->GetComponentsInChildren<engine::Label>();
+  ASSERT_GT(labels.size(), size_t{3 * kLocalRivals});
+  for (const engine::Vec2 size : {engine::Vec2(1280, 720), engine::Vec2(1920, 1080), engine::Vec2(1024, 768),
+                                  engine::Vec2(720, 1280)}) {
+    SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+    world->System<engine::Screen>().SetSize(size);
+    Frame();
+    const test::ScreenBox panelBox = test::BoxOf(engine::UiRect::Of(*panel));
+    EXPECT_TRUE(panelBox.Inside(test::WindowBox(size))) << panelBox;
+    for (engine::Label* label : labels) {
+      const test::ScreenBox text = test::TextBoxOf(*label);
+      EXPECT_TRUE(text.Inside(panelBox)) << "\"" << label->Text() << "\" at " << text;
+    }
   }
 }
