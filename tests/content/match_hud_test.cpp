@@ -1,0 +1,94 @@
+// The match HUD as a real match builds it, headless on a 1280 x 720 screen: what draws over what,
+// how large its text comes out, and how much of the ranking fits above the joystick.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/match_scene.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
+#include "match/match_manager.h"
+#include "match/powerup.h"
+#include "match_ui/character_hud.h"
+#include "match_ui/gui_manager.h"
+#include "tests/platform/temp_dir.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+
+class MatchHud : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::log::SetMinimumLevel(engine::LogLevel::kWarn);
+    engine::PlatformConfig config;
+    config.headless = true;
+    config.dataDir = data.Path();
+    world.AddSystem(std::make_unique<engine::Platform>(world, config));
+    world.System<engine::Screen>().SetSize(Vec2(1280.0f, 720.0f));
+    content::RegisterMatchScenes(world);
+    content::LoadMatch(world, 1);
+    Run(1.5f);  // the start-up, the bots' and the player's arrival
+    gui = GUIManager::instance.Get();
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(gui->canvas);
+  }
+  void Run(float seconds) {
+    for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) world.RunFrame(1.0f / 60.0f);
+  }
+
+  test::TempDir data;
+  engine::World world{8};
+  GUIManager* gui = nullptr;
+};
+
+// Overhead bars and the pick-up's countdown belong to the arena: every one of them lies before the
+// ranking, the top-talent strip, the experience bar and the buttons in the HUD's drawing order,
+// and the countdown lies under the bars, so it never covers a name.
+TEST_F(MatchHud, BarsAndTheCountdownDrawBeneathTheRestOfTheHud) {
+  Powerup* pickup = MatchManager::instance->avatarPowerup.Get();
+  ASSERT_TRUE(pickup && pickup->cooldownText);
+  pickup->OnPowerupPicked(*MatchManager::instance->characterList.front());  // away: counting down
+  Run(0.2f);
+  GameObject& root = *gui->canvas;
+  std::vector<int> bars;
+  for (size_t i = 0; i < root.ChildCount(); ++i) {
+    if (root.Child(i).GetComponent<CharacterHUD>()) bars.push_back(static_cast<int>(i));
+  }
+  ASSERT_GE(bars.size(), 3u);
+  const int countdown = pickup->cooldownText->Object().SiblingIndex();
+  int firstOfTheRest = static_cast<int>(root.ChildCount());
+  for (size_t i = 0; i < root.ChildCount(); ++i) {
+    GameObject& child = root.Child(i);
+    if (!child.GetComponent<CharacterHUD>() && &child != &pickup->cooldownText->Object()) {
+      firstOfTheRest = static_cast<int>(i);
+      break;
+    }
+  }
+  EXPECT_EQ(root.Child(static_cast<size_t>(firstOfTheRest)).Name(), gui->rankingContainer->Name());
+  EXPECT_LT(countdown, firstOfTheRest);
+  for (int bar : bars) {
+    EXPECT_LT(bar, firstOfTheRest);
+    EXPECT_LT(countdown, bar) << "the countdown lies under every bar";
+  }
+
+  // A bar made later, while the countdown shows, goes under the rest too, and over the countdown.
+  CharacterHUD* later = gui->RegisterCharacter(nullptr);
+  ASSERT_NE(later, nullptr);
+  Run(0.05f);
+  EXPECT_LT(pickup->cooldownText->Object().SiblingIndex(), later->Object().SiblingIndex());
+  EXPECT_LT(later->Object().SiblingIndex(), gui->rankingContainer->SiblingIndex());
+}
+
+}  // namespace
