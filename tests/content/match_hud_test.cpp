@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/match_scene.h"
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -16,6 +19,7 @@
 #include "engine/platform/platform.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/label.h"
+#include "engine/ui/opacity_group.h"
 #include "engine/ui/ui_rect.h"
 #include "match/match_manager.h"
 #include "match/powerup.h"
@@ -89,6 +93,41 @@ TEST_F(MatchHud, BarsAndTheCountdownDrawBeneathTheRestOfTheHud) {
   Run(0.05f);
   EXPECT_LT(pickup->cooldownText->Object().SiblingIndex(), later->Object().SiblingIndex());
   EXPECT_LT(later->Object().SiblingIndex(), gui->rankingContainer->SiblingIndex());
+}
+
+// The height on screen of a capital letter in the label's own style, size and place, from the
+// real text layout: what the label's text is drawn at.
+float CapHeightPx(engine::Label& label) {
+  const std::string text = label.Text();
+  label.SetText("H");
+  const engine::TextLayout& layout = label.Layout();
+  float height = 0.0f;
+  for (const engine::PlacedGlyph& g : layout.glyphs) {
+    if (!g.outline) height = std::max(height, g.max.y - g.min.y);
+  }
+  const float pixelsPerUnit = glm::length(engine::Vec3(label.Object().transform.WorldMatrix()[1]));
+  label.SetText(text);
+  return height * pixelsPerUnit;
+}
+
+// Every text of the match HUD, the panels open and a bar for every character, comes out at least
+// kLegibleCapPx tall on a 1280 x 720 screen: a capital letter of 12 pixels (text of about 17
+// pixels) is as small as the HUD's numbers and names may read at arm's length on a phone.
+TEST_F(MatchHud, NoTextOfTheHudIsDrawnBelowALegibleSizeAt720p) {
+  constexpr float kLegibleCapPx = 12.0f;
+  gui->canvas->SetActive(true);
+  gui->pausePanel->SetActive(true);
+  gui->talentAnimator->Object().GetComponent<engine::OpacityGroup>()->SetOpacity(1.0f);
+  for (const auto& count : gui->topTalentTexts) count->Object().Parent()->SetActive(true);
+  world.System<engine::CanvasSystem>().Layout();
+  int measured = 0;
+  for (engine::Label* label : gui->canvas->GetComponentsInChildren<engine::Label>(true)) {
+    if (!label->Object().ActiveInHierarchy()) continue;
+    SCOPED_TRACE(label->Object().Parent()->Name() + "/" + label->Object().Name() + " \"" + label->Text() + "\"");
+    EXPECT_GE(CapHeightPx(*label), kLegibleCapPx);
+    ++measured;
+  }
+  EXPECT_GT(measured, 30);
 }
 
 }  // namespace
