@@ -132,6 +132,7 @@ GUIManager& BuildHud(World& w) {
   auto& list = ranking.AddComponent<engine::VerticalList>();
   list.SetSpacing(4.0f);
   list.SetControlsChildWidth(true);
+  list.SetClipsOverflow(true);  // HudLayout ends the list above the joystick
   gui.rankingContainer = &ranking;
   gui.rankingItemPrefab = RankingRowTemplate();
   gui.characterHUDPrefab = OverheadBarTemplate();
@@ -159,7 +160,8 @@ GUIManager& BuildHud(World& w) {
   cooldown.SetFillAmount(0.0f);
   cooldown.SetBlocksInput(false);  // presses go through to the button
   gui.fireballCooldownImage = &cooldown;
-  Joystick* joystick = BuildJoystick(w, group).GetComponent<Joystick>();
+  GameObject& stick = BuildJoystick(w, group);
+  Joystick* joystick = stick.GetComponent<Joystick>();
   if (joystick) cast.Bind(*joystick, &Joystick::FireballPressed);
 
   GameObject& talentPanel = BuildTalentPanel(w, group, gui);
@@ -169,6 +171,7 @@ GUIManager& BuildHud(World& w) {
   layout.canvas = &canvas;
   layout.ranking = ranking.GetComponent<engine::UiRect>();
   layout.talentPanel = talentPanel.GetComponent<engine::UiRect>();
+  layout.joystick = stick.GetComponent<engine::UiRect>();
 
   group.SetActive(false);
   return gui;

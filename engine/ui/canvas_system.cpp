@@ -114,6 +114,7 @@ void CanvasSystem::VisitNode(GameObject& object, const Visit& parent, bool draw)
     // A branch faded out completely is neither drawn nor pressable.
     if (!(here.alpha > 0.0f)) return;
     if (VerticalList* list = rect->List(); list && list->IsActiveAndEnabled()) list->Arrange();
+    if (rect->ClippedByLayout()) return;
     here.rect = rect->RectIn(parent.rect);
   } else {
     // An element without a rect passes its parent's rectangle on to its children.

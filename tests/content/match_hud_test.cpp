@@ -36,6 +36,7 @@ class MatchHud : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::log::SetMinimumLevel(engine::LogLevel::kWarn);
+    MatchManager::SetCapOverride(Cap());
     engine::PlatformConfig config;
     config.headless = true;
     config.dataDir = data.Path();
@@ -48,6 +49,15 @@ class MatchHud : public ::testing::Test {
     ASSERT_NE(gui, nullptr);
     ASSERT_TRUE(gui->canvas);
   }
+  void TearDown() override { MatchManager::SetCapOverride(0); }
+  // The HUD shown whole, as the match's fade leaves it, and laid out.
+  void ShowHud() {
+    gui->canvas->SetActive(true);
+    gui->canvas->GetComponent<engine::OpacityGroup>()->SetOpacity(1.0f);
+    world.System<engine::CanvasSystem>().Layout();
+  }
+  // How many characters the arena holds; 0 for its own number.
+  virtual int Cap() const { return 0; }
   void Run(float seconds) {
     for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) world.RunFrame(1.0f / 60.0f);
   }
@@ -115,11 +125,10 @@ float CapHeightPx(engine::Label& label) {
 // pixels) is as small as the HUD's numbers and names may read at arm's length on a phone.
 TEST_F(MatchHud, NoTextOfTheHudIsDrawnBelowALegibleSizeAt720p) {
   constexpr float kLegibleCapPx = 12.0f;
-  gui->canvas->SetActive(true);
   gui->pausePanel->SetActive(true);
   gui->talentAnimator->Object().GetComponent<engine::OpacityGroup>()->SetOpacity(1.0f);
   for (const auto& count : gui->topTalentTexts) count->Object().Parent()->SetActive(true);
-  world.System<engine::CanvasSystem>().Layout();
+  ShowHud();
   int measured = 0;
   for (engine::Label* label : gui->canvas->GetComponentsInChildren<engine::Label>(true)) {
     if (!label->Object().ActiveInHierarchy()) continue;
@@ -128,6 +137,41 @@ TEST_F(MatchHud, NoTextOfTheHudIsDrawnBelowALegibleSizeAt720p) {
     ++measured;
   }
   EXPECT_GT(measured, 30);
+}
+
+class CrowdedMatchHud : public MatchHud {
+ protected:
+  int Cap() const override { return 24; }
+};
+
+// With more characters than rows fit, the ranking stops above the joystick: the rows past that
+// are neither drawn nor pressable, and every row keeps its rank's place in the list.
+TEST_F(CrowdedMatchHud, TheRankingEndsAboveTheJoystick) {
+  GameObject& ranking = *gui->rankingContainer;
+  for (int i = 0; i < 1200 && ranking.ChildCount() < 24; ++i) Run(0.1f);
+  ASSERT_EQ(ranking.ChildCount(), 24u);
+  ShowHud();
+  engine::CanvasSystem& ui = world.System<engine::CanvasSystem>();
+  Vec2 stick[4];
+  gui->canvas->FindChild("Joystick")->GetComponent<engine::UiRect>()->ScreenCorners(stick);
+  const float stickTop = std::max(stick[0].y, stick[2].y);
+  size_t shown = 0;
+  for (size_t i = 0; i < ranking.ChildCount(); ++i) {
+    GameObject& row = ranking.Child(i);
+    engine::UiRect& rect = *row.GetComponent<engine::UiRect>();
+    Vec2 c[4];
+    rect.ScreenCorners(c);
+    if (rect.ClippedByLayout()) {
+      EXPECT_GE(i, shown) << "only the rows after the last one shown";
+      GameObject* hit = ui.ElementAt((c[0] + c[2]) * 0.5f);
+      EXPECT_FALSE(hit && (hit == &row || hit->IsChildOf(row))) << "row " << i << " is not drawn";
+      continue;
+    }
+    ++shown;
+    EXPECT_GT(std::min(c[0].y, c[2].y), stickTop) << "row " << i << " clear of the joystick";
+  }
+  EXPECT_GE(shown, 12u);
+  EXPECT_LT(shown, ranking.ChildCount());
 }
 
 }  // namespace
