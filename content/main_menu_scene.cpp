@@ -534,7 +534,7 @@ GameObject& Window(World& w, GameObject& root, const char* name, Vec2 size) {
   // A dim veil over the whole screen keeps presses off what lies under the window.
   engine::UiImage& veil = engine::ui::CreateImage(w, window, "Veil", Centred(Vec2(0.0f), kReference), Vec4(0.0f, 0.0f, 0.0f, 0.55f));
   engine::UiRect::Of(veil.Object()).StretchToParent();
-  Panel(w, window, "Back", Centred(Vec2(0.0f), size));
+  Panel(w, window, "Back", Centred(Vec2(0.0f), size), L::kWindowPanel);
   window.SetActive(false);
   return window;
 }

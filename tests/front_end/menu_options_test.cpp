@@ -266,6 +266,15 @@ TEST_F(MenuScene, LanguageChangeIsStoredAndTheReloadedMenuSpeaksIt) {
   EXPECT_TRUE(log.Problems().empty()) << log.Problems().front();
 }
 
+// The windows over the menu are near opaque, so the menu does not show through them.
+TEST_F(MenuScene, TheWindowsHideTheMenuUnderThem) {
+  UIManager& ui = WaitForMenu();
+  for (const engine::Ref<engine::GameObject>& window : {ui.settingsMenu, ui.rateMenu, ui.mapSelectionMenu}) {
+    SCOPED_TRACE(window->Name());
+    EXPECT_GE(window->FindChild("Back")->GetComponent<engine::UiImage>()->Color().w, 0.95f);
+  }
+}
+
 TEST_F(MenuScene, FocusStaysInTheMapPickerWhileItIsOpen) {
   UIManager& ui = WaitForMenu();
   ui.OnPlayPressed();
