@@ -3,7 +3,8 @@
 // and normally keeps that height on screen; a window narrower than kMinWidth reference pixels
 // across (a tall phone) is matched by width instead, so nothing leaves the sides. Where the
 // visible width is short, the ranking moves down under the experience bar and the talent panel
-// rises above the joystick and the cast button.
+// rises above the joystick and the cast button. The ranking ends above the joystick: rows that do
+// not fit there are not drawn (every row keeps its place in the list, which is its rank).
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -23,10 +24,13 @@ class HudLayout : public engine::Component {
   // corner controls, would overlap.
   static constexpr float kRankingBesideBarWidth = 1500.0f;
   static constexpr float kPanelBetweenControlsWidth = 1400.0f;
+  // Reference pixels kept clear between the ranking's last row and the joystick's top.
+  static constexpr float kRankingAboveJoystick = 16.0f;
 
   engine::Ref<engine::Canvas> canvas;
   engine::Ref<engine::UiRect> ranking;
   engine::Ref<engine::UiRect> talentPanel;
+  engine::Ref<engine::UiRect> joystick;  // anchored at the lower-left corner
 
   // Applies the layout for the current screen size.
   void Apply();

@@ -143,6 +143,20 @@ class MenuShape : public engine::Component {
   int shape_ = -1;
 };
 
+// Shows the open catalogue tab's mark. The open tab is the one that takes no press (the menu's
+// rules switch it off), which would otherwise read as a disabled button.
+class OpenTabMark : public engine::Component {
+ public:
+  explicit OpenTabMark(GameObject& mark) : mark_(&mark) {}
+  void OnLateFrame() override {
+    const engine::Button* tab = Object().GetComponent<engine::Button>();
+    if (GameObject* mark = mark_.Get(); mark && tab) mark->SetActive(!tab->Pressable());
+  }
+
+ private:
+  engine::Ref<GameObject> mark_;
+};
+
 // Keeps the main panel out of reach while the map picker lies over it: the picker's veil stops
 // presses, this stops the keyboard and gamepad focus from wandering under it.
 class PanelUnderPicker : public engine::Component {
@@ -464,6 +478,13 @@ void BuildMainPanel(World& w, GameObject& root, UIManager& ui) {
     engine::Button& button = KeyButton(w, main, name, key,
                                        Place(Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(40.0f, y), Vec2(340.0f, 96.0f)), kTabFace);
     OnPress(button, ui, &UIManager::ChangeActiveMenu, menu);
+    // The open tab takes no press: its face brightens instead of greying out, and a gold bar
+    // marks it.
+    button.Tints().disabled = L::kOpenTabTint;
+    engine::UiImage& open = Panel(w, button.Object(), "Open Mark",
+                                  Place(Vec2(1.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(8.0f, 0.0f), Vec2(14.0f, 80.0f)), L::kGold, 6);
+    open.SetBlocksInput(false);
+    button.Object().AddComponent<OpenTabMark>(open.Object());
     engine::UiImage& mark = engine::ui::CreateImage(w, button.Object(), "Icon",
                                                     Place(Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(20.0f, 0.0f), Vec2(52.0f)));
     mark.SetSprite(icon);
@@ -534,7 +555,7 @@ GameObject& Window(World& w, GameObject& root, const char* name, Vec2 size) {
   // A dim veil over the whole screen keeps presses off what lies under the window.
   engine::UiImage& veil = engine::ui::CreateImage(w, window, "Veil", Centred(Vec2(0.0f), kReference), Vec4(0.0f, 0.0f, 0.0f, 0.55f));
   engine::UiRect::Of(veil.Object()).StretchToParent();
-  Panel(w, window, "Back", Centred(Vec2(0.0f), size));
+  Panel(w, window, "Back", Centred(Vec2(0.0f), size), L::kWindowPanel);
   window.SetActive(false);
   return window;
 }

@@ -25,6 +25,11 @@ namespace content {
 struct MainMenuLayout {
   static constexpr engine::Vec4 kBackdrop{0.09f, 0.06f, 0.07f, 1.0f};
   static constexpr engine::Vec4 kPanel{0.12f, 0.07f, 0.05f, 0.86f};
+  // The settings, map and rating windows: opaque enough that the menu under them does not show
+  // through and compete with their text.
+  static constexpr engine::Vec4 kWindowPanel{0.13f, 0.075f, 0.055f, 0.98f};
+  // The open catalogue tab's face: brighter than the other tab's, with the gold mark beside it.
+  static constexpr engine::Vec4 kOpenTabTint{1.22f, 1.12f, 0.95f, 1.0f};
   static constexpr engine::Vec4 kPlayFace{0.96f, 0.52f, 0.14f, 1.0f};
   static constexpr engine::Vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
   static constexpr engine::Vec4 kGem{0.35f, 0.85f, 1.0f, 1.0f};

@@ -1,15 +1,19 @@
 #include "content/master_scene.h"
 
 #include <memory>
+#include <string>
 
 #include "content/arena_builder.h"
+#include "content/hud_style.h"
 #include "content/interface_sounds.h"
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/label.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/sprite_library.h"
 #include "engine/ui/ui_factory.h"
@@ -40,8 +44,25 @@ const Vec4 kHalo{1.0f, 0.36f, 0.08f, 0.1f};
 const Vec4 kGlow{1.0f, 0.42f, 0.1f, 0.35f};
 const Vec4 kEmber{1.0f, 0.62f, 0.2f, 1.0f};
 
-// The covering panel: a full-screen dark warm panel with a glowing ember in its middle. Returns
-// the panel's object, whose opacity group the overlay's clips fade.
+// The overlay's caption: the language table's "loading" text. The overlay outlives every scene
+// change, so the caption follows the table whenever another language is loaded into it.
+class LoadingCaption : public engine::Component {
+ public:
+  void OnFrame() override {
+    const LanguageManager* languages = LanguageManager::instance.Get();
+    engine::Label* label = Object().GetComponent<engine::Label>();
+    if (!languages || !label || languages->LoadedResource() == shown_) return;
+    shown_ = languages->LoadedResource();
+    label->SetText(languages->GetString("loading"));
+  }
+
+ private:
+  std::string shown_;
+};
+
+// The covering panel: a full-screen dark warm panel with a glowing ember in its middle and the
+// loading caption under it. Returns the panel's object, whose opacity group the overlay's clips
+// fade.
 GameObject& BuildOverlay(World& w, GameObject& root) {
   engine::SpriteLibrary& sprites = w.System<engine::CanvasSystem>().Sprites();
   engine::UiImage& panel = engine::ui::CreateImage(
@@ -62,6 +83,10 @@ GameObject& BuildOverlay(World& w, GameObject& root) {
   engine::UiImage& core = engine::ui::CreateImage(
       w, ember, "Core", UiPlacement{Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(84.0f)}, kEmber);
   core.SetSprite(sprites.Circle(84));
+  HudLabel(w, panel.Object(), "Loading Caption", UiPlacement{Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -260.0f), Vec2(900.0f, 70.0f)},
+           48.0f)
+      .Object()
+      .AddComponent<LoadingCaption>();
   return panel.Object();
 }
 

@@ -132,6 +132,7 @@ GUIManager& BuildHud(World& w) {
   auto& list = ranking.AddComponent<engine::VerticalList>();
   list.SetSpacing(4.0f);
   list.SetControlsChildWidth(true);
+  list.SetClipsOverflow(true);  // HudLayout ends the list above the joystick
   gui.rankingContainer = &ranking;
   gui.rankingItemPrefab = RankingRowTemplate();
   gui.characterHUDPrefab = OverheadBarTemplate();
@@ -159,7 +160,8 @@ GUIManager& BuildHud(World& w) {
   cooldown.SetFillAmount(0.0f);
   cooldown.SetBlocksInput(false);  // presses go through to the button
   gui.fireballCooldownImage = &cooldown;
-  Joystick* joystick = BuildJoystick(w, group).GetComponent<Joystick>();
+  GameObject& stick = BuildJoystick(w, group);
+  Joystick* joystick = stick.GetComponent<Joystick>();
   if (joystick) cast.Bind(*joystick, &Joystick::FireballPressed);
 
   GameObject& talentPanel = BuildTalentPanel(w, group, gui);
@@ -169,6 +171,7 @@ GUIManager& BuildHud(World& w) {
   layout.canvas = &canvas;
   layout.ranking = ranking.GetComponent<engine::UiRect>();
   layout.talentPanel = talentPanel.GetComponent<engine::UiRect>();
+  layout.joystick = stick.GetComponent<engine::UiRect>();
 
   group.SetActive(false);
   return gui;
@@ -197,48 +200,48 @@ engine::ObjectTemplate OverheadBarTemplate() {
   return engine::ObjectTemplate("Overhead Bar", [](GameObject& bar) {
     World& w = bar.GetWorld();
     auto& rect = bar.AddComponent<engine::UiRect>();
-    rect.SetSize(Vec2(150.0f, 60.0f));
+    rect.SetSize(Vec2(180.0f, 84.0f));
     CharacterHUD& hud = bar.AddComponent<CharacterHUD>();
     engine::SpriteLibrary& sprites = w.System<engine::CanvasSystem>().Sprites();
     // Drawn beneath the bar: the glow that tags a bot the player hit.
-    engine::UiImage& tag = engine::ui::CreateImage(w, bar, "Tag", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(142.0f, 26.0f)),
+    engine::UiImage& tag = engine::ui::CreateImage(w, bar, "Tag", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -6.0f), Vec2(172.0f, 40.0f)),
                                                    Vec4(1.0f, 0.3f, 0.08f, 0.0f));
     tag.SetSprite(sprites.RoundedRect(12));
     tag.SetType(engine::ImageType::kSliced);
-    hud.name = &HudLabel(w, bar, "Name", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 18.0f), Vec2(220.0f, 28.0f)), 22.0f,
+    hud.name = &HudLabel(w, bar, "Name", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 28.0f), Vec2(260.0f, 36.0f)), 26.0f,
                          engine::TextAlign::kCenter);
-    const UiPlacement strip = Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(130.0f, 14.0f));
+    const UiPlacement strip = Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -6.0f), Vec2(160.0f, 30.0f));
     const auto [hpDelayed, hpFill] =
-        FillBar(w, bar, "HP", strip, 6, Vec4(1.0f, 0.9f, 0.6f, 0.9f), Vec4(0.92f, 0.2f, 0.1f, 1.0f));
+        FillBar(w, bar, "HP", strip, 10, Vec4(1.0f, 0.9f, 0.6f, 0.9f), Vec4(0.92f, 0.2f, 0.1f, 1.0f));
     hud.delayedHpFill = hpDelayed;
     hud.hpFill = hpFill;
     // The hit flash over the bar, the player's marker, the burning flame and the ring of a
     // fireball ready again: all clear until the bar's animator shows them.
     engine::UiImage& flash = engine::ui::CreateImage(w, bar, "Flash", strip, Vec4(1.0f, 1.0f, 1.0f, 0.0f));
-    flash.SetSprite(sprites.RoundedRect(6));
+    flash.SetSprite(sprites.RoundedRect(10));
     flash.SetType(engine::ImageType::kSliced);
-    engine::UiImage& marker = engine::ui::CreateImage(w, bar, "Player Marker", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 40.0f), Vec2(16.0f)),
+    engine::UiImage& marker = engine::ui::CreateImage(w, bar, "Player Marker", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 56.0f), Vec2(16.0f)),
                                                       Vec4(0.35f, 1.0f, 0.35f, 0.0f));
     marker.SetSprite(sprites.Circle(16));
-    engine::UiImage& burn = engine::ui::CreateImage(w, bar, "Burn", Place(Vec2(0.5f), Vec2(0.5f), Vec2(-80.0f, -4.0f), Vec2(30.0f)),
+    engine::UiImage& burn = engine::ui::CreateImage(w, bar, "Burn", Place(Vec2(0.5f), Vec2(0.5f), Vec2(-98.0f, -6.0f), Vec2(34.0f)),
                                                     Vec4(1.0f, 1.0f, 1.0f, 0.0f));
     burn.SetSprite(TalentIcons(w)[static_cast<size_t>(TalentButton::IconEntry(Talent::FIREBALL_DOT))]);
-    engine::UiImage& ready = engine::ui::CreateImage(w, bar, "Ready", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(150.0f, 34.0f)),
+    engine::UiImage& ready = engine::ui::CreateImage(w, bar, "Ready", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -6.0f), Vec2(184.0f, 50.0f)),
                                                      Vec4(1.0f, 0.8f, 0.3f, 0.0f));
     ready.SetSprite(sprites.Ring(64, 5));
     for (engine::UiImage* shape : {&tag, &flash, &marker, &burn, &ready}) shape->SetBlocksInput(false);
-    hud.hpText = &HudLabel(w, bar, "HP", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -4.0f), Vec2(130.0f, 16.0f)), 14.0f,
+    hud.hpText = &HudLabel(w, bar, "HP", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -6.0f), Vec2(160.0f, 30.0f)), 26.0f,
                            engine::TextAlign::kCenter);
-    hud.damageText = &HudLabel(w, bar, "Damage", Place(Vec2(0.5f), Vec2(0.5f), Vec2(60.0f, 34.0f), Vec2(80.0f, 30.0f)),
-                               26.0f, engine::TextAlign::kCenter);
+    hud.damageText = &HudLabel(w, bar, "Damage", Place(Vec2(0.5f), Vec2(0.5f), Vec2(76.0f, 42.0f), Vec2(96.0f, 36.0f)),
+                               30.0f, engine::TextAlign::kCenter);
     hud.damageText->SetColor(Vec4(1.0f, 0.85f, 0.3f, 0.0f));
     auto* library = w.FindSystem<engine::AnimationLibrary>();
     if (!library) library = &w.AddSystem(std::make_unique<engine::AnimationLibrary>(w, ContentResources(w)));
     hud.anim = &bar.AddComponent<engine::Animator>(library->Controller(kOverheadBarController));
     // The margins that keep a clamped bar inside the screen.
-    hud.left = &engine::ui::CreateElement(w, bar, "Left", Place(Vec2(0.5f), Vec2(0.5f), Vec2(-80.0f, 0.0f), Vec2(1.0f)));
-    hud.top = &engine::ui::CreateElement(w, bar, "Top", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 34.0f), Vec2(1.0f)));
-    hud.down = &engine::ui::CreateElement(w, bar, "Down", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -14.0f), Vec2(1.0f)));
+    hud.left = &engine::ui::CreateElement(w, bar, "Left", Place(Vec2(0.5f), Vec2(0.5f), Vec2(-98.0f, 0.0f), Vec2(1.0f)));
+    hud.top = &engine::ui::CreateElement(w, bar, "Top", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, 46.0f), Vec2(1.0f)));
+    hud.down = &engine::ui::CreateElement(w, bar, "Down", Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -21.0f), Vec2(1.0f)));
   });
 }
 

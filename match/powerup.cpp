@@ -21,6 +21,7 @@ void Powerup::OnStart() {
     engine::GameObject& label =
         world.Instantiate(cooldownTextPrefab, LabelPosition(), engine::Quat(1, 0, 0, 0), canvas);
     cooldownText = label.GetComponent<engine::Label>();
+    label.SetAsFirstSibling();
   }
   Activate(false);
   const float now = Now();
@@ -45,6 +46,8 @@ void Powerup::OnFrame() {
     remaining = 0.0f;
   }
   if (engine::Label* label = cooldownText.Get()) {
+    // A bar made since the last frame took the first place; the label goes back under it.
+    if (label->Object().SiblingIndex() != 0) label->Object().SetAsFirstSibling();
     label->SetText(engine::IntToText(static_cast<int64_t>(static_cast<int32_t>(remaining)) + 1));
     label->Object().transform.SetPosition(LabelPosition());
   }

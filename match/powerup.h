@@ -11,6 +11,9 @@
 //   - The label reads the whole seconds left, rounded up past a whole second ("5" at 4.3 s, "1" at
 //     0.2 s), and follows the pick-up's screen position as the camera moves.
 //   - The first wait is drawn between now − cooldown and now − 1, whichever of the two is lower.
+//   - The label is part of the arena floor, not of the HUD: it is drawn first on the HUD canvas,
+//     beneath the overhead bars (which the HUD puts at the canvas's first child place as
+//     characters arrive) and beneath the ranking, the buttons and the rest.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"

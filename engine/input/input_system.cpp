@@ -192,12 +192,14 @@ void InputSystem::Handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       pointer_ = FromWindow(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      hasPointer_ = true;
       PointerMove(kMouseTouchId, pointer_);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       pointer_ = FromWindow(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      hasPointer_ = true;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         PointerDown(kMouseTouchId, pointer_);
       } else {
@@ -220,6 +222,7 @@ void InputSystem::Handle(const SDL_Event& e) {
       break;
     }
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) hasPointer_ = false;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // Keys and buttons released while another window had focus never report their release.
         for (size_t i = 0; i < held_.size(); ++i) {
@@ -237,7 +240,10 @@ void InputSystem::Handle(const SDL_Event& e) {
         std::memcpy(&y, reinterpret_cast<const char*>(&xy) + 4, 4);
         const int64_t id = static_cast<int64_t>(reinterpret_cast<uintptr_t>(e.user.data2));
         const Vec2 p(x, y);
-        if (id == kMouseTouchId) pointer_ = p;
+        if (id == kMouseTouchId) {
+          pointer_ = p;
+          hasPointer_ = true;
+        }
         if (e.user.code == kInjectedDown) PointerDown(id, p);
         if (e.user.code == kInjectedMove) PointerMove(id, p);
         if (e.user.code == kInjectedUp) PointerUp(id, p);

@@ -61,6 +61,9 @@ class InputSystem : public WorldSystem {
   // Touches released this frame, with the position where they ended.
   const std::vector<Touch>& EndedTouches() const { return ended_; }
   Vec2 PointerPosition() const { return pointer_; }  // the mouse, even without a button held
+  // The mouse is over the window: it moved or pressed there (for real or injected) and has not
+  // left since. Never true on a touch screen alone, whose fingers are touches of their own.
+  bool HasPointer() const { return hasPointer_; }
   float WheelDelta() const { return wheel_; }
 
   // --- keys ---
@@ -117,6 +120,7 @@ class InputSystem : public WorldSystem {
   Vec2 pointer_{0.0f};
   float wheel_ = 0.0f;
   bool textInput_ = false;
+  bool hasPointer_ = false;
 };
 
 }  // namespace engine

@@ -80,6 +80,7 @@ void CanvasSystem::Layout() { Walk(false); }
 void CanvasSystem::Walk(bool draw) {
   layoutDue_ = false;
   walkedScreen_ = screen_.Size();
+  if (const InputSystem* input = world_.FindSystem<InputSystem>()) walkedPointer_ = input->PointerPosition();
   hits_.clear();
   navigable_.clear();
   drawnGraphics_ = draw ? 0 : drawnGraphics_;
@@ -113,6 +114,7 @@ void CanvasSystem::VisitNode(GameObject& object, const Visit& parent, bool draw)
     // A branch faded out completely is neither drawn nor pressable.
     if (!(here.alpha > 0.0f)) return;
     if (VerticalList* list = rect->List(); list && list->IsActiveAndEnabled()) list->Arrange();
+    if (rect->ClippedByLayout()) return;
     here.rect = rect->RectIn(parent.rect);
   } else {
     // An element without a rect passes its parent's rectangle on to its children.
@@ -150,8 +152,11 @@ void CanvasSystem::VisitNode(GameObject& object, const Visit& parent, bool draw)
   }
 
   for (size_t i = 0; i < object.ChildCount(); ++i) VisitNode(object.Child(i), here, draw);
-  if (draw && selectable)
-    selectable->AddOverlayGeometry(UiDrawContext{drawList_, *this, here.world, here.rect, here.alpha});
+  if (draw && selectable) {
+    const UiDrawContext context{drawList_, *this, here.world, here.rect, here.alpha};
+    selectable->AddOverlayGeometry(context);
+    selectable->AddFocusRing(context);
+  }
 }
 
 const CanvasSystem::HitEntry* CanvasSystem::HitAt(Vec2 pixels) const {
@@ -197,6 +202,8 @@ void CanvasSystem::OnRender() {
 bool CanvasSystem::InputNeedsLayout(const InputSystem* input) const {
   if (layoutDue_ || screen_.Size() != walkedScreen_) return true;
   if (!keyEvents_.empty() || !presses_.empty() || focused_) return true;
+  if (input && input->HasPointer() && input->PointerPosition() != walkedPointer_) return true;
+  if (hovered_ && !(input && input->HasPointer())) return true;  // the mouse left the window
   return input && (!input->Touches().empty() || !input->EndedTouches().empty());
 }
 
@@ -205,10 +212,32 @@ void CanvasSystem::OnInput() {
   if (InputNeedsLayout(input)) {
     Walk(false);
     DropLostFocus();
+    // Only against a fresh walk: what the last one saw may have been removed since. A mouse that
+    // did not move keeps its hover until it does.
+    UpdateHover(input);
   }
   if (!input) return;
   HandlePointers(*input);
   HandleKeys(*input);
+}
+
+Selectable* CanvasSystem::Hovered() const { return hovered_.Get(); }
+
+void CanvasSystem::UpdateHover(const InputSystem* input) {
+  Selectable* over = input && input->HasPointer() ? SelectableAt(input->PointerPosition()) : nullptr;
+  if (over && !over->IsInteractable()) over = nullptr;
+  Selectable* old = hovered_.Get();
+  // The same one, unless it was switched off and on under the mouse (which clears its hover).
+  if (over == old && (!over || over->IsHovered())) return;
+  if (old) {
+    old->SetHoverState(false);
+    old->ApplyTint();
+  }
+  hovered_ = Ref<Selectable>(over);
+  if (over) {
+    over->SetHoverState(true);
+    over->ApplyTint();
+  }
 }
 
 void CanvasSystem::HandlePointers(InputSystem& input) {

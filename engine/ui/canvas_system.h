@@ -5,10 +5,11 @@
 //
 // Per frame:
 //   step 1 (OnInput, after the InputSystem): delivers presses, releases, keyboard focus moves (Tab,
-//          Shift+Tab, arrows), Enter, and typing into the field being edited. Button operations and
-//          end-edit callbacks run here. It lays out first whenever that can matter: there are
-//          touches, presses, key events or a keyboard focus, the screen changed size, or a canvas
-//          is new since the last layout. An idle frame is laid out once, in step 7.
+//          Shift+Tab, arrows), Enter, and typing into the field being edited, and marks the
+//          selectable under the mouse as hovered. Button operations and end-edit callbacks run
+//          here. It lays out first whenever that can matter: there are touches, presses, key
+//          events or a keyboard focus, the mouse moved, the screen changed size, or a canvas is
+//          new since the last layout. An idle frame is laid out once, in step 7.
 //   step 7 (OnRender): lays out again (after the late-frame handlers moved things), builds the
 //          frame's geometry — with or without a window, unless SetBuildsGeometry(false) says that
 //          nothing will draw it (headless runs: then step 7 does nothing) — and, when a GL context is current
@@ -19,7 +20,8 @@
 // Layout visits each canvas top-down: a rect is placed in its parent's rect, a VerticalList
 // arranges its rows before they are placed, opacity groups multiply down the branch. Drawing
 // order is the same walk: parents before children, children in child order, canvases by sort
-// order; input goes the other way, the topmost element first.
+// order; input goes the other way, the topmost element first. The selectable showing the keyboard's
+// focus gets its focus ring (Selectable::AddFocusRing) after its children.
 
 #include <SDL_events.h>
 
@@ -70,6 +72,9 @@ class CanvasSystem : public WorldSystem {
   GameObject* ElementAt(Vec2 pixels) const;
   // The Button or InputField a press at this point goes to (interactable or not), or nullptr.
   Selectable* SelectableAt(Vec2 pixels) const;
+  // The interactable selectable under the mouse, as of this frame's input; nullptr when the mouse
+  // is over none, or not over the window.
+  Selectable* Hovered() const;
 
   // --- keyboard focus ---
   Selectable* Focused() const;
@@ -143,6 +148,7 @@ class CanvasSystem : public WorldSystem {
   bool InputNeedsLayout(const InputSystem* input) const;
 
   void HandlePointers(InputSystem& input);
+  void UpdateHover(const InputSystem* input);
   void BeginPress(int64_t touch, Vec2 at);
   void EndPress(int64_t touch, Vec2 at);
   void HandleKeys(InputSystem& input);
@@ -168,6 +174,8 @@ class CanvasSystem : public WorldSystem {
 
   Ref<Selectable> focused_;
   bool focusVisible_ = false;
+  Ref<Selectable> hovered_;
+  Vec2 walkedPointer_{-1.0f};  // the mouse's position at the last walk
   Ref<InputField> editing_;
 
   UiDrawList drawList_;

@@ -103,6 +103,10 @@ class UiRect : public Component {
   virtual void ApplyLayout(const UiRectBox& parentRect);
   // A list sets these directly: top-left anchoring with a given offset and size.
   void SetByLayout(Vec2 anchor, Vec2 anchoredPosition, Vec2 sizeDelta);
+  // Set by a VerticalList that clips its overflow: this row lies past the list's end, and is
+  // neither drawn nor pressable (with everything under it).
+  bool ClippedByLayout() const { return clippedByLayout_; }
+  void SetClippedByLayout(bool clipped) { clippedByLayout_ = clipped; }
 
  protected:
   // The parent rectangle, in the parent's local space, at the current sizes (walks up).
@@ -130,6 +134,7 @@ class UiRect : public Component {
   Ref<GameObject> writtenParent_;
   bool written_ = false;
   bool ignoreLayout_ = false;
+  bool clippedByLayout_ = false;
 
   std::vector<UiGraphic*> graphics_;
   OpacityGroup* group_ = nullptr;

@@ -51,6 +51,8 @@ void VerticalList::Arrange() {
   const Vec2 size = self->Size();
   const float innerWidth = size.x - padding_.left - padding_.right;
   float y = padding_.top;
+  const float end = size.y - padding_.bottom;
+  visibleRows_ = 0;
   for (const auto& child : Object().Children()) {
     UiRect* rect = RowRect(*child);
     if (!rect) continue;
@@ -63,6 +65,9 @@ void VerticalList::Arrange() {
     const Vec2 pivot = rect->Pivot();
     rect->SetByLayout(Vec2(0.0f, 1.0f), Vec2(x + pivot.x * rowSize.x, -(y + (1.0f - pivot.y) * rowSize.y)),
                       rowSize);
+    const bool clipped = clipOverflow_ && y + rowSize.y > end + 0.001f;
+    rect->SetClippedByLayout(clipped);
+    visibleRows_ += clipped ? 0 : 1;
     y += rowSize.y + spacing_;
   }
 }

@@ -37,6 +37,12 @@ class VerticalList : public Component {
   // Grow or shrink the list's own height to its rows (its pivot's edge stays put).
   bool FitsHeight() const { return fitHeight_; }
   void SetFitsHeight(bool fit) { fitHeight_ = fit; }
+  // Rows that do not wholly fit in the list's height (minus padding) are not drawn and take no
+  // presses; they keep their places, so a row's sibling index is still its row.
+  bool ClipsOverflow() const { return clipOverflow_; }
+  void SetClipsOverflow(bool clip) { clipOverflow_ = clip; }
+  // Rows drawn as of the last Arrange: all of them unless the list clips its overflow.
+  int VisibleRowCount() const { return visibleRows_; }
 
   // Places every row now.
   void Arrange();
@@ -52,6 +58,8 @@ class VerticalList : public Component {
   TextAlign alignment_ = TextAlign::kLeft;
   bool controlChildWidth_ = true;
   bool fitHeight_ = false;
+  bool clipOverflow_ = false;
+  int visibleRows_ = 0;
   Ref<UiRect> rect_;
 };
 

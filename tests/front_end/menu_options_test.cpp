@@ -266,6 +266,40 @@ TEST_F(MenuScene, LanguageChangeIsStoredAndTheReloadedMenuSpeaksIt) {
   EXPECT_TRUE(log.Problems().empty()) << log.Problems().front();
 }
 
+// The open catalogue tab takes no press but reads as the open one, not as a disabled button: its
+// face is drawn opaque and no darker than the other tab's, and only it shows the gold mark.
+TEST_F(MenuScene, TheOpenTabReadsAsOpenNotAsDisabled) {
+  UIManager& ui = WaitForMenu();
+  const auto face = [](const engine::Ref<engine::Button>& tab) {
+    return tab->TargetGraphic()->DrawColor(1.0f);
+  };
+  const auto marked = [](const engine::Ref<engine::Button>& tab) {
+    const engine::GameObject* mark = tab->Object().FindChild("Open Mark");
+    return mark && mark->ActiveSelf();
+  };
+  for (const int menu : {1, 0}) {
+    SCOPED_TRACE(menu);
+    ui.ChangeActiveMenu(menu);
+    world->RunFrame(1.0f / 60.0f);
+    const engine::Ref<engine::Button>& open = menu == 0 ? ui.skinButton : ui.weaponButton;
+    const engine::Ref<engine::Button>& other = menu == 0 ? ui.weaponButton : ui.skinButton;
+    ASSERT_FALSE(open->Pressable());
+    EXPECT_FLOAT_EQ(face(open).w, 1.0f);
+    EXPECT_GE(face(open).x + face(open).y + face(open).z, face(other).x + face(other).y + face(other).z);
+    EXPECT_TRUE(marked(open));
+    EXPECT_FALSE(marked(other));
+  }
+}
+
+// The windows over the menu are near opaque, so the menu does not show through them.
+TEST_F(MenuScene, TheWindowsHideTheMenuUnderThem) {
+  UIManager& ui = WaitForMenu();
+  for (const engine::Ref<engine::GameObject>& window : {ui.settingsMenu, ui.rateMenu, ui.mapSelectionMenu}) {
+    SCOPED_TRACE(window->Name());
+    EXPECT_GE(window->FindChild("Back")->GetComponent<engine::UiImage>()->Color().w, 0.95f);
+  }
+}
+
 TEST_F(MenuScene, FocusStaysInTheMapPickerWhileItIsOpen) {
   UIManager& ui = WaitForMenu();
   ui.OnPlayPressed();

@@ -1,6 +1,11 @@
 // Buttons: a click is a press and a release over the same button; hit testing picks the topmost;
 // not-pressable buttons; tints; keyboard focus with Tab, arrows and Enter; bindings.
 
+#include <SDL_events.h>
+
+#include <algorithm>
+
+#include "engine/ui/ui_draw_list.h"
 #include "tests/ui/ui_fixture.h"
 
 using engine::Button;
@@ -11,6 +16,7 @@ using engine::SelectableState;
 using engine::UiImage;
 using test::UiFixture;
 using test::Vec2;
+using test::Vec4;
 
 namespace {
 
@@ -175,9 +181,80 @@ TEST_F(ButtonTest, APressFocusesWithoutShowingItAndDoesNotArmEnter) {
   Click(CentreOf(0));
   EXPECT_EQ(clicks[0], 1);
   EXPECT_EQ(ui.Focused(), buttons[0]);
-  EXPECT_EQ(buttons[0]->State(), SelectableState::kNormal);
+  EXPECT_FALSE(buttons[0]->ShowsFocus());
+  EXPECT_EQ(buttons[0]->State(), SelectableState::kHovered) << "the mouse is still over it";
   Key(Key::kReturn);
   EXPECT_EQ(clicks[0], 1);
+}
+
+// The ring's bright band in the last frame's geometry: the bounding box of its vertices, or an
+// empty box when there are none.
+Vec4 RingBox(const engine::CanvasSystem& ui, const engine::FocusRing& ring) {
+  const uint32_t color = engine::UiDrawList::PackColor(ring.color);
+  Vec4 box(1e9f, 1e9f, -1e9f, -1e9f);
+  for (const engine::UiVertex& v : ui.Geometry().Vertices()) {
+    if (v.color != color) continue;
+    box = Vec4(std::min(box.x, v.position.x), std::min(box.y, v.position.y), std::max(box.z, v.position.x),
+               std::max(box.w, v.position.y));
+  }
+  return box;
+}
+
+TEST_F(ButtonTest, TheKeyboardsFocusDrawsARingAroundTheFocusedButtonOnly) {
+  Frame();
+  EXPECT_GT(RingBox(ui, buttons[0]->Ring()).x, RingBox(ui, buttons[0]->Ring()).z) << "no focus, no ring";
+  for (int step = 0; step < 2; ++step) {
+    Key(Key::kTab);
+    SCOPED_TRACE(names[step]);
+    ASSERT_EQ(ui.Focused(), buttons[step]);
+    const Vec4 ring = RingBox(ui, buttons[step]->Ring());
+    const Vec4 face = test::ScreenBox(buttons[step]->Object());
+    const float out = buttons[step]->Ring().gapPx + buttons[step]->Ring().widthPx;
+    // Just outside the button on all four sides, and around nothing else.
+    EXPECT_NEAR(ring.x, face.x - out, 0.5f);
+    EXPECT_NEAR(ring.y, face.y - out, 0.5f);
+    EXPECT_NEAR(ring.z, face.z + out, 0.5f);
+    EXPECT_NEAR(ring.w, face.w + out, 0.5f);
+  }
+  // A press moves the focus without showing it: no ring.
+  Click(CentreOf(2));
+  EXPECT_EQ(ui.Focused(), buttons[2]);
+  EXPECT_GT(RingBox(ui, buttons[2]->Ring()).x, RingBox(ui, buttons[2]->Ring()).z);
+}
+
+TEST_F(ButtonTest, TheMouseOverAButtonTintsItUntilItLeavesTheButtonOrTheWindow) {
+  UiImage* face = static_cast<UiImage*>(buttons[1]->TargetGraphic());
+  input.InjectPointerMove(InputSystem::kMouseTouchId, CentreOf(1));
+  Frame();
+  EXPECT_EQ(ui.Hovered(), buttons[1]);
+  EXPECT_EQ(buttons[1]->State(), SelectableState::kHovered);
+  EXPECT_EQ(face->Tint(), buttons[1]->Tints().hovered);
+  EXPECT_EQ(buttons[0]->TargetGraphic()->Tint(), buttons[0]->Tints().normal);
+
+  input.InjectPointerMove(InputSystem::kMouseTouchId, CentreOf(0));
+  Frame();
+  EXPECT_EQ(face->Tint(), buttons[1]->Tints().normal) << "left for the next button";
+  EXPECT_EQ(buttons[0]->TargetGraphic()->Tint(), buttons[0]->Tints().hovered);
+
+  SDL_Event leave{};
+  leave.type = SDL_WINDOWEVENT;
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  input.InjectEvent(leave);
+  Frame();
+  EXPECT_EQ(ui.Hovered(), nullptr);
+  EXPECT_EQ(buttons[0]->TargetGraphic()->Tint(), buttons[0]->Tints().normal) << "left the window";
+
+  // A button that takes no presses shows that, not the hover; a finger never hovers.
+  buttons[2]->SetPressable(false);
+  input.InjectPointerMove(InputSystem::kMouseTouchId, CentreOf(2));
+  Frame();
+  EXPECT_EQ(buttons[2]->TargetGraphic()->Tint(), buttons[2]->Tints().disabled);
+  input.InjectEvent(leave);
+  input.InjectPointerDown(4, CentreOf(1));
+  Frame();
+  input.InjectPointerUp(4, CentreOf(1));
+  Frame();
+  EXPECT_EQ(face->Tint(), buttons[1]->Tints().normal);
 }
 
 TEST_F(ButtonTest, BoundOperationsDieWithTheirController) {
