@@ -54,6 +54,9 @@ void AddCameras(World& world, const ArenaLayout& layout, ArenaObjects& out) {
   cameraObject.transform.SetEulerAngles(Vec3(pitch, 0, 0));
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = MatchCamera::kFieldOfView;
+  // The arena is framed for a 16:9 screen: a taller one sees as much floor across and more of it
+  // ahead and behind, rather than a sliver of it.
+  camera.keepWidthBelowAspect = 16.0f / 9.0f;
   camera.nearClip = 1.0f;
   camera.farClip = 120.0f;
   camera.isMain = true;

@@ -21,7 +21,9 @@ int PopulateArena(engine::World& world, const ArenaObjects& arena) {
     // Facing the centre, as they would after a few steps.
     const engine::Vec3 at = arena.spawnPoints[i]->transform.Position();
     const float yaw = engine::YawOf(-at);
-    engine::GameObject& bot = world.Instantiate(templates->lookBot, at, engine::QuatFromEuler(engine::Vec3(0, yaw, 0)),
+    // The first stands in for the player's character, with what a player's character draws more.
+    const engine::ObjectTemplate& figure = i == 0 ? templates->lookPlayer : templates->lookBot;
+    engine::GameObject& bot = world.Instantiate(figure, at, engine::QuatFromEuler(engine::Vec3(0, yaw, 0)),
                                                 arena.enemyContainer.Get());
     if (const auto* weapon = catalogue.FindWeapon(look.defaultWeapon)) {
       if (engine::GameObject* hand = bot.FindInHierarchy(CharacterNodes::kRightHandSlot))

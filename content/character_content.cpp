@@ -23,6 +23,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/occlusion_silhouette.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/sprite.h"
@@ -80,9 +81,10 @@ GameObject& MeshChild(World& world, const char* name, GameObject& parent,
   return o;
 }
 
-// The figure below `model` and the blob shadow, shared by the match and display templates.
-void BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& rig,
-                 const std::shared_ptr<Material>& body, const char* handName) {
+// The figure below `model` and the blob shadow, shared by the match and display templates; returns
+// the `model` node.
+GameObject& BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& rig,
+                        const std::shared_ptr<Material>& body, const char* handName) {
   World& w = root.GetWorld();
   GameObject& model = Child(w, CharacterNodes::kModel, root);
   GameObject& rigNode = Child(w, "rig", model);
@@ -108,6 +110,7 @@ void BuildFigure(GameObject& root, const CharacterModel& m, const CharacterRig& 
   auto& blob = shadow.AddComponent<engine::Sprite>(engine::SpriteShape::kBlob, engine::Vec2(rig.shadowSize),
                                                    rig.shadowColor);
   blob.sortingOrder = -10;
+  return model;
 }
 
 // The character's sound clips (assets/Sounds/sounds.json names them); empty where no sound device.
@@ -248,7 +251,10 @@ void CharacterContent::Load(const engine::Resources& resources) {
       return [shared, model, bot, withGame](GameObject& root) {
         World& w = root.GetWorld();
         const CharacterRig& rig = shared->rig;
-        BuildFigure(root, *model, rig, shared->body, CharacterNodes::kRightHandSlot);
+        GameObject& figure = BuildFigure(root, *model, rig, shared->body, CharacterNodes::kRightHandSlot);
+        // The player keeps sight of their own character behind pillars: its body and weapon show
+        // through as a silhouette (the overhead bar is drawn over everything anyway).
+        if (!bot) figure.AddComponent<engine::OcclusionSilhouette>(rig.playerSilhouette);
         GameObject& hudPivot = Child(w, CharacterNodes::kHudPivot, root);
         Child(w, CharacterNodes::kHudPositionReference, hudPivot,
               Vec3(0, std::max(rig.hudHeight, model->topHeight + 0.2f), 0));

@@ -92,9 +92,9 @@ CharacterRig ParseCharacterRig(std::string_view text, const std::string& fileNam
   const Json root = ParseText(text, fileName);
   const Place top{fileName, ""};
   CheckMembers(top, root,
-               {"colliderRadius", "colliderHeight", "mass", "linearDamping", "hudHeight", "projectileSpawner", "rightStep",
-                "leftStep", "shadowSize", "shadowColor", "lavaProbe", "lavaProbeRadius", "avatarSword",
-                "navAgent", "portalRadius"});
+               {"colliderRadius", "colliderHeight", "mass", "linearDamping", "hudHeight", "projectileSpawner",
+                "rightStep", "leftStep", "shadowSize", "shadowColor", "playerSilhouette", "lavaProbe",
+                "lavaProbeRadius", "avatarSword", "navAgent", "portalRadius"});
   CharacterRig rig;
   rig.colliderRadius = Number(top, root, "colliderRadius", 0.05f, 3.0f);
   rig.colliderHeight = Number(top, root, "colliderHeight", 0.0f, 3.0f);
@@ -106,6 +106,7 @@ CharacterRig ParseCharacterRig(std::string_view text, const std::string& fileNam
   rig.leftStep = Vector(top, root, "leftStep", 2.0f);
   rig.shadowSize = Number(top, root, "shadowSize", 0.1f, 5.0f);
   rig.shadowColor = Color(top, root, "shadowColor");
+  rig.playerSilhouette = Color(top, root, "playerSilhouette");
   rig.lavaProbe = Vector(top, root, "lavaProbe", 2.0f);
   rig.lavaProbeRadius = Number(top, root, "lavaProbeRadius", 0.01f, 2.0f);
   rig.avatarSword = Vector(top, root, "avatarSword", 5.0f);

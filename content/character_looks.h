@@ -52,6 +52,8 @@ struct CharacterRig {
   engine::Vec3 leftStep{-0.16f, 0.02f, 0.05f};
   float shadowSize = 1.35f;  // blob diameter
   engine::Vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.55f};
+  // The player's character where scenery hides it: rgb, and how much it covers what is in front.
+  engine::Vec4 playerSilhouette{0.45f, 0.85f, 1.0f, 0.55f};
   engine::Vec3 lavaProbe{0.0f, 0.1f, 0.0f};
   float lavaProbeRadius = 0.2f;
   engine::Vec3 avatarSword{0.62f, 0.95f, 0.25f};  // the sword's grip

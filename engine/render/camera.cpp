@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -22,9 +23,24 @@ float AspectOf(const Vec4& pixelRect) {
   return pixelRect.w > 0.0f && pixelRect.z > 0.0f ? pixelRect.z / pixelRect.w : 1.0f;
 }
 
+// The vertical field of view (degrees) for a rectangle of `aspect`. Below `keepWidthBelow` the
+// horizontal half-extent tan(v / 2) × keepWidthBelow is kept, so the vertical half-extent grows as
+// keepWidthBelow / aspect. At that shape and wider the authored value is used as it is, untouched
+// by any arithmetic, so that those pictures stay exactly what they were.
+float VerticalFieldOfViewFor(float fieldOfView, float keepWidthBelow, float aspect) {
+  const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+  if (!(aspect < keepWidthBelow)) return fov;
+  const float halfHeight = std::tan(fov * 0.5f * kDegToRad) * keepWidthBelow / aspect;
+  return std::min(2.0f * std::atan(halfHeight) * kRadToDeg, 179.0f);
+}
+
 }  // namespace
 
 float Camera::Aspect() const { return AspectOf(PixelRect()); }
+
+float Camera::VerticalFieldOfView() const {
+  return VerticalFieldOfViewFor(fieldOfView, keepWidthBelowAspect, Aspect());
+}
 
 const Mat4& Camera::KeptView() const {
   const Transform& t = Object().transform;
@@ -41,8 +57,8 @@ const Mat4& Camera::KeptView() const {
 const Mat4& Camera::KeptProjection(const Vec4& pixelRect) const {
   const float aspect = AspectOf(pixelRect);
   if (!projectionKept_ || keptFieldOfView_ != fieldOfView || keptNearClip_ != nearClip ||
-      keptFarClip_ != farClip || keptAspect_ != aspect) {
-    const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+      keptFarClip_ != farClip || keptAspect_ != aspect || keptKeepWidthBelowAspect_ != keepWidthBelowAspect) {
+    const float fov = VerticalFieldOfViewFor(fieldOfView, keepWidthBelowAspect, aspect);
     const float nearPlane = std::max(nearClip, 1e-4f);
     const float farPlane = std::max(farClip, nearPlane * 1.001f);
     projection_ = glm::perspective(fov * kDegToRad, aspect, nearPlane, farPlane);
@@ -51,6 +67,7 @@ const Mat4& Camera::KeptProjection(const Vec4& pixelRect) const {
     keptNearClip_ = nearClip;
     keptFarClip_ = farClip;
     keptAspect_ = aspect;
+    keptKeepWidthBelowAspect_ = keepWidthBelowAspect;
   }
   return projection_;
 }

@@ -33,6 +33,12 @@ class Camera : public Component {
   float fieldOfView = 60.0f;  // vertical, degrees, kept within [1, 179]
   float nearClip = 0.3f;      // world units, > 0
   float farClip = 1000.0f;    // world units, > nearClip
+  // Width over height below which the picture keeps the horizontal extent it has at that shape:
+  // a narrower rectangle widens its vertical field of view instead of losing the sides, so a tall
+  // window sees the floor a wide one does, and more above and below. At this shape and wider,
+  // `fieldOfView` is the vertical field of view as it stands. 0 (or less): off, the vertical field
+  // of view holds at every shape.
+  float keepWidthBelowAspect = 0.0f;
   ClearFlags clearFlags = ClearFlags::kSolidColor;
   Vec4 clearColor{0.1f, 0.1f, 0.12f, 1.0f};
   uint32_t cullingMask = 0xFFFFFFFFu;  // bit n set: objects on layer n are drawn
@@ -48,11 +54,14 @@ class Camera : public Component {
   // screen size.
   Vec4 PixelRect() const;
   float Aspect() const;
+  // The vertical field of view the picture has at the current shape: `fieldOfView` (kept within
+  // [1, 179]), widened below `keepWidthBelowAspect`.
+  float VerticalFieldOfView() const;
 
   // World to the camera's eye space with GL's conventions (looking along −z, x right). Both are
   // kept between reads and made again when what they come from has changed: the transform (or one
-  // above it) for the view; the field of view, clip planes and pixel rectangle (viewport and screen
-  // size) for the projection.
+  // above it) for the view; the field of view, the aspect below which the width is kept, the clip
+  // planes and the pixel rectangle (viewport and screen size) for the projection.
   Mat4 ViewMatrix() const { return KeptView(); }
   Mat4 ProjectionMatrix() const { return KeptProjection(PixelRect()); }
   Mat4 ViewProjectionMatrix() const { return ProjectionMatrix() * ViewMatrix(); }
@@ -77,6 +86,7 @@ class Camera : public Component {
   mutable Mat4 view_{1.0f};
   mutable bool projectionKept_ = false;
   mutable float keptFieldOfView_ = 0.0f, keptNearClip_ = 0.0f, keptFarClip_ = 0.0f, keptAspect_ = 0.0f;
+  mutable float keptKeepWidthBelowAspect_ = 0.0f;
   mutable Mat4 projection_{1.0f};
 };
 

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/occlusion_silhouette.h"
 #include "engine/render/point_light.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_atlas.h"
@@ -163,6 +164,29 @@ void main() { gl_Position = uViewProj * uModel * vec4(aPosition, 1.0); }
 const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
+// A hidden object's silhouette. Each corner moves toward the eye by the silhouette's margin along
+// its line of sight: it stays where it was on screen, and what lies less than the margin in front
+// of the surface no longer passes the "behind" test.
+const char* kSilhouetteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform vec3 uCameraPos;
+uniform float uMargin;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 toEye = uCameraPos - world.xyz;
+  float distance = length(toEye);
+  world.xyz += toEye * (min(uMargin, distance * 0.5) / max(distance, 1e-4));
+  gl_Position = uViewProj * world;
+}
+)";
+// Its flat colour, blended over what hides it.
+const char* kSilhouetteFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 oColor;
+void main() { oColor = uColor; }
+)";
 
 const char* kQuadVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -251,7 +275,7 @@ GlRenderer::~GlRenderer() {
   for (Program& p : standard_) {
     if (p.id) glDeleteProgram(p.id);
   }
-  for (Program* p : {&water_, &depth_, &quads_, &lines_}) {
+  for (Program* p : {&water_, &depth_, &silhouette_, &quads_, &lines_}) {
     if (p->id) glDeleteProgram(p->id);
   }
   glDeleteTextures(1, &atlas_);
@@ -306,6 +330,7 @@ bool GlRenderer::Link(Program& p, const char* vertexSource, const char* fragment
   p.pixelSize = at("uPixelSize");
   p.time = at("uTime");
   p.atlas = at("uAtlas");
+  p.margin = at("uMargin");
   return true;
 }
 
@@ -324,6 +349,7 @@ bool GlRenderer::Initialize() {
   }
   if (!Link(water_, kWaterVertex, kWaterFragment, "water") ||
       !Link(depth_, kDepthVertex, kDepthFragment, "depth") ||
+      !Link(silhouette_, kSilhouetteVertex, kSilhouetteFragment, "silhouette") ||
       !Link(quads_, kQuadVertex, kQuadFragment, "quad") ||
       !Link(lines_, kLineVertex, kLineFragment, "line")) {
     return false;
@@ -503,20 +529,23 @@ RenderStats GlRenderer::Render(const RenderSystem& system, World& world) {
 
     Vec4 depthArea(0.0f);
     const bool wantsDepth = RenderSystem::DepthTextureArea(*camera, drawList_, depthArea);
-    if (wantsDepth) DrawDepthPrePass(drawList_.opaque, *camera, w, h, depthArea, stats);
+    if (wantsDepth) DrawDepthPrePass(drawList_, *camera, w, h, depthArea, stats);
     ++pass_;  // every program takes this camera's uniforms when first used
     system.CollectPointLights(*camera, cameraLights_);
 
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
+    // Stencil goes with depth: the two share one buffer, which clears fastest whole.
     if (camera->clearFlags == ClearFlags::kSolidColor) {
       const Vec4& c = camera->clearColor;
       glClearColor(c.x, c.y, c.z, c.w);
       SetDepthWrite(true);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      stencilMark_ = 0;
     } else if (camera->clearFlags == ClearFlags::kDepthOnly) {
       SetDepthWrite(true);
-      glClear(GL_DEPTH_BUFFER_BIT);
+      glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      stencilMark_ = 0;
     }
 
     glActiveTexture(GL_TEXTURE1);
@@ -524,6 +553,10 @@ RenderStats GlRenderer::Render(const RenderSystem& system, World& world) {
     glActiveTexture(GL_TEXTURE0);
 
     DrawMeshes(drawList_.opaque, *camera, system, time, stats);
+    if (!drawList_.silhouetted.empty()) {
+      DrawSilhouettes(drawList_.silhouetted, *camera, stats);
+      DrawMeshes(drawList_.silhouetted, *camera, system, time, stats);
+    }
     DrawMeshes(drawList_.blended, *camera, system, time, stats);
 
     // Sprites, then particles, all from the atlas with one program.
@@ -654,8 +687,49 @@ void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& ca
   }
 }
 
-void GlRenderer::DrawDepthPrePass(const std::vector<DrawItem>& items, const Camera& camera, int width,
-                                  int height, const Vec4& area, RenderStats& stats) {
+void GlRenderer::DrawSilhouettes(const std::vector<DrawItem>& items, const Camera& camera,
+                                 RenderStats& stats) {
+  glUseProgram(silhouette_.id);
+  glUniformMatrix4fv(silhouette_.viewProj, 1, GL_FALSE, glm::value_ptr(camera.ViewProjectionMatrix()));
+  const Vec3 eye = camera.Object().transform.Position();
+  glUniform3fv(silhouette_.cameraPos, 1, glm::value_ptr(eye));
+  SetBlend(BlendMode::kAlpha);
+  SetDepthWrite(false);
+  // Only behind what is already drawn; the object's own meshes come after, so they hide nothing.
+  glDepthFunc(GL_GREATER);
+  // Each silhouette marks the pixels it has tinted and tints no pixel twice.
+  glEnable(GL_STENCIL_TEST);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  const OcclusionSilhouette* current = nullptr;
+  for (const DrawItem& item : items) {
+    if (item.silhouette != current) {
+      current = item.silhouette;
+      if (stencilMark_ == 255) {  // every mark used since the last clear: start again, everywhere
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        stencilMark_ = 0;
+      }
+      ++stencilMark_;
+      glStencilFunc(GL_NOTEQUAL, stencilMark_, 0xFF);
+      glUniform4fv(silhouette_.color, 1, glm::value_ptr(current->color));
+      glUniform1f(silhouette_.margin, std::max(current->depthMargin, 0.0f));
+    }
+    GpuMesh* gpu = Upload(*item.renderer->mesh);
+    if (!gpu->indexCount) continue;
+    SetCull(!(item.renderer->material && item.renderer->material->doubleSided));
+    glUniformMatrix4fv(silhouette_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glBindVertexArray(gpu->vao);
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += gpu->indexCount / 3;
+  }
+  glDisable(GL_STENCIL_TEST);
+  glDepthFunc(GL_LEQUAL);
+}
+
+void GlRenderer::DrawDepthPrePass(const DrawList& list, const Camera& camera, int width, int height,
+                                  const Vec4& area, RenderStats& stats) {
   if (!depthFbo_ || width != depthWidth_ || height != depthHeight_) {
     if (!depthFbo_) {
       glGenFramebuffers(1, &depthFbo_);
@@ -688,15 +762,17 @@ void GlRenderer::DrawDepthPrePass(const std::vector<DrawItem>& items, const Came
   glUseProgram(depth_.id);
   glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(camera.ViewProjectionMatrix()));
   SetBlend(BlendMode::kOpaque);
-  for (const DrawItem& item : items) {
-    if (!RenderSystem::MayCover(camera, item, area)) continue;
-    GpuMesh* gpu = Upload(*item.renderer->mesh);
-    if (!gpu->indexCount) continue;
-    SetCull(!(item.renderer->material && item.renderer->material->doubleSided));
-    glUniformMatrix4fv(depth_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glBindVertexArray(gpu->vao);
-    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
+  for (const std::vector<DrawItem>* items : {&list.opaque, &list.silhouetted}) {
+    for (const DrawItem& item : *items) {
+      if (!RenderSystem::MayCover(camera, item, area)) continue;
+      GpuMesh* gpu = Upload(*item.renderer->mesh);
+      if (!gpu->indexCount) continue;
+      SetCull(!(item.renderer->material && item.renderer->material->doubleSided));
+      glUniformMatrix4fv(depth_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+      glBindVertexArray(gpu->vao);
+      glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

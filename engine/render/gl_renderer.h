@@ -56,7 +56,7 @@ class GlRenderer {
     GLint viewProj = -1, model = -1, cameraPos = -1, color = -1, emission = -1, lit = -1;
     GLint lightDir = -1, lightColor = -1, ambient = -1, pointPos = -1, pointColor = -1;
     GLint depthTex = -1, hasDepth = -1, nearFar = -1, viewportRect = -1, shallow = -1, deep = -1;
-    GLint depthFade = -1, foamWidth = -1, pixelSize = -1, time = -1, atlas = -1;
+    GLint depthFade = -1, foamWidth = -1, pixelSize = -1, time = -1, atlas = -1, margin = -1;
     int64_t pass = -1;  // the camera pass whose uniforms it holds
   };
   struct GpuMesh {
@@ -78,14 +78,16 @@ class GlRenderer {
   void UsePointLights(const Program& p, const std::vector<PointLightInView>& lights);
   void DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera, const RenderSystem& system,
                   float time, RenderStats& stats);
-  void DrawDepthPrePass(const std::vector<DrawItem>& items, const Camera& camera, int width, int height,
-                        const Vec4& area, RenderStats& stats);
+  // The silhouettes of `items` (DrawList::silhouetted) where the opaque scene hides them.
+  void DrawSilhouettes(const std::vector<DrawItem>& items, const Camera& camera, RenderStats& stats);
+  void DrawDepthPrePass(const DrawList& list, const Camera& camera, int width, int height, const Vec4& area,
+                        RenderStats& stats);
   void AppendSprites(const std::vector<SpriteItem>& sprites);
   void DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count, RenderStats& stats);
   void DrawLines(const std::vector<DebugLine>& lines, RenderStats& stats);
 
   Program standard_[RenderSystem::kMaxPointLights + 1];  // by the number of point lights
-  Program water_, depth_, quads_, lines_;
+  Program water_, depth_, silhouette_, quads_, lines_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   GLuint atlas_ = 0;
   GLuint depthFbo_ = 0, depthTexture_ = 0;
@@ -93,6 +95,8 @@ class GlRenderer {
   GLuint quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
   GLuint lineVao_ = 0, lineVbo_ = 0;
   int64_t frame_ = 0;
+  // The stencil value the last silhouette marked its pixels with since the stencil was cleared.
+  int stencilMark_ = 0;
   // A software rasteriser only starts drawing at a flush: flushing every few dozen draws lets its
   // threads shade the first meshes while the later ones are still being sent.
   bool flushEarly_ = false;

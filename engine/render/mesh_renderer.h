@@ -2,6 +2,7 @@
 // MeshRenderer: draws a mesh with a material at its object's transform, on its object's layer.
 // Objects switched off (or a renderer disabled) are not drawn.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -9,6 +10,8 @@
 #include "engine/render/mesh.h"
 
 namespace engine {
+
+class OcclusionSilhouette;
 
 class MeshRenderer : public Component {
  public:
@@ -27,6 +30,10 @@ class MeshRenderer : public Component {
  private:
   friend class RenderSystem;
   int registryIndex_ = -1;
+  // The silhouette above it, as RenderSystem found it when it collected the draw list numbered
+  // `silhouetteStamp_` (an older number: none).
+  const OcclusionSilhouette* silhouette_ = nullptr;
+  uint64_t silhouetteStamp_ = 0;
 };
 
 }  // namespace engine

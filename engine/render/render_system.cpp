@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/occlusion_silhouette.h"
 #include "engine/render/point_light.h"
 #include "engine/render/sprite.h"
 
@@ -101,7 +102,7 @@ bool RenderSystem::DepthTextureArea(const Camera& camera, const DrawList& list, 
   if (camera.depthTextureMode != DepthTextureMode::kDepth) return false;
   bool found = false;
   Vec2 low(0.0f), high(0.0f);
-  for (const std::vector<DrawItem>* items : {&list.opaque, &list.blended}) {
+  for (const std::vector<DrawItem>* items : {&list.opaque, &list.silhouetted, &list.blended}) {
     for (const DrawItem& item : *items) {
       const Material* m = item.renderer->material.get();
       if (!m || m->kind != MaterialKind::kWater) continue;
@@ -137,8 +138,25 @@ void RenderSystem::CamerasInDrawOrder(std::vector<Camera*>& out) const {
   }
 }
 
+void RenderSystem::MarkSilhouetted(GameObject& node, const OcclusionSilhouette& silhouette) const {
+  for (const auto& c : node.Components()) {
+    if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+      r->silhouette_ = &silhouette;
+      r->silhouetteStamp_ = collectStamp_;
+    }
+  }
+  for (size_t i = 0; i < node.ChildCount(); ++i) {
+    GameObject& child = node.Child(i);
+    const auto* own = child.GetComponent<OcclusionSilhouette>();
+    if (own && own->registryIndex_ >= 0) continue;
+    MarkSilhouetted(child, silhouette);
+  }
+}
+
 void RenderSystem::CollectDrawList(const Camera& camera, DrawList& out) const {
   out.Clear();
+  ++collectStamp_;
+  for (const OcclusionSilhouette* s : silhouettes_) MarkSilhouetted(s->Object(), *s);
   const auto planes = FrustumPlanes(camera.ViewProjectionMatrix());
   const Vec3 eye = camera.Object().transform.Position();
   const Vec3 forward = camera.Object().transform.Forward();
@@ -155,15 +173,27 @@ void RenderSystem::CollectDrawList(const Camera& camera, DrawList& out) const {
     const Vec3 half = b.Extents();
     Vec3 reach(0.0f);
     for (int axis = 0; axis < 3; ++axis) reach += glm::abs(Vec3(model[axis])) * half[axis];
-    const DrawItem item{r, model, glm::dot(centre - eye, forward), Bounds{centre - reach, centre + reach}};
+    DrawItem item{r, model, glm::dot(centre - eye, forward), Bounds{centre - reach, centre + reach}};
     const bool blended = r->material && r->material->blend != BlendMode::kOpaque;
-    (blended ? out.blended : out.opaque).push_back(item);
+    if (blended) {
+      out.blended.push_back(item);
+    } else if (r->silhouetteStamp_ == collectStamp_) {
+      item.silhouette = r->silhouette_;
+      out.silhouetted.push_back(item);
+    } else {
+      out.opaque.push_back(item);
+    }
   }
   // By queue, then near to far: hidden fragments fail the depth test before they are shaded.
   // (Every opaque draw sets its own uniforms anyway, so grouping by material would save nothing.)
   const auto queue = [](const DrawItem& i) { return i.renderer->material ? i.renderer->material->renderQueue : 0; };
   std::sort(out.opaque.begin(), out.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
     if (queue(a) != queue(b)) return queue(a) < queue(b);
+    return a.depth < b.depth;
+  });
+  // Each silhouette's meshes together, so that it is drawn as one shape.
+  std::sort(out.silhouetted.begin(), out.silhouetted.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.silhouette != b.silhouette) return a.silhouette->registryIndex_ < b.silhouette->registryIndex_;
     return a.depth < b.depth;
   });
   std::sort(out.blended.begin(), out.blended.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -258,5 +288,7 @@ void RenderSystem::Register(Sprite& s) { AddTo(sprites_, s); }
 void RenderSystem::Unregister(Sprite& s) { RemoveFrom(sprites_, s); }
 void RenderSystem::Register(PointLight& l) { AddTo(lights_, l); }
 void RenderSystem::Unregister(PointLight& l) { RemoveFrom(lights_, l); }
+void RenderSystem::Register(OcclusionSilhouette& s) { AddTo(silhouettes_, s); }
+void RenderSystem::Unregister(OcclusionSilhouette& s) { RemoveFrom(silhouettes_, s); }
 
 }  // namespace engine

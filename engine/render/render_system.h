@@ -7,7 +7,8 @@
 // with a current GL 3.3 context, does OnRender draw. The canvas draws after it (a higher Order).
 //
 // Per camera, in ascending camera depth: clear; an optional depth pre-pass for the depth texture;
-// opaque meshes; blended meshes far to near; sprites; particles; debug lines.
+// opaque meshes; the silhouettes of hidden objects that show them (OcclusionSilhouette), then those
+// objects' opaque meshes; blended meshes far to near; sprites; particles; debug lines.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,9 @@
 namespace engine {
 
 class Camera;
+class GameObject;
 class MeshRenderer;
+class OcclusionSilhouette;
 class PointLight;
 class Sprite;
 class GlRenderer;
@@ -46,6 +49,7 @@ struct DrawItem {
   Mat4 model{1.0f};
   float depth = 0.0f;  // of the bounds' centre along the camera's view direction
   Bounds world;        // the mesh's bounds carried into the world (a box around them)
+  const OcclusionSilhouette* silhouette = nullptr;  // set in DrawList::silhouetted only
 };
 struct SpriteItem {
   const Sprite* sprite = nullptr;
@@ -54,11 +58,13 @@ struct SpriteItem {
 };
 // Everything one camera draws this frame, in drawing order within each list.
 struct DrawList {
-  std::vector<DrawItem> opaque;     // near to far
-  std::vector<DrawItem> blended;    // by render queue, then far to near
-  std::vector<SpriteItem> sprites;  // by sorting order, then far to near
+  std::vector<DrawItem> opaque;       // near to far
+  std::vector<DrawItem> silhouetted;  // opaque ones below a silhouette: by silhouette, near to far
+  std::vector<DrawItem> blended;      // by render queue, then far to near
+  std::vector<SpriteItem> sprites;    // by sorting order, then far to near
   void Clear() {
     opaque.clear();
+    silhouetted.clear();
     blended.clear();
     sprites.clear();
   }
@@ -100,7 +106,8 @@ class RenderSystem : public WorldSystem {
   void CamerasInDrawOrder(std::vector<Camera*>& out) const;
 
   // What `camera` sees this frame: active renderers and sprites on layers in its mask whose bounds
-  // touch its view, sorted for drawing. Fills `out` (cleared first); allocates only to grow it.
+  // touch its view, sorted for drawing; opaque renderers below an active OcclusionSilhouette go to
+  // `silhouetted`. Fills `out` (cleared first); allocates only to grow it.
   void CollectDrawList(const Camera& camera, DrawList& out) const;
   // Where the depth pre-pass is worth drawing for `camera` this frame: only where something it draws
   // reads the depth texture (a water material), and only if the camera asks for the texture
@@ -148,6 +155,8 @@ class RenderSystem : public WorldSystem {
   void Unregister(Sprite& sprite);
   void Register(PointLight& light);
   void Unregister(PointLight& light);
+  void Register(OcclusionSilhouette& silhouette);
+  void Unregister(OcclusionSilhouette& silhouette);
   const std::vector<MeshRenderer*>& Renderers() const { return renderers_; }
   const std::vector<Sprite*>& Sprites() const { return sprites_; }
 
@@ -157,6 +166,7 @@ class RenderSystem : public WorldSystem {
  private:
   template <class T>
   static void AddTo(std::vector<T*>& list, T& item);
+  void MarkSilhouetted(GameObject& node, const OcclusionSilhouette& silhouette) const;
   template <class T>
   static void RemoveFrom(std::vector<T*>& list, T& item);
 
@@ -165,6 +175,10 @@ class RenderSystem : public WorldSystem {
   std::vector<MeshRenderer*> renderers_;
   std::vector<Sprite*> sprites_;
   std::vector<PointLight*> lights_;
+  std::vector<OcclusionSilhouette*> silhouettes_;
+  // Numbers each CollectDrawList, so that a renderer's silhouette mark from an earlier one reads
+  // as none.
+  mutable uint64_t collectStamp_ = 0;
   std::vector<DebugLine> debugLines_;
   std::unique_ptr<GlRenderer> gl_;
   RenderStats stats_;

@@ -15,6 +15,7 @@
 #include "decoration/pixel_water_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation.h"
@@ -171,6 +172,27 @@ TEST_P(Arena, NamedObjectsAndLayers) {
   EXPECT_EQ(arena.pickup->Layer(), Layers::kPickup);
   EXPECT_LT(glm::length(arena.pickup->transform.Position()), 3.0f);
   EXPECT_GT(arena.pickupCooldown, 0.0f);
+}
+
+// A phone held upright sees the floor across that a 16:9 screen does: the floor points at the
+// 16:9 picture's left and right edges stay on screen in a tall or a 4:3 window.
+TEST_P(Arena, TheMatchCameraKeepsItsWidthOfFloorInNarrowWindows) {
+  engine::Screen& screen = world.System<engine::Screen>();
+  screen.SetSize(Vec2(1280, 720));
+  const engine::Camera& camera = *arena.camera;
+  std::vector<Vec3> edges;
+  for (const float x : {2.0f, 1278.0f}) {
+    const engine::Ray ray = camera.ScreenPointToRay(Vec2(x, 360));
+    edges.push_back(ray.origin + ray.direction * (-ray.origin.y / ray.direction.y));
+  }
+  for (const Vec2 size : {Vec2(1024, 768), Vec2(720, 1280)}) {
+    screen.SetSize(size);
+    for (const Vec3& p : edges) {
+      const Vec3 s = camera.WorldToScreen(p);
+      EXPECT_TRUE(s.x >= 0.0f && s.x <= size.x && s.y >= 0.0f && s.y <= size.y)
+          << size.x << "x" << size.y << ": " << s.x << ", " << s.y;
+    }
+  }
 }
 
 TEST_P(Arena, SpawnPointsLieOnTheSafeFloorAndPathsJoinThem) {

@@ -27,7 +27,7 @@ class MatchCameraTest : public ::testing::Test {
     screen.SetSize(Vec2(1280, 720));
     engine::GameObject& o = world.CreateObject("Camera");
     o.transform.SetPosition(followed + offset);
-    o.transform.SetEulerAngles(Vec3(std::atan2(26.0f, 14.354f) * engine::kRadToDeg, 0, 0));
+    o.transform.SetEulerAngles(euler);
     camera = &o.AddComponent<Camera>();
     camera->fieldOfView = 20.0f;
     camera->nearClip = 0.3f;
@@ -39,6 +39,7 @@ class MatchCameraTest : public ::testing::Test {
   engine::Screen& screen = world.System<engine::Screen>();
   const Vec3 followed{3.0f, 0.0f, -2.0f};
   const Vec3 offset{0.0f, 26.0f, -14.354f};
+  const Vec3 euler{std::atan2(26.0f, 14.354f) * engine::kRadToDeg, 0.0f, 0.0f};
   Camera* camera = nullptr;
 };
 
@@ -123,6 +124,63 @@ TEST_F(MatchCameraTest, ScreenSizeFollowsTheScreen) {
   EXPECT_NEAR(p.x, 400.0f, 0.01f);
 }
 
+// A window narrower than 16:9 keeps 16:9's width of floor (the vertical view widens instead); at
+// 16:9 and wider the picture is exactly that of a camera without the setting.
+TEST_F(MatchCameraTest, NarrowWindowsKeepTheWidthOfSixteenByNine) {
+  camera->keepWidthBelowAspect = 16.0f / 9.0f;
+  // The floor points at the left and right edges of the 16:9 picture, on its middle row.
+  const auto onFloor = [&](float x) {
+    const engine::Ray ray = camera->ScreenPointToRay(Vec2(x, 360));
+    return ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+  };
+  const Vec3 left = onFloor(0.5f), right = onFloor(1279.5f);
+
+  struct Shape {
+    Vec2 size;
+    bool narrower;
+  };
+  for (const Shape& shape : {Shape{{1280, 720}, false}, Shape{{1920, 1080}, false}, Shape{{1024, 768}, true},
+                             Shape{{720, 1280}, true}}) {
+    SCOPED_TRACE(testing::Message() << shape.size.x << "x" << shape.size.y);
+    screen.SetSize(shape.size);
+    const Vec3 l = camera->WorldToScreen(left), r = camera->WorldToScreen(right);
+    for (const Vec3& p : {l, r}) {
+      EXPECT_GE(p.x, 0.0f);
+      EXPECT_LE(p.x, shape.size.x);
+      EXPECT_GE(p.y, 0.0f);
+      EXPECT_LE(p.y, shape.size.y);
+    }
+    // The same share of the width as at 16:9: the edges stay the edges.
+    EXPECT_NEAR(l.x / shape.size.x, 0.5f / 1280.0f, 1e-4f);
+    EXPECT_NEAR(r.x / shape.size.x, 1279.5f / 1280.0f, 1e-4f);
+    if (shape.narrower) {
+      EXPECT_GT(camera->VerticalFieldOfView(), camera->fieldOfView);
+    } else {
+      EXPECT_EQ(camera->VerticalFieldOfView(), camera->fieldOfView);
+    }
+  }
+
+  // 16:9 and 21:9, the grown player's wider view too: bit for bit the plain camera's projection.
+  engine::GameObject& plainObject = world.CreateObject("Plain");
+  plainObject.transform.SetPosition(camera->Object().transform.Position());
+  plainObject.transform.SetEulerAngles(euler);
+  Camera& plain = plainObject.AddComponent<Camera>();
+  plain.nearClip = camera->nearClip;
+  plain.farClip = camera->farClip;
+  for (const Vec2 size : {Vec2(1280, 720), Vec2(1920, 1080), Vec2(2560, 1080)}) {
+    for (const float fov : {20.0f, 28.6f}) {
+      SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << " at " << fov);
+      screen.SetSize(size);
+      camera->fieldOfView = plain.fieldOfView = fov;
+      ASSERT_EQ(camera->ViewMatrix(), plain.ViewMatrix());
+      EXPECT_EQ(camera->ProjectionMatrix(), plain.ProjectionMatrix());
+      for (const Vec3& p : {left, right, followed}) {
+        EXPECT_EQ(camera->WorldToScreen(p), plain.WorldToScreen(p));
+      }
+    }
+  }
+}
+
 // The view and projection are kept between reads: each thing they come from, changed after a read,
 // must show in the next one, as a camera made afresh with the same values sees it.
 TEST(KeptCameraMatrices, EveryInputChangeShowsInTheNextRead) {
@@ -143,6 +201,7 @@ TEST(KeptCameraMatrices, EveryInputChangeShowsInTheNextRead) {
       {"the camera turns", [&] { eye.transform.SetLocalEulerAngles(Vec3(50, 10, 0)); }},
       {"the camera changes rig", [&] { eye.SetParent(&world.CreateObject("Other"), false); }},
       {"field of view", [&] { camera.fieldOfView = 28.6f; }},
+      {"width kept below an aspect", [&] { camera.keepWidthBelowAspect = 2.0f; }},
       {"near plane", [&] { camera.nearClip = 2.0f; }},
       {"far plane", [&] { camera.farClip = 60.0f; }},
       {"viewport", [&] { camera.viewport = {0.5f, 0.25f, 0.5f, 0.75f}; }},
@@ -161,6 +220,7 @@ TEST(KeptCameraMatrices, EveryInputChangeShowsInTheNextRead) {
     freshObject.transform.SetRotation(eye.transform.Rotation());
     Camera& fresh = freshObject.AddComponent<Camera>();
     fresh.fieldOfView = camera.fieldOfView;
+    fresh.keepWidthBelowAspect = camera.keepWidthBelowAspect;
     fresh.nearClip = camera.nearClip;
     fresh.farClip = camera.farClip;
     fresh.viewport = camera.viewport;

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/occlusion_silhouette.h"
 #include "engine/render/point_light.h"
 #include "engine/render/primitives.h"
 #include "engine/render/sprite.h"
@@ -182,6 +186,49 @@ TEST_F(DrawListTest, BlendedDrawFarToNearByQueueAndOpaquesNearToFar) {
             (std::vector<std::string>{"far glass", "mid glow", "near glass", "overlay far"}));
   // Opaque ones by queue, then near to far, so that what they hide is never shaded.
   EXPECT_EQ(Names(list.opaque), (std::vector<std::string>{"pillar", "post", "wall", "floor near"}));
+}
+
+// A silhouette takes the opaque meshes of its object and below, apart from the rest and grouped by
+// silhouette (the nearest above each mesh); blended ones stay with the blended.
+TEST_F(DrawListTest, MeshesBelowASilhouetteDrawApartInOneGroupEach) {
+  Box("wall", Vec3(0, 0, 6));
+  GameObject& hero = Box("hero", Vec3(0, 0, 12)).Object();
+  const auto child = [&](const char* name, GameObject& parent, const Vec3& at, std::shared_ptr<Material> m) {
+    GameObject& o = world.CreateObject(name, &parent);
+    o.transform.SetLocalPosition(at);
+    o.AddComponent<MeshRenderer>(box, m ? m : opaque);
+    return &o;
+  };
+  GameObject& hand = *child("hand", hero, Vec3(1, 0, -2), nullptr);
+  child("staff", hand, Vec3(0, 1, 0.5f), nullptr);
+  child("aura", hero, Vec3(0), Material::Unlit(Vec4(1, 1, 1, 0.5f), BlendMode::kAlpha));
+  GameObject& pet = *child("pet", hero, Vec3(-1, 0, -4), nullptr);
+  child("pet tail", pet, Vec3(0, 0, 1), nullptr);
+  // The inner one first: marking in the order of the silhouettes would let the outer one win.
+  auto& petShape = pet.AddComponent<engine::OcclusionSilhouette>();
+  auto& heroShape = hero.AddComponent<engine::OcclusionSilhouette>();
+
+  auto list = Collect();
+  EXPECT_EQ(Names(list.opaque), (std::vector<std::string>{"wall"}));
+  EXPECT_EQ(Names(list.blended), (std::vector<std::string>{"aura"}));
+  std::vector<std::pair<std::string, const engine::OcclusionSilhouette*>> shapes;
+  for (const auto& i : list.silhouetted) shapes.emplace_back(i.renderer->Object().Name(), i.silhouette);
+  using Shapes = decltype(shapes);
+  EXPECT_EQ(shapes, (Shapes{{"pet", &petShape},
+                            {"pet tail", &petShape},
+                            {"hand", &heroShape},
+                            {"staff", &heroShape},
+                            {"hero", &heroShape}}));
+
+  // Switched off, a silhouette leaves its meshes to the one above, or to the plain opaque pass.
+  petShape.SetEnabled(false);
+  list = Collect();
+  EXPECT_EQ(list.silhouetted.size(), 5u);
+  for (const auto& i : list.silhouetted) EXPECT_EQ(i.silhouette, &heroShape);
+  heroShape.SetEnabled(false);
+  list = Collect();
+  EXPECT_TRUE(list.silhouetted.empty());
+  EXPECT_EQ(list.opaque.size(), 6u);
 }
 
 TEST_F(DrawListTest, SpritesSortByOrderThenFarToNear) {

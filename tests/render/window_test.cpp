@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "engine/input/input_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/occlusion_silhouette.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
@@ -92,6 +94,56 @@ TEST_F(WindowTest, BackFacesAreCulledUnlessTheMaterialIsDoubleSided) {
   inside->doubleSided = true;
   Frame();
   EXPECT_EQ(Centre(), (Rgb{255, 255, 0}));
+}
+
+// A figure of two boxes, the back one wider, with its right side behind a grey wall: the wall shows
+// the silhouette's colour, blended once, just where it hides the figure; the figure's own boxes
+// hiding each other show no colour, nor does a slab just in front of it (closer than the margin).
+TEST_F(WindowTest, OcclusionSilhouetteShowsOnceWhereTheSceneryHidesTheObject) {
+  const auto grey = Material::Unlit(Vec4(0.4f, 0.4f, 0.4f, 1));
+  Box(Vec3(1.0f, 0, 6), grey, Vec3(1.2f, 4, 0.5f));
+  Box(Vec3(-0.5f, -0.7f, 9.4f), grey, Vec3(0.6f, 0.4f, 0.1f));  // 0.15 in front of the figure
+  engine::GameObject& figure = world.CreateObject("Figure");
+  figure.transform.SetPosition(Vec3(0, 0, 10));
+  const auto part = [&](const Vec3& at, const Vec3& size, const Vec4& color) {
+    engine::GameObject& o = world.CreateObject("Part", &figure);
+    o.transform.SetLocalPosition(at);
+    o.AddComponent<engine::MeshRenderer>(engine::Primitives::Box(size), Material::Unlit(color));
+  };
+  part(Vec3(0), Vec3(2, 2, 1), Vec4(1, 0, 0, 1));
+  part(Vec3(0, 0, 2), Vec3(4, 0.6f, 1), Vec4(0, 1, 0, 1));
+  auto& silhouette = figure.AddComponent<engine::OcclusionSilhouette>(Vec4(1, 0.2f, 0.6f, 0.5f));
+
+  const auto pixel = [&](const Vec3& world) { return At(Vec2(camera->WorldToScreen(world))); };
+  const Vec3 bothHidden(0.85f, 0, 9.5f);    // the front box, and the back box behind it, behind the wall
+  const Vec3 backHidden(1.7f, 0, 11.5f);    // the back box alone behind the wall
+  const Vec3 wallAlone(1.5f, 1.5f, 5.75f);  // nothing behind
+  const Vec3 slab(-0.5f, -0.7f, 9.35f);
+  const Vec3 frontShown(-0.5f, 0, 9.5f);  // in front of the back box
+  const Vec3 backShown(-1.7f, 0, 11.5f);
+  const Rgb wall{102, 102, 102};   // 0.4
+  const Rgb tinted{179, 77, 128};  // half the wall's, half the silhouette's
+  const auto near = [](const Rgb& got, const Rgb& want) {
+    return std::abs(got.r - want.r) <= 2 && std::abs(got.g - want.g) <= 2 && std::abs(got.b - want.b) <= 2;
+  };
+
+  Frame();
+  const int drawCalls = world.System<engine::RenderSystem>().LastStats().drawCalls;
+  for (const Vec3& p : {bothHidden, backHidden}) EXPECT_PRED2(near, pixel(p), tinted) << p.x;
+  EXPECT_EQ(pixel(wallAlone), wall);
+  EXPECT_EQ(pixel(slab), wall);
+  EXPECT_EQ(pixel(frontShown), (Rgb{255, 0, 0}));
+  EXPECT_EQ(pixel(backShown), (Rgb{0, 255, 0}));
+  silhouette.depthMargin = 0.0f;
+  Frame();
+  EXPECT_PRED2(near, pixel(slab), tinted);
+
+  silhouette.SetEnabled(false);
+  Frame();
+  for (const Vec3& p : {bothHidden, backHidden, wallAlone}) EXPECT_EQ(pixel(p), wall) << p.x;
+  EXPECT_EQ(pixel(frontShown), (Rgb{255, 0, 0}));
+  // What it costs: one more draw of each of the figure's two meshes.
+  EXPECT_EQ(world.System<engine::RenderSystem>().LastStats().drawCalls, drawCalls - 2);
 }
 
 TEST_F(WindowTest, SpritesBlendByAlphaOrAdd) {
