@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/core/authoring_error.h"
-#include "engine/core/log.h"
 #include "engine/platform/platform.h"
 
 namespace engine {
@@ -18,7 +17,6 @@ namespace {
 
 // `message` is a parser's whole error text, which starts with the file it names.
 [[noreturn]] void Raise(const std::string& file, const std::string& message) {
-  log::Error("animation: " + message);
   const bool named = message.starts_with(file + ": ");
   throw AuthoringError(file, "", named ? message.substr(file.size() + 2) : message);
 }
