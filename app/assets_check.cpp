@@ -1,10 +1,13 @@
 #include "app/assets_check.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "content/arena_builder.h"
 #include "content/character_content.h"
 #include "engine/platform/resources.h"
+#include "engine/ui/font_library.h"
 
 namespace app {
 
@@ -34,6 +37,20 @@ std::string CheckAssetsFolder(const engine::Resources& resources) {
       return "assets: " + dir + " has no " + file + "; it is not the game's assets folder (--assets DIR)";
   }
   return {};
+}
+
+std::string CheckFonts(const engine::FontSources& sources) {
+  const std::vector<engine::FontFaceSource> missing = engine::MissingFontFaces(sources);
+  if (missing.empty()) return {};
+  std::string families, packages;
+  for (size_t i = 0; i < missing.size(); ++i) {
+    const char* joint = i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ";
+    families += joint + missing[i].family;
+    packages += joint + missing[i].package;
+  }
+  const bool one = missing.size() == 1;
+  return "fonts: " + families + (one ? " is" : " are") + " not installed (Debian package" +
+         (one ? " " : "s ") + packages + ")";
 }
 
 }  // namespace app

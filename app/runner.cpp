@@ -28,6 +28,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/font_library.h"
 #include "front_end/menu/master_manager.h"
 #include "front_end/menu/ui_manager.h"
 #include "front_end/records/language_manager.h"
@@ -195,6 +196,15 @@ int Run(const Options& options) {
     engine::log::Error(missing);
     engine::log::CloseFile();
     return 1;
+  }
+  // Everything a window shows has text; a headless run draws none, so it goes on without the fonts.
+  if (const std::string missing = CheckFonts(engine::FontSources::Standard()); !missing.empty()) {
+    if (!options.headless) {
+      engine::log::Error(missing);
+      engine::log::CloseFile();
+      return 1;
+    }
+    engine::log::Info(missing + "; a headless run draws no text and goes on without them");
   }
 
   int status = 1;

@@ -16,7 +16,6 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/authoring_error.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -60,10 +59,7 @@ namespace {
 
 std::string LoadOrThrow(const engine::Resources& resources, const char* path) {
   auto text = resources.LoadText(path);
-  if (!text) {
-    engine::log::Error(std::string("content: cannot read ") + path);
-    throw engine::AuthoringError(path, "", "cannot be read");
-  }
+  if (!text) throw engine::AuthoringError(path, "", "cannot be read");
   return *text;
 }
 
@@ -184,23 +180,16 @@ CharacterContent::CharacterContent(World& world, const engine::Resources& resour
 CharacterContent::~CharacterContent() = default;
 
 void CharacterContent::Load(const engine::Resources& resources) {
-  try {
-    characters_ = ParseCharacterLooks(LoadOrThrow(resources, kLooksFile), kLooksFile);
-    rig_ = ParseCharacterRig(LoadOrThrow(resources, kRigFile), kRigFile);
-    weapons_ = ParseWeaponLooks(LoadOrThrow(resources, kWeaponLooksFile), kWeaponLooksFile);
-  } catch (const engine::AuthoringError& e) {
-    engine::log::Error(std::string("content: ") + e.what());
-    throw;
-  }
+  characters_ = ParseCharacterLooks(LoadOrThrow(resources, kLooksFile), kLooksFile);
+  rig_ = ParseCharacterRig(LoadOrThrow(resources, kRigFile), kRigFile);
+  weapons_ = ParseWeaponLooks(LoadOrThrow(resources, kWeaponLooksFile), kWeaponLooksFile);
   for (const CharacterLook& look : characters_) {
     bool found = false;
     for (const WeaponLook& weapon : weapons_) found = found || weapon.id == look.defaultWeapon;
     if (!found) {
-      const engine::AuthoringError error(kLooksFile, "character \"" + look.name + "\"",
-                                         "defaultWeapon " + std::to_string(look.defaultWeapon) + " is not in " +
-                                             kWeaponLooksFile);
-      engine::log::Error(std::string("content: ") + error.what());
-      throw error;
+      throw engine::AuthoringError(
+          kLooksFile, "character \"" + look.name + "\"",
+          "defaultWeapon " + std::to_string(look.defaultWeapon) + " is not in " + kWeaponLooksFile);
     }
   }
 
@@ -218,12 +207,7 @@ void CharacterContent::Load(const engine::Resources& resources) {
   shared->portalController = library->Controller(kSpawnPortalController);
   library->Controller(kGameOverController);  // checked now so that a fault shows at load
 
-  try {
-    effects_ = EffectLibrary::Load(resources);
-  } catch (const engine::AuthoringError& e) {
-    engine::log::Error(std::string("content: ") + e.what());
-    throw;
-  }
+  effects_ = EffectLibrary::Load(resources);
   shared->shield = BuildEffectTemplate(effects_, "shield");
   shared->shieldStop = BuildEffectTemplate(effects_, "shieldStopEffect");
   shared->avatarAura = BuildEffectTemplate(effects_, "avatarAura");

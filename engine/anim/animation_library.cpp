@@ -18,7 +18,6 @@ namespace {
 
 // `message` is a parser's whole error text, which starts with the file it names.
 [[noreturn]] void Raise(const std::string& file, const std::string& message) {
-  log::Error("animation: " + message);
   const bool named = message.starts_with(file + ": ");
   throw AuthoringError(file, "", named ? message.substr(file.size() + 2) : message);
 }

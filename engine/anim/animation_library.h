@@ -3,9 +3,9 @@
 // them. Paths are resource paths with their extension, e.g. "Animations/hero.json"; a controller's
 // states name their clip files the same way.
 //
-// A missing or malformed file is an authoring fault: the library logs the message (which names the
-// file and the entry at fault) and throws AuthoringError, so that the content that asked for it
-// fails at load rather than playing without its animation.
+// A missing or malformed file is an authoring fault: the library throws AuthoringError (its message
+// names the file and the entry at fault), so that the content that asked for it fails at load
+// rather than playing without its animation.
 //
 // A clip file with no curves loads (a state may hold still), but a file loaded to animate that
 // animates nothing is almost always a slip: the library logs a warning for it and keeps it in

@@ -3,6 +3,9 @@
 // the same way and a caller can catch every such fault at once. Its message reads
 // "<file>: <entry>: <problem>", or "<file>: <problem>" for a fault of the whole file.
 //
+// A loader throws it and logs nothing: the one that catches it says it, once (the game's runner
+// ends the run with it), so one fault is one line of the log.
+//
 // JsonReader (json_reader.h) throws it for JSON files; a header that only says that it throws it
 // includes this one, which pulls in no JSON library.
 

@@ -6,6 +6,9 @@
 // "<path>.1" (replacing the one before) and a new file is begun, so the log and the one before it
 // are all that is kept. A file that cannot be written (a full disk) is said once on standard error;
 // the lines go on to standard error. A line longer than kMaxLineBytes is cut, with a mark.
+//
+// Every line written is valid UTF-8 without control characters: a byte that is neither (a message
+// quoting a file of random bytes, a newline in a driver's message) is written as "\xNN".
 
 #include <cstddef>
 #include <string>

@@ -117,9 +117,7 @@ struct Point3 {
 };
 
 [[noreturn]] void Fail(const NavMeshSource& source, const std::string& entry, const std::string& what) {
-  AuthoringError error(source.name, "navmesh." + entry, what);
-  log::Error(error.what());
-  throw error;
+  throw AuthoringError(source.name, "navmesh." + entry, what);
 }
 
 }  // namespace

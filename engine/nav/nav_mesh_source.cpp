@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_reader.h"
-#include "engine/core/log.h"
 
 namespace engine {
 
@@ -13,9 +12,7 @@ namespace {
 
 // Entries are named under "navmesh", the member of an arena file that holds the source.
 [[noreturn]] void Fail(std::string_view source, const std::string& entry, const std::string& what) {
-  AuthoringError error(std::string(source), entry.empty() ? "navmesh" : "navmesh." + entry, what);
-  log::Error(error.what());
-  throw error;
+  throw AuthoringError(std::string(source), entry.empty() ? "navmesh" : "navmesh." + entry, what);
 }
 
 JsonReader At(const nlohmann::json& value, std::string_view source, const std::string& entry) {
@@ -34,12 +31,7 @@ void CheckKeys(const nlohmann::json& object, std::initializer_list<const char*> 
 }
 
 float Number(const nlohmann::json& value, std::string_view source, const std::string& entry) {
-  try {
-    return At(value, source, entry).FiniteFloat();
-  } catch (const AuthoringError& e) {
-    log::Error(e.what());
-    throw;
-  }
+  return At(value, source, entry).FiniteFloat();
 }
 
 Vec3 Vector(const nlohmann::json& value, std::string_view source, const std::string& entry) {
@@ -241,14 +233,7 @@ NavMeshSource NavMeshSource::FromJson(const nlohmann::json& data, std::string_vi
 }
 
 NavMeshSource NavMeshSource::FromJsonText(std::string_view text, std::string_view source) {
-  nlohmann::json data;
-  try {
-    data = ParseAuthoredJson(text, std::string(source));
-  } catch (const AuthoringError& e) {
-    log::Error(e.what());
-    throw;
-  }
-  return FromJson(data, source);
+  return FromJson(ParseAuthoredJson(text, std::string(source)), source);
 }
 
 }  // namespace engine

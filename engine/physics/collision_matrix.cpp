@@ -6,27 +6,13 @@
 #include <string>
 
 #include "engine/core/json_reader.h"
-#include "engine/core/log.h"
 
 namespace engine {
 
 namespace {
 
 [[noreturn]] void Fail(std::string_view source, const std::string& entry, const std::string& what) {
-  AuthoringError error(std::string(source), entry, what);
-  log::Error(error.what());
-  throw error;
-}
-
-// Reads one value with the shared reader, logging a fault the way Fail does.
-template <class Read>
-auto Logged(Read read) {
-  try {
-    return read();
-  } catch (const AuthoringError& e) {
-    log::Error(e.what());
-    throw;
-  }
+  throw AuthoringError(std::string(source), entry, what);
 }
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < CollisionMatrix::kLayerCount; }
@@ -71,16 +57,16 @@ CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& data, std::strin
   }
 
   const JsonReader root(data, std::string(source));
-  Logged([&] { return root.CheckMembers({"default", "collide", "ignore"}); });
+  root.CheckMembers({"default", "collide", "ignore"});
 
   CollisionMatrix matrix;
   if (auto it = data.find("default"); it != data.end()) {
-    matrix.SetAll(Logged([&] { return root.Bool("default"); }));
+    matrix.SetAll(root.Bool("default"));
   }
 
   auto layerOf = [&](const nlohmann::json& value, const std::string& entry) -> int {
     if (value.is_number_integer()) {
-      return Logged([&] { return JsonReader(value, std::string(source), entry).Int(0, kLayerCount - 1); });
+      return JsonReader(value, std::string(source), entry).Int(0, kLayerCount - 1);
     }
     if (value.is_string()) {
       auto found = names.find(value.get_ref<const std::string&>());
@@ -108,7 +94,7 @@ CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& data, std::strin
 
 CollisionMatrix CollisionMatrix::FromJsonText(std::string_view text, std::string_view source,
                                               std::span<const NamedLayer> layerNames) {
-  const nlohmann::json data = Logged([&] { return ParseAuthoredJson(text, std::string(source)); });
+  const nlohmann::json data = ParseAuthoredJson(text, std::string(source));
   return FromJson(data, source, layerNames);
 }
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -17,9 +20,6 @@ struct FontFile {
   std::string path;
   int index = 0;
 };
-
-constexpr const char* kLatinPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kCjkPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 bool FontConfigReady() {
   static const bool ready = [] {
@@ -48,10 +48,12 @@ bool FileOfMatch(FcPattern* match, const char* family, FontFile& out) {
   return true;
 }
 
-// A face of the named family through fontconfig, else the known path if that file exists.
-FontFile FindFamily(const char* family, const char* knownPath) {
+// A face of the named family through fontconfig, else the known path if that file exists; an
+// empty path if neither.
+FontFile LookUpFace(const FontFaceSource& source) {
   FontFile out;
   if (FontConfigReady()) {
+    const char* family = source.family.c_str();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
@@ -66,26 +68,20 @@ FontFile FindFamily(const char* family, const char* knownPath) {
     if (ok) return out;
   }
   std::error_code ec;
-  if (std::filesystem::exists(knownPath, ec)) return {knownPath, 0};
+  if (!source.knownPath.empty() && std::filesystem::exists(source.knownPath, ec))
+    return {source.knownPath, 0};
   return {};
 }
 
-// The two standard faces, found once per process (fontconfig's first scan is slow).
-const std::vector<FontFile>& StandardFaces() {
-  static const std::vector<FontFile> faces = [] {
-    std::vector<FontFile> list;
-    for (const auto& [family, path] :
-         {std::pair{"DejaVu Sans", kLatinPath}, std::pair{"WenQuanYi Micro Hei", kCjkPath}}) {
-      FontFile f = FindFamily(family, path);
-      if (f.path.empty()) {
-        log::Error(std::string("fonts: cannot find ") + family + " (fontconfig, " + path + ")");
-      } else {
-        list.push_back(f);
-      }
-    }
-    return list;
-  }();
-  return faces;
+// LookUpFace, once per process for each family and path (fontconfig's first scan is slow).
+FontFile FindFace(const FontFaceSource& source) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, std::string>, FontFile> found;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const auto key = std::make_pair(source.family, source.knownPath);
+  auto it = found.find(key);
+  if (it == found.end()) it = found.emplace(key, LookUpFace(source)).first;
+  return it->second;
 }
 
 uint64_t FontKey(int face, int size, bool bold, int outline) {
@@ -95,15 +91,32 @@ uint64_t FontKey(int face, int size, bool bold, int outline) {
 
 }  // namespace
 
-FontLibrary::FontLibrary() {
+const FontSources& FontSources::Standard() {
+  static const FontSources sources{{
+      {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
+      {"WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "fonts-wqy-microhei"},
+  }};
+  return sources;
+}
+
+std::vector<FontFaceSource> MissingFontFaces(const FontSources& sources) {
+  std::vector<FontFaceSource> missing;
+  for (const FontFaceSource& source : sources.faces) {
+    if (FindFace(source).path.empty()) missing.push_back(source);
+  }
+  return missing;
+}
+
+FontLibrary::FontLibrary(const FontSources& sources) {
   // SDL_ttf counts its users: every library starts it and stops it once.
   if (TTF_Init() != 0) {
     log::Error(std::string("fonts: SDL_ttf cannot start: ") + TTF_GetError());
     return;
   }
   ttfStarted_ = true;
-  for (const FontFile& f : StandardFaces()) AddFace(f.path, f.index);
-  if (faces_.empty()) log::Error("fonts: no font face could be opened; text will not be drawn");
+  for (const FontFaceSource& source : sources.faces) {
+    if (const FontFile f = FindFace(source); !f.path.empty()) AddFace(f.path, f.index);
+  }
 }
 
 FontLibrary::~FontLibrary() {

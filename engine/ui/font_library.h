@@ -1,11 +1,13 @@
 #pragma once
 // FontLibrary: the font faces text is drawn with, and the SDL_ttf fonts opened from them.
 //
-// Faces are found once per process through fontconfig, with the Debian paths as a fallback:
-// face 0 is DejaVu Sans (Latin with every accent the seven languages use, Greek, Cyrillic),
-// face 1 WenQuanYi Micro Hei (Chinese and Korean). A character neither face has is looked up
-// through fontconfig the first time it is drawn; a face found that way joins the list. A
-// character no face has is drawn with face 0's missing-glyph box.
+// The faces come from FontSources: for the game (FontSources::Standard()) face 0 is DejaVu Sans
+// (Latin with every accent the seven languages use, Greek, Cyrillic), face 1 WenQuanYi Micro Hei
+// (Chinese and Korean), each found through fontconfig with the Debian path as a fallback, once per
+// process. A face found nowhere is left out without a word: MissingFontFaces says which, and the
+// program decides (a windowed run stops, naming the package). A character no listed face has is
+// looked up through fontconfig the first time it is drawn; a face found that way joins the list.
+// A character no face has is drawn with face 0's missing-glyph box.
 //
 // Sizes are pixel sizes of the em square (SDL_ttf point sizes at 72 dpi), clamped to
 // [kMinPixelSize, kMaxPixelSize]; outlines are whole pixels in [0, kMaxOutline].
@@ -19,6 +21,24 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+// One face to draw text with.
+struct FontFaceSource {
+  std::string family;     // the fontconfig family asked for, matched exactly
+  std::string knownPath;  // where the Debian package puts the file, looked at when fontconfig has none
+  std::string package;    // the Debian package that provides the face, named when it is missing
+};
+
+// The faces a FontLibrary opens, face 0 first.
+struct FontSources {
+  std::vector<FontFaceSource> faces;
+
+  // The game's two faces.
+  static const FontSources& Standard();
+};
+
+// The faces of `sources` found neither through fontconfig nor at their known path.
+std::vector<FontFaceSource> MissingFontFaces(const FontSources& sources);
+
 class FontLibrary {
  public:
   static constexpr int kMinPixelSize = 4;
@@ -26,7 +46,7 @@ class FontLibrary {
   static constexpr int kMaxOutline = 16;
   static constexpr int kMaxFaces = 8;
 
-  FontLibrary();
+  explicit FontLibrary(const FontSources& sources = FontSources::Standard());
   ~FontLibrary();
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;

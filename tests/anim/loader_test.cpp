@@ -137,7 +137,7 @@ TEST_P(BadFileTest, FailsLoudlyNamingFileAndEntry) {
   } catch (const AuthoringError& e) {
     const std::string text = e.what();
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
-    EXPECT_EQ(catcher.CountContaining(c.message), 1) << "the fault is also in the log";
+    EXPECT_EQ(catcher.CountContaining(c.message), 0) << "the one who catches the fault says it";
   }
 }
 
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Controllers, BadFileTest, ::testing::ValuesIn(BadFiles(
 TEST_F(LoaderTest, MissingControllerFileFails) {
   test::LogCatcher catcher;
   EXPECT_THROW(Library().Controller("Animations/nowhere.json"), AuthoringError);
-  EXPECT_EQ(catcher.CountContaining("Animations/nowhere.json: no such controller file"), 1);
+  EXPECT_EQ(catcher.CountContaining("Animations/nowhere.json: no such controller file"), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -223,6 +226,71 @@ TEST(RunHeadless, ARunRefusesContentThatCannotPlayAndWarnsOfAStillClip) {
     EXPECT_TRUE(run.exited) << run.errors;
     EXPECT_EQ(run.status, c.status) << run.errors;
     EXPECT_NE(run.errors.find(c.line), std::string::npos) << run.errors;
+  }
+}
+
+// The lines of the log at error level.
+std::vector<std::string> ErrorLines(const std::string& errors) {
+  std::vector<std::string> lines;
+  std::istringstream in(errors);
+  for (std::string line; std::getline(in, line);) {
+    const size_t level = line.find_first_not_of(" 0123456789.");  // after the time
+    if (level != std::string::npos && line.compare(level, 6, "error ") == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+bool IsUtf8(std::string text) {
+  iconv_t check = iconv_open("UTF-8", "UTF-8");
+  std::string out(text.size(), '\0');
+  char* from = text.data();
+  char* to = out.data();
+  size_t fromLeft = text.size(), toLeft = out.size();
+  const bool valid = iconv(check, &from, &fromLeft, &to, &toLeft) != static_cast<size_t>(-1);
+  iconv_close(check);
+  return valid;
+}
+
+// One spoiled file of the assets is one fault, and the run that refuses it says it once, on one
+// line that names the file and is printable whatever the file held.
+TEST(RunHeadless, ASpoiledAssetFileStopsTheRunWithOneLineNamingIt) {
+  enum class Spoil { kHalf, kGone, kNoise };
+  const struct {
+    const char* file;
+    Spoil spoil;
+  } cases[] = {
+      {"Characters/looks.json", Spoil::kHalf},         {"Characters/rig.json", Spoil::kGone},
+      {"Catalogue/characters.json", Spoil::kNoise},    {"Effects/fireball.json", Spoil::kNoise},
+      {"Animations/Character/run.json", Spoil::kGone}, {"Physics/collision_matrix.json", Spoil::kHalf},
+  };
+  test::TempDir dir;
+  const std::string assets = CopyOfAssets(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path path = fs::path(assets) / c.file;
+    const fs::path kept = dir.File("kept");
+    fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+    if (c.spoil == Spoil::kHalf) {
+      fs::resize_file(path, fs::file_size(path) / 2);
+    } else if (c.spoil == Spoil::kGone) {
+      fs::remove(path);
+    } else {
+      // Bytes no text editor wrote, starting with one that is never UTF-8.
+      std::minstd_rand noise(7);
+      std::string bytes = "\xff";
+      for (int i = 0; i < 300; ++i) bytes += static_cast<char>(noise() & 0xff);
+      std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    const Outcome run = RunGame(dir, {"--headless", "--map", "0", "--seconds", "1", "--assets", assets});
+    fs::copy_file(kept, path, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(run.exited && run.status == 1) << run.errors;
+    const std::vector<std::string> errors = ErrorLines(run.errors);
+    EXPECT_EQ(errors.size(), 1u) << run.errors;
+    if (!errors.empty()) {
+      EXPECT_NE(errors[0].find(c.file), std::string::npos) << errors[0];
+    }
+    EXPECT_TRUE(IsUtf8(run.errors)) << run.errors;
   }
 }
 

@@ -1,5 +1,5 @@
-// The log file: it is moved aside when it grows past its limit, a long line is cut, and a file that
-// cannot be written is said once on standard error.
+// The log file: it is moved aside when it grows past its limit, a long line is cut, a file that
+// cannot be written is said once on standard error, and every line is printable UTF-8.
 
 #include <gtest/gtest.h>
 
@@ -70,4 +70,30 @@ TEST(LogFile, AnUnwritableFileIsSaidOnceAndALongLineIsCut) {
   const auto zs = std::count(err.begin(), err.end(), 'z');
   EXPECT_GT(zs, static_cast<long>(engine::log::kMaxLineBytes) - 100);
   EXPECT_LE(zs, static_cast<long>(engine::log::kMaxLineBytes));
+}
+
+// A message may quote a file's bytes: the line written is valid UTF-8 on one line all the same,
+// and characters that are UTF-8 stay as they are.
+TEST(LogLine, BytesThatAreNotUtf8AndControlCharactersAreEscaped) {
+  const struct {
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {"last read: '\xff\xfe'", "last read: '\\xFF\\xFE'"},
+      {"two\nlines\tand a bell\a", "two\\x0Alines\\x09and a bell\\x07"},
+      {std::string("nul \0 inside", 12), "nul \\x00 inside"},
+      {"Ελληνικά, 中文, 한국어, Türkçe", "Ελληνικά, 中文, 한국어, Türkçe"},
+      {"cut short \xe4\xb8", "cut short \\xE4\\xB8"},  // a character missing its last byte
+      {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},    // "/" in two bytes
+      {"surrogate \xed\xa0\x80", "surrogate \\xED\\xA0\\x80"},
+      {"past the last code point \xf4\x90\x80\x80", "past the last code point \\xF4\\x90\\x80\\x80"},
+      {"stray \x80 continuation", "stray \\x80 continuation"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    engine::log::Warn(c.text);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(" warn  " + c.line + "\n"), std::string::npos) << err;
+    EXPECT_EQ(CountOf(err, "\n"), 1u) << err;
+  }
 }

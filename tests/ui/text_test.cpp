@@ -3,6 +3,10 @@
 
 #include <SDL_ttf.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/glyph_cache.h"
 #include "engine/ui/rich_text.h"
@@ -234,4 +238,38 @@ TEST_F(UiFixture, TaggedTextIsDrawnInItsColourAndFollowsTheLabelsAlpha) {
   // Rich text off: the tags are shown as written.
   title.SetRichText(false);
   EXPECT_EQ(title.VisibleText(), "Weapon <color=\"red\">(Locked)</color>");
+}
+
+// The faces come from the sources given: one found nowhere is left out without a word and named
+// by MissingFontFaces; one that fontconfig does not know is still found at its known path.
+TEST(FontSources, AFaceFoundNowhereIsLeftOutAndNamed) {
+  const engine::FontFaceSource& dejaVu = engine::FontSources::Standard().faces[0];
+  const engine::FontFaceSource nowhere{"No Such Sans", "/nonexistent/NoSuchSans.ttf", "fonts-no-such"};
+  const engine::FontFaceSource byPathOnly{"No Such Family", dejaVu.knownPath, "fonts-dejavu-core"};
+
+  const int warningsBefore = engine::log::WarningCount();
+  {
+    const engine::FontSources sources{{nowhere, dejaVu}};
+    engine::FontLibrary fonts(sources);
+    EXPECT_TRUE(fonts.Ready());
+    ASSERT_EQ(fonts.FaceCount(), 1);
+    EXPECT_NE(fonts.FacePath(0).find("DejaVuSans"), std::string::npos) << fonts.FacePath(0);
+    const std::vector<engine::FontFaceSource> missing = engine::MissingFontFaces(sources);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].family, "No Such Sans");
+    EXPECT_EQ(missing[0].package, "fonts-no-such");
+  }
+  {
+    const engine::FontSources sources{{nowhere}};
+    engine::FontLibrary fonts(sources);
+    EXPECT_FALSE(fonts.Ready());
+    EXPECT_EQ(engine::MissingFontFaces(sources).size(), 1u);
+  }
+  EXPECT_EQ(engine::log::WarningCount(), warningsBefore) << "the program says it, once";
+
+  const engine::FontSources sources{{byPathOnly}};
+  EXPECT_TRUE(engine::MissingFontFaces(sources).empty());
+  EXPECT_EQ(engine::FontLibrary(sources).FacePath(0), dejaVu.knownPath);
+  EXPECT_TRUE(engine::MissingFontFaces(engine::FontSources::Standard()).empty())
+      << "this machine lacks the game's fonts: scripts/install-deps installs them";
 }
