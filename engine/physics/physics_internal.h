@@ -66,6 +66,9 @@ struct BodyState {
   // The pose last exchanged with the object's transform: a different transform means game code moved it.
   Vec3 syncedPosition{0.0f};
   Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  // The transform's WorldVersion() when the pose above was last found equal to it (0: compare again);
+  // while it holds, the transform cannot have moved and the comparison is skipped.
+  uint64_t syncedVersion = 0;
 
   // Bullet's body sits at its shape's centre (so it also turns about it), this far from the
   // object's origin in the body's own frame; it saves a compound shape per offset collider.

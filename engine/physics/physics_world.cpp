@@ -405,6 +405,7 @@ void PhysicsWorld::AddBody(BodyState& b) {
     b.syncedPosition = t.Position();
     b.syncedRotation = t.Rotation();
   }
+  b.syncedVersion = 0;
   b.body->setWorldTransform(b.PoseFor(b.syncedPosition, b.syncedRotation));
   b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
   dynamics_->addRigidBody(b.body.get());
@@ -482,23 +483,26 @@ void PhysicsWorld::SyncBodies(bool applyMoves) {
     RigidBody& comp = *b.component;
     btRigidBody& body = *b.body;
     const Transform& t = comp.Object().transform;
-    const Vec3 p = t.Position();
-    const Quat q = t.Rotation();
     bool moved = false;
-    if (!FinitePose(p, q)) {
-      // Bullet must never see NaN: refuse the move and put the object back where the body is.
-      log::Warn("physics: " + comp.Object().Name() + ": ignored a position or rotation that is not finite");
-      comp.Object().transform.SetPosition(b.syncedPosition);
-      comp.Object().transform.SetRotation(b.syncedRotation);
-      b.syncedPosition = t.Position();
-      b.syncedRotation = t.Rotation();
-    } else if (p != b.syncedPosition || q != b.syncedRotation) {
-      // Game code moved the object: the body jumps there, keeping its velocity.
-      body.setWorldTransform(b.PoseFor(p, q));
-      body.setInterpolationWorldTransform(body.getWorldTransform());
-      b.syncedPosition = p;
-      b.syncedRotation = q;
-      moved = true;
+    if (t.WorldVersion() != b.syncedVersion) {
+      const Vec3 p = t.Position();
+      const Quat q = t.Rotation();
+      if (!FinitePose(p, q)) {
+        // Bullet must never see NaN: refuse the move and put the object back where the body is.
+        log::Warn("physics: " + comp.Object().Name() + ": ignored a position or rotation that is not finite");
+        comp.Object().transform.SetPosition(b.syncedPosition);
+        comp.Object().transform.SetRotation(b.syncedRotation);
+        b.syncedPosition = t.Position();
+        b.syncedRotation = t.Rotation();
+      } else if (p != b.syncedPosition || q != b.syncedRotation) {
+        // Game code moved the object: the body jumps there, keeping its velocity.
+        body.setWorldTransform(b.PoseFor(p, q));
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        b.syncedPosition = p;
+        b.syncedRotation = q;
+        moved = true;
+      }
+      b.syncedVersion = t.WorldVersion();
     }
     if (applyMoves && comp.hasMove_) {
       comp.hasMove_ = false;
@@ -558,6 +562,7 @@ void PhysicsWorld::WriteBackBodies() {
     // Read back what the transform holds, so that only a real change by game code counts as a move.
     b.syncedPosition = t.Position();
     b.syncedRotation = t.Rotation();
+    b.syncedVersion = t.WorldVersion();
   }
 }
 
