@@ -123,6 +123,11 @@ constexpr FlagSpec kFlags[] = {
        o.checkAssetsDir = v.text;
      },
      true},
+    {"--write-icon", "FILE", "draw the game's icon as a PNG of --icon-size pixels a side, then quit",
+     Text("a file name"), [](Options& o, const FlagValue& v) { o.iconPath = v.text; }},
+    {"--icon-size", "N", "the side of the --write-icon picture in pixels, 16 to 1024 (default 256)",
+     Whole(16, 1024, "a number of pixels from 16 to 1024"),
+     [](Options& o, const FlagValue& v) { o.iconSize = static_cast<int>(v.whole); }},
 };
 
 // ---- The flags that do not go together ----
@@ -153,6 +158,12 @@ constexpr Conflict kConflicts[] = {
     {[](const Options& o) { return !o.mapId && o.autoplay; }, "--autoplay needs a match: add --map 0 or 1"},
     {[](const Options& o) { return !o.mapId && o.maxCharacters != 0; },
      "--max-characters needs a match: add --map 0 or 1"},
+    {[](const Options& o) { return !o.iconPath.empty() && o.headless; },
+     "--write-icon draws with the renderer; leave out --headless"},
+    {[](const Options& o) {
+       return !o.iconPath.empty() && (o.mapId || o.gallery || o.showcase || !o.screenshotPath.empty());
+     },
+     "--write-icon draws the icon alone: leave out --map, --gallery, --showcase and --screenshot"},
 };
 
 // ---- Reading a value ----

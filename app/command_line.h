@@ -47,6 +47,8 @@ struct Options {
   bool adsFail = false;        // the local advertising layer fails every load
   bool checkAssets = false;    // check the authored content and exit instead of running
   std::string checkAssetsDir;  // the folder to check; empty: the one a run would use (--assets)
+  std::string iconPath;        // non-empty: draw the game's icon into this PNG, then quit
+  int iconSize = 256;          // the icon's side in pixels (16..1024)
 };
 
 struct ParseResult {

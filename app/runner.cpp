@@ -11,6 +11,7 @@
 
 #include "app/assets_check.h"
 #include "app/gallery.h"
+#include "app/icon_shot.h"
 #include "app/showcase_scene.h"
 #include "content/arena_builder.h"
 #include "content/main_menu_scene.h"
@@ -246,6 +247,12 @@ int RunWorld(engine::World& world, const Options& options) {
     windowOptions.width = options.windowWidth;
     windowOptions.height = options.windowHeight;
     windowOptions.fullscreen = options.fullscreen;
+    if (!options.iconPath.empty()) {
+      // Drawn larger than the icon and without multisampling: the cut-out needs exact key colour.
+      windowOptions.width = windowOptions.height = options.iconSize * kIconOversampling;
+      windowOptions.fullscreen = false;
+      windowOptions.msaaSamples = 0;
+    }
     window = engine::Window::Create(world, windowOptions);
     if (!window) {
       engine::log::Error("no window could be opened; --headless runs without one");
@@ -259,6 +266,8 @@ int RunWorld(engine::World& world, const Options& options) {
   if (options.gallery) {
     gallery = std::make_unique<Gallery>(world, GalleryItems(world), options.galleryShotDir);
     if (!gallery->Start()) return 1;
+  } else if (!options.iconPath.empty()) {
+    StartIconScene(world);
   } else if (options.mapId) {
     if (!StartMatch(world, options)) return 1;
     mapToEnter = *options.mapId;
@@ -306,6 +315,10 @@ int RunWorld(engine::World& world, const Options& options) {
       }
       if (!options.screenshotPath.empty() && world.GetClock().FrameCount() >= options.screenshotFrames) {
         status = TakeScreenshot(*window, options.screenshotPath) ? 0 : 1;
+        world.RequestQuit();
+      }
+      if (!options.iconPath.empty() && world.GetClock().FrameCount() >= kIconFrames) {
+        status = WriteIcon(*window, options.iconPath, options.iconSize) ? 0 : 1;
         world.RequestQuit();
       }
       window->Present();

@@ -8,6 +8,9 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+// EMBERWAKE_INSTALLED_DATA_DIR comes from the install rules (cmake/Install.cmake): where they put
+// the data, seen from the program's folder.
+
 std::optional<std::string> ReadFileText(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
@@ -38,12 +41,21 @@ bool Resources::IsSafeRelativePath(std::string_view path) {
 }
 
 std::string Resources::FindAssetsDir(const std::string& explicitDir) {
-  if (!explicitDir.empty()) return explicitDir;
-  if (const char* env = std::getenv("EMBERWAKE_ASSETS"); env && *env) return env;
+  const char* env = std::getenv("EMBERWAKE_ASSETS");
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (const fs::path& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"}) {
+  return FindAssetsDirFor(explicitDir, env ? env : "", ec ? std::string() : exe.string());
+}
+
+std::string Resources::FindAssetsDirFor(const std::string& explicitDir, const std::string& environmentDir,
+                                        const std::string& executable) {
+  if (!explicitDir.empty()) return explicitDir;
+  if (!environmentDir.empty()) return environmentDir;
+  if (!executable.empty()) {
+    const fs::path bin = fs::path(executable).parent_path();
+    std::error_code ec;
+    const fs::path installed = (bin / EMBERWAKE_INSTALLED_DATA_DIR).lexically_normal();
+    for (const fs::path& candidate : {bin / "assets", bin.parent_path() / "assets", installed}) {
       if (fs::is_directory(candidate, ec)) return candidate.string();
     }
   }

@@ -19,12 +19,20 @@ class Resources {
 
   // A further folder searched after the assets folder, for files the build generates (sounds).
   void AddFallbackDir(std::string dir) { fallbackDirs_.push_back(std::move(dir)); }
-  // "assets-generated" next to the executable, if it exists, else none.
+  // "assets-generated" next to the executable or one folder up (a build tree), else none: an
+  // installed game keeps the generated files in its data folder, among the authored ones.
   static std::string FindGeneratedDir();
 
-  // The folder found for this run: `explicitDir` if given, else $EMBERWAKE_ASSETS, else "assets"
-  // next to the executable or one folder up, else the source tree's assets folder.
+  // The folder found for this run: FindAssetsDirFor with $EMBERWAKE_ASSETS and this process's
+  // executable.
   static std::string FindAssetsDir(const std::string& explicitDir);
+  // The assets folder, first found of: `explicitDir` (--assets) if given; `environmentDir` if given;
+  // "assets" next to `executable` or one folder up (a build tree: the program, or a test in a
+  // subfolder); the installed data folder, as the install rules place it from the program's folder
+  // (../share/games/emberwake from <prefix>/games); else the source tree's assets folder. An empty
+  // `executable` skips the three looked for beside it.
+  static std::string FindAssetsDirFor(const std::string& explicitDir, const std::string& environmentDir,
+                                      const std::string& executable);
 
   const std::string& AssetsDir() const { return assetsDir_; }
   // The whole text of a resource, or none when it is missing or the path is not allowed.

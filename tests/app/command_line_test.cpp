@@ -176,6 +176,38 @@ TEST(CommandLine, MenuAndShowcaseFlags) {
   }
 }
 
+// The icon is drawn alone, with the renderer, at a size the desktop's icon themes use.
+TEST(CommandLine, IconFlags) {
+  const auto icon = Parse({"--write-icon", "i.png", "--icon-size", "64"});
+  ASSERT_EQ(icon.error, "");
+  EXPECT_EQ(icon.options.iconPath, "i.png");
+  EXPECT_EQ(icon.options.iconSize, 64);
+  EXPECT_EQ(Parse({"--write-icon=i.png"}).options.iconSize, 256);
+  EXPECT_EQ(Parse({}).options.iconPath, "");
+
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } bad[] = {
+      {{"--write-icon", "i.png", "--icon-size", "15"},
+       "--icon-size: '15' is not a number of pixels from 16 to 1024"},
+      {{"--write-icon", "i.png", "--icon-size=1025"},
+       "--icon-size: '1025' is not a number of pixels from 16 to 1024"},
+      {{"--write-icon", ""}, "--write-icon: '' is not a file name"},
+      {{"--write-icon", "i.png", "--headless"}, "--write-icon draws with the renderer; leave out --headless"},
+      {{"--write-icon", "i.png", "--map", "0"},
+       "--write-icon draws the icon alone: leave out --map, --gallery, --showcase and --screenshot"},
+      {{"--gallery", "--write-icon", "i.png"},
+       "--write-icon draws the icon alone: leave out --map, --gallery, --showcase and --screenshot"},
+      {{"--write-icon", "i.png", "--screenshot", "s.png"},
+       "--write-icon draws the icon alone: leave out --map, --gallery, --showcase and --screenshot"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(Parse(c.args).error, c.error);
+  }
+}
+
 // A flag's value is never the next flag, and a number is checked as the type the game keeps it in.
 TEST(CommandLine, ValuesThatAreFlagsOrOutOfReach) {
   struct Case {
