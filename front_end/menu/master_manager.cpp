@@ -35,6 +35,7 @@ void MasterManager::OnCreate() {
   if (SaveLoadManager* save = SaveLoadManager::instance.Get()) {
     save->LoadSettingsData();
     save->LoadDesktopSettings();
+    SoundManager::ApplyVolumes(GetWorld());
     const std::string languageString = save->settingsSaveData.languageString;
     save->LoadPlayerData();
     if (LanguageManager* languages = LanguageManager::instance.Get())
