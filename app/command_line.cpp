@@ -68,13 +68,14 @@ constexpr FlagSpec kFlags[] = {
      Text("a folder"), [](Options& o, const FlagValue& v) { o.dataDir = v.text; }},
     {"--assets", "DIR", "the assets folder (default: next to the executable)", Text("a folder"),
      [](Options& o, const FlagValue& v) { o.assetsDir = v.text; }},
-    {"--window", "WxH", "window size in points (default 1280x720)",
+    {"--window", "WxH", "window size in points (default: the last windowed size, first 1280x720)",
      Size(64, 16384, "a size WxH from 64x64 to 16384x16384"),
      [](Options& o, const FlagValue& v) {
        o.windowWidth = v.width;
        o.windowHeight = v.height;
+       o.windowGiven = true;
      }},
-    {"--fullscreen", "", "start fullscreen (F11 or Alt+Enter toggles)", kSwitch,
+    {"--fullscreen", "", "start fullscreen (F11 or Alt+Enter toggles; without it or --window, as last left)", kSwitch,
      [](Options& o, const FlagValue&) { o.fullscreen = true; }},
     {"--screenshot", "FILE", "write a PNG of the window after --screenshot-frames frames, then quit",
      Text("a file name"), [](Options& o, const FlagValue& v) { o.screenshotPath = v.text; }},

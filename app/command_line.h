@@ -30,7 +30,8 @@ struct Options {
   std::string assetsDir;           // empty: found next to the executable
   int windowWidth = 1280;          // window size in points, 64..16384
   int windowHeight = 720;
-  bool fullscreen = false;
+  bool windowGiven = false;  // --window: windowed at that size, whatever the desktop settings hold
+  bool fullscreen = false;   // --fullscreen; without either flag the desktop settings decide
   std::string screenshotPath;  // empty: no screenshot
   int screenshotFrames = 60;   // frames drawn before the screenshot is taken (1..100000)
   bool navDebug = false;       // draw the navigation mesh and the agents' paths

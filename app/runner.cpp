@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/assets_check.h"
+#include "app/desktop_display.h"
 #include "app/gallery.h"
 #include "app/icon_shot.h"
 #include "app/showcase_scene.h"
@@ -243,10 +244,8 @@ int RunWorld(engine::World& world, const Options& options) {
   if (options.headless) SetUpHeadless(world);
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
-    engine::WindowOptions windowOptions;
-    windowOptions.width = options.windowWidth;
-    windowOptions.height = options.windowHeight;
-    windowOptions.fullscreen = options.fullscreen;
+    const DesktopSettings stored = PeekDesktopSettings(world.System<engine::Platform>().Preferences());
+    engine::WindowOptions windowOptions = WindowOptionsFor(options, stored);
     if (!options.iconPath.empty()) {
       // Drawn larger than the icon and without multisampling: the cut-out needs exact key colour.
       windowOptions.width = windowOptions.height = options.iconSize * kIconOversampling;
@@ -298,6 +297,9 @@ int RunWorld(engine::World& world, const Options& options) {
     // at 60 per second where it does not (a virtual display).
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    int width = 0, height = 0;
+    window->SizeInPoints(width, height);
+    DisplayKeeper display(window->IsFullscreen(), width, height);
     while (!done()) {
       window->WaitWhileMinimised();
       const auto now = Clock::now();
@@ -308,6 +310,11 @@ int RunWorld(engine::World& world, const Options& options) {
       EnterArena(world, mapToEnter);
       if (options.profile) living.Add();
       window->AfterFrame();
+      window->SizeInPoints(width, height);
+      if (SaveLoadManager* saves = SaveLoadManager::instance.Get();
+          saves && display.Note(saves->desktopSettings, window->IsFullscreen(), width, height,
+                                world.GetClock().RealTime()))
+        saves->SaveDesktopSettings();
       if (gallery && !gallery->AfterFrame(*window, dt)) {
         if (!options.galleryShotDir.empty() && gallery->PicturesWritten() < static_cast<int>(gallery->Items().size()))
           status = 1;

@@ -70,6 +70,7 @@ SoundManager& AddSoundManager(engine::World& world, engine::GameObject& startup)
   manager.menuLevelUpSound = &source("Menu Level Up Sound", sounds.accountLevelUp);
   engine::AudioSource& loop = source("Menu Background Loop", sounds.menuMusic);
   loop.SetLoop(true);
+  loop.SetGroup(engine::AudioGroup::kMusic);
   manager.menuBgLoop = &loop;
   return manager;
 }

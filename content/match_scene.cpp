@@ -279,6 +279,7 @@ void AddMatch(World& w, const ArenaObjects& arena) {
   match.canvasGroup = gui.canvas ? gui.canvas->GetComponent<engine::OpacityGroup>() : nullptr;
   auto& music = controller.AddComponent<engine::AudioSource>();
   music.SetLoop(true);
+  music.SetGroup(engine::AudioGroup::kMusic);
   if (auto* audio = w.FindSystem<engine::AudioSystem>()) music.SetClip(audio->LoadClip(kMatchMusic));
   match.audioSource = &music;
   BuildGameOverScreen(w, gui, match, arena);

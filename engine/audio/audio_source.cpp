@@ -42,6 +42,11 @@ void AudioSource::SetMute(bool mute) {
   if (system_) system_->SetVolumeAll(*this, EffectiveVolume());
 }
 
+void AudioSource::SetGroup(AudioGroup group) {
+  group_ = group;
+  if (system_) system_->SetVolumeAll(*this, EffectiveVolume());
+}
+
 void AudioSource::Play() {
   if (!IsActiveAndEnabled() || IsRemoving() || Object().IsRemoving()) return;
   AudioSystem& audio = *System();

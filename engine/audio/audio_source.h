@@ -34,6 +34,9 @@ class AudioSource : public Component {
   void SetLoop(bool loop) { loop_ = loop; }
   bool Mute() const { return mute_; }
   void SetMute(bool mute);
+  // The group whose master gain scales it (AudioSystem::SetGroupGain); effects unless set.
+  AudioGroup Group() const { return group_; }
+  void SetGroup(AudioGroup group);
 
   // --- playing ---
   // Starts the clip from its beginning (a paused source goes on instead, as UnPause). With an empty
@@ -50,8 +53,8 @@ class AudioSource : public Component {
   // The clip is sounding now: false once it has ended, and while it is paused or stopped.
   bool IsPlaying() const;
   bool IsPaused() const;
-  // The level the clip is mixed at now, 0 to 1 (Volume(), or 0 while muted), read back from the
-  // mixer when there is a device; 0 when the clip is not playing or paused.
+  // The level the clip is mixed at now, 0 to 1 (Volume() times the group's gain, or 0 while muted),
+  // read back from the mixer when there is a device; 0 when the clip is not playing or paused.
   float OutputVolume() const;
 
   void OnDisable() override { Stop(); }
@@ -67,6 +70,7 @@ class AudioSource : public Component {
   float volume_ = 1.0f;
   bool loop_ = false;
   bool mute_ = false;
+  AudioGroup group_ = AudioGroup::kEffects;
 };
 
 }  // namespace engine

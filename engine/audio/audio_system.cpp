@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/clip_decoder.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -218,7 +219,8 @@ void AudioSystem::Release(int index) {
 
 void AudioSystem::ApplyVolume(int index, float ownerVolume) {
   Voice& v = voices_[static_cast<size_t>(index)];
-  v.volume = std::clamp(ownerVolume * v.scale, 0.0f, 1.0f);
+  v.ownerVolume = ownerVolume;
+  v.volume = std::clamp(ownerVolume * v.scale * GroupGain(v.owner->Group()), 0.0f, 1.0f);
   if (device_) Mix_Volume(index, static_cast<int>(std::lround(v.volume * MIX_MAX_VOLUME)));
 }
 
@@ -278,6 +280,14 @@ void AudioSystem::ResumeAll(const AudioSource& owner) {
 void AudioSystem::SetVolumeAll(const AudioSource& owner, float ownerVolume) {
   for (size_t i = 0; i < voices_.size(); ++i) {
     if (voices_[i].active && voices_[i].owner == &owner) ApplyVolume(static_cast<int>(i), ownerVolume);
+  }
+}
+
+void AudioSystem::SetGroupGain(AudioGroup group, float gain) {
+  groupGains_[static_cast<size_t>(group)] = std::isnan(gain) ? 0.0f : std::clamp(gain, 0.0f, 1.0f);
+  for (size_t i = 0; i < voices_.size(); ++i) {
+    if (voices_[i].active && voices_[i].owner->Group() == group)
+      ApplyVolume(static_cast<int>(i), voices_[i].ownerVolume);
   }
 }
 

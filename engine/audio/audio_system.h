@@ -30,6 +30,12 @@ namespace engine {
 
 class AudioSource;
 
+// The channel group a source mixes into; each group has a master gain (AudioSystem::SetGroupGain).
+enum class AudioGroup {
+  kEffects,  // every sound that is not music; the default
+  kMusic,
+};
+
 struct AudioConfig {
   enum class Backend {
     kAuto,    // the device when the World has a Platform system that is not headless, else silent
@@ -63,6 +69,13 @@ class AudioSystem : public WorldSystem {
   AudioClip ClipFromBytes(std::string name, const void* bytes, size_t size);
   size_t CachedClipCount() const { return cache_.size(); }
 
+  // --- group gains ---
+  // The master gain of a group, 0 to 1 (clamped; not-a-number reads as 0), 1 at first. Every voice
+  // of the group is mixed at its source's level times this; the sources' own volumes (and the
+  // fades that move them) stay as they are. Takes effect at once on what is playing.
+  void SetGroupGain(AudioGroup group, float gain);
+  float GroupGain(AudioGroup group) const { return groupGains_[static_cast<size_t>(group)]; }
+
   // --- voices ---
   int VoiceCount() const { return static_cast<int>(voices_.size()); }
   // Voices sounding or paused.
@@ -83,7 +96,8 @@ class AudioSystem : public WorldSystem {
     std::shared_ptr<const ClipData> clip;
     double position = 0.0;  // silent backend: seconds into the clip
     float scale = 1.0f;     // one-shot volume scale, times the owner's volume
-    float volume = 0.0f;    // the level it is mixed at: owner's volume × scale
+    float ownerVolume = 0.0f;  // the owner's level (0 while muted)
+    float volume = 0.0f;       // the level it is mixed at: owner's level × scale × the group's gain
     uint32_t generation = 0;
     bool active = false;
     bool paused = false;
@@ -121,6 +135,7 @@ class AudioSystem : public WorldSystem {
   bool device_ = false;
   bool warnedFull_ = false;
   bool warnedForeign_ = false;
+  float groupGains_[2] = {1.0f, 1.0f};
 };
 
 }  // namespace engine

@@ -141,6 +141,8 @@ Vec2 Window::DrawableSize() const {
   return Vec2(static_cast<float>(w), static_cast<float>(h));
 }
 
+void Window::SizeInPoints(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+
 void Window::UpdateSize() {
   const Vec2 size = DrawableSize();
   world_.System<Screen>().SetSize(size);

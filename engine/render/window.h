@@ -44,6 +44,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   Vec2 DrawableSize() const;
+  // The window's size in points (what WindowOptions' width and height ask for).
+  void SizeInPoints(int& width, int& height) const;
   bool IsMinimised() const { return minimised_; }
   bool IsFullscreen() const;
   void SetFullscreen(bool fullscreen);

@@ -34,6 +34,8 @@ void MasterManager::OnCreate() {
   ArenaHost::current = this;
   if (SaveLoadManager* save = SaveLoadManager::instance.Get()) {
     save->LoadSettingsData();
+    save->LoadDesktopSettings();
+    SoundManager::ApplyVolumes(GetWorld());
     const std::string languageString = save->settingsSaveData.languageString;
     save->LoadPlayerData();
     if (LanguageManager* languages = LanguageManager::instance.Get())

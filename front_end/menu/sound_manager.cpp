@@ -86,3 +86,11 @@ engine::Routine SoundManager::FadeOut(engine::Ref<engine::AudioSource> source) {
   source->Pause();
   co_await engine::NextFrame();
 }
+
+void SoundManager::ApplyVolumes(engine::World& world) {
+  const DesktopSettings settings =
+      SaveLoadManager::instance ? SaveLoadManager::instance->desktopSettings : DesktopSettings();
+  engine::AudioSystem& audio = world.System<engine::AudioSystem>();
+  audio.SetGroupGain(engine::AudioGroup::kMusic, DesktopSettings::Gain(settings.musicVolume));
+  audio.SetGroupGain(engine::AudioGroup::kEffects, DesktopSettings::Gain(settings.soundVolume));
+}

@@ -27,6 +27,7 @@
 
 namespace engine {
 class AudioSource;
+class World;
 }
 
 class SoundManager : public GameSounds {
@@ -59,6 +60,10 @@ class SoundManager : public GameSounds {
   engine::Routine FadeOutMenuBgLoop() override;
   engine::Routine FadeInGameBgLoop(engine::Ref<engine::AudioSource> source) override;
   engine::Routine FadeOutGameBgLoop(engine::Ref<engine::AudioSource> source) override;
+  // Sets the mixer's music and effects gains from the desktop settings' volumes (all at full without
+  // a SaveLoadManager). The switches and the fades act on the sources' own volumes, under these.
+  static void ApplyVolumes(engine::World& world);
+
   // Ends the fade running on `source`, if any, at its next frame, leaving the volume as it is.
   void StopFade(engine::AudioSource& source);
 

@@ -93,7 +93,9 @@ std::string SaveLoadManager::BackupKey(const char* key, int number) const {
 }
 
 SaveLoadManager::RecordSlot& SaveLoadManager::SlotFor(const char* key) {
-  return std::string_view(key) == kSettingsDataKey ? settings_ : player_;
+  if (std::string_view(key) == kSettingsDataKey) return settings_;
+  if (std::string_view(key) == kDesktopSettingsKey) return desktop_;
+  return player_;
 }
 
 engine::StoreRead SaveLoadManager::ReadAtLoad(const char* key) const {
@@ -153,7 +155,7 @@ void SaveLoadManager::Hold(RecordSlot& slot, const std::string& why) {
 
 void SaveLoadManager::HoldFileWhileUnreadable() {
   engine::PreferenceStore& store = Store();
-  if (player_.unreadable || settings_.unreadable) {
+  if (player_.unreadable || settings_.unreadable || desktop_.unreadable) {
     store.HoldWrites("the file is kept as it is while a record in it cannot be read");
   } else {
     store.AllowWrites();
@@ -181,7 +183,7 @@ SaveResult SaveLoadManager::Write(RecordSlot& slot, std::string text, bool wipe)
 SaveResult SaveLoadManager::Flush(RecordSlot& slot) {
   if (!slot.pendingText) return SaveResult::kSaved;
   // A pending wipe would delete a settings record written before it: the settings wait for it.
-  if (&slot == &settings_ && player_.wipeWithPending) {
+  if (&slot != &player_ && player_.wipeWithPending) {
     slot.problem = "it waits for the player record's new start, which was not stored";
     return SaveResult::kPending;
   }
@@ -205,7 +207,10 @@ SaveResult SaveLoadManager::Flush(RecordSlot& slot) {
   slot.pendingText.reset();
   const bool wiped = slot.wipeWithPending;
   slot.wipeWithPending = false;
-  if (wiped) Flush(settings_);
+  if (wiped) {
+    Flush(settings_);
+    Flush(desktop_);
+  }
   return SaveResult::kSaved;
 }
 
@@ -214,7 +219,7 @@ void SaveLoadManager::OnFrame() {
   const double now = GetWorld().GetClock().RealTime();
   if (now < nextRetry_) return;
   nextRetry_ = now + kRetryInterval;
-  for (RecordSlot* slot : {&player_, &settings_}) {
+  for (RecordSlot* slot : {&player_, &settings_, &desktop_}) {
     if (slot->held && !slot->heldForGood) RetryHeld(*slot);
     Flush(*slot);
   }
@@ -223,10 +228,10 @@ void SaveLoadManager::OnFrame() {
 std::vector<SaveLoadManager::UnsavedRecord> SaveLoadManager::FinishPendingSaves() {
   for (int round = 0; round < kExitSaveTries && HasPendingSaves(); ++round) {
     if (round > 0) std::this_thread::sleep_for(std::chrono::milliseconds(kExitSavePauseMs));
-    for (RecordSlot* slot : {&player_, &settings_}) Flush(*slot);
+    for (RecordSlot* slot : {&player_, &settings_, &desktop_}) Flush(*slot);
   }
   std::vector<UnsavedRecord> unsaved;
-  for (const RecordSlot* slot : {&player_, &settings_}) {
+  for (const RecordSlot* slot : {&player_, &settings_, &desktop_}) {
     if (!slot->pendingText) continue;
     unsaved.push_back({slot->what, slot->problem});
     engine::log::Error(std::string("save: the ") + slot->what + " was not saved: " + slot->problem);
@@ -241,7 +246,9 @@ void SaveLoadManager::RetryHeld(RecordSlot& slot) {
   // that was not read in full writes its backup).
   slot.unreadable = false;
   HoldFileWhileUnreadable();
-  const bool untouched = &slot == &player_ ? playerData == playerWhenHeld_ : settingsSaveData == settingsWhenHeld_;
+  const bool untouched = &slot == &player_     ? playerData == playerWhenHeld_
+                         : &slot == &settings_ ? settingsSaveData == settingsWhenHeld_
+                                               : desktopSettings == desktopWhenHeld_;
   if (!untouched) {
     slot.heldForGood = true;
     engine::log::Warn(std::string("save: the stored ") + slot.what +
@@ -253,8 +260,10 @@ void SaveLoadManager::RetryHeld(RecordSlot& slot) {
   engine::log::Info(std::string("save: the stored ") + slot.what + " could be read after all and is in use");
   if (&slot == &player_) {
     TakePlayerText(read);
-  } else {
+  } else if (&slot == &settings_) {
     TakeSettingsText(read);
+  } else {
+    TakeDesktopText(read);
   }
 }
 
@@ -358,4 +367,37 @@ void SaveLoadManager::InitializeSettingsData(const std::string& text) {
 
 SaveResult SaveLoadManager::SaveSettingsData() {
   return StoreRecordText(kSettingsDataKey, settingsSaveData.ToJson());
+}
+
+void SaveLoadManager::LoadDesktopSettings() {
+  desktop_ = RecordSlot(kDesktopSettingsKey, "desktop settings record");
+  const engine::StoreRead read = ReadAtLoad(kDesktopSettingsKey);
+  desktop_.unreadable = read.Failed();
+  HoldFileWhileUnreadable();
+  if (read.Failed()) {
+    desktopSettings = DesktopSettings();
+    desktopWhenHeld_ = desktopSettings;
+    Hold(desktop_, Store().LastProblem());
+    return;
+  }
+  TakeDesktopText(read);
+}
+
+void SaveLoadManager::TakeDesktopText(const engine::StoreRead& read) {
+  desktopSettings = DesktopSettings();
+  if (read.value.empty()) return;
+  DesktopSettings taken;
+  const RecordReadResult result = DesktopSettings::FromJson(read.value, taken);
+  if (result.status != RecordReadStatus::kRead &&
+      !ReportBadText(kDesktopSettingsKey, read.value, "desktop settings record", result)) {
+    if (result.status != RecordReadStatus::kUnreadable) desktopSettings = taken;
+    desktopWhenHeld_ = desktopSettings;
+    Hold(desktop_, "its backup could not be written");
+    return;
+  }
+  if (result.status != RecordReadStatus::kUnreadable) desktopSettings = taken;
+}
+
+SaveResult SaveLoadManager::SaveDesktopSettings() {
+  return StoreRecordText(kDesktopSettingsKey, desktopSettings.ToJson());
 }

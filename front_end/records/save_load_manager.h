@@ -5,7 +5,9 @@
 // across scenes and any later one removes itself.
 //
 // Stored form: "playerData" and "settingsData" in the platform's preference store, each one compact
-// JSON object (see PlayerData::ToJson and SettingsSaveData::ToJson).
+// JSON object (see PlayerData::ToJson and SettingsSaveData::ToJson). The desktop build's own
+// settings (window and volumes, DesktopSettings) go beside them under "desktopSettings", read and
+// written by the same rules below; the migration's wipe takes them as it takes the settings record.
 //
 // A stored text that cannot be read in full is never dropped silently: it is copied, unchanged, to
 // a backup key "backup.<key>.<n>" (the first n from 1 not yet taken), one line says so in the log,
@@ -34,6 +36,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "front_end/records/desktop_settings.h"
 #include "front_end/records/player_data.h"
 #include "front_end/records/save_result.h"
 #include "front_end/records/settings_save_data.h"
@@ -47,6 +50,7 @@ class SaveLoadManager : public engine::Component {
  public:
   static constexpr const char* kPlayerDataKey = "playerData";
   static constexpr const char* kSettingsDataKey = "settingsData";
+  static constexpr const char* kDesktopSettingsKey = "desktopSettings";
   static constexpr const char* kBackupPrefix = "backup.";
   // Records from builds below this version are replaced by a new one with a gift of gems.
   static constexpr float kMigrateBelowVersion = 0.2f;
@@ -73,6 +77,7 @@ class SaveLoadManager : public engine::Component {
 
   PlayerData playerData;
   SettingsSaveData settingsSaveData;
+  DesktopSettings desktopSettings;
 
   void OnCreate() override;
   // Tries held reads and pending saves again, once every kRetryInterval.
@@ -88,12 +93,18 @@ class SaveLoadManager : public engine::Component {
   void InitializeSettingsData();
   void InitializeSettingsData(const std::string& text);
   SaveResult SaveSettingsData();
+  // Reads the desktop settings, or takes their defaults. Nothing is stored here.
+  void LoadDesktopSettings();
+  SaveResult SaveDesktopSettings();
 
   // A record whose stored text could not be read and is not overwritten (see the top of this file).
   bool IsPlayerDataHeld() const { return player_.held; }
   bool IsSettingsDataHeld() const { return settings_.held; }
+  bool IsDesktopSettingsHeld() const { return desktop_.held; }
   // Some save has not reached the store yet.
-  bool HasPendingSaves() const { return player_.pendingText.has_value() || settings_.pendingText.has_value(); }
+  bool HasPendingSaves() const {
+    return player_.pendingText.has_value() || settings_.pendingText.has_value() || desktop_.pendingText.has_value();
+  }
   // At the end of a run: the last tries of every save still waiting (kExitSaveTries). Each record
   // that is still not stored is logged in one line, with why, and returned.
   std::vector<UnsavedRecord> FinishPendingSaves();
@@ -110,7 +121,7 @@ class SaveLoadManager : public engine::Component {
   // version taken as kMigrateBelowVersion, so that the fault can never wipe a save.
   float ApplicationVersion() const;
 
-  // Writes one record text ("playerData" or "settingsData") to the store (PlayerData::Save uses it).
+  // Writes one record text ("playerData", "settingsData" or "desktopSettings") to the store (PlayerData::Save uses it).
   SaveResult StoreRecordText(const char* key, const std::string& text);
   // The backup key number `number` (from 1) of `key`: "backup.<key>.<number>".
   std::string BackupKey(const char* key, int number) const;
@@ -143,6 +154,7 @@ class SaveLoadManager : public engine::Component {
   // Takes a stored text (or its absence) as the live record.
   void TakePlayerText(const engine::StoreRead& read);
   void TakeSettingsText(const engine::StoreRead& read);
+  void TakeDesktopText(const engine::StoreRead& read);
   // Reads a held record again; takes it if the live record is still the new one made for it.
   void RetryHeld(RecordSlot& slot);
   SaveResult Write(RecordSlot& slot, std::string text, bool wipe);
@@ -156,9 +168,11 @@ class SaveLoadManager : public engine::Component {
 
   RecordSlot player_{kPlayerDataKey, "player record"};
   RecordSlot settings_{kSettingsDataKey, "settings record"};
+  RecordSlot desktop_{kDesktopSettingsKey, "desktop settings record"};
   // What the live records were when they were made for a held read: untouched, they give way to
   // the stored ones once those can be read.
   PlayerData playerWhenHeld_;
   SettingsSaveData settingsWhenHeld_;
+  DesktopSettings desktopWhenHeld_;
   double nextRetry_ = 0.0;
 };

@@ -341,6 +341,39 @@ TEST(RunOnDisplay, ScreenshotOnAFullDiskFails) {
   EXPECT_GT(fs::file_size(dir.File("shot.png")), 1000u);
 }
 
+// The width and height of a PNG, from its header; 0x0 when it is none.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
+  const std::string bytes = ReadText(path);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  const auto be32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+// The window opens at the last windowed size of the desktop settings; --window still wins.
+TEST(RunOnDisplay, WindowOpensAtTheStoredSize) {
+  test::TempDir dir;
+  fs::create_directories(dir.File("data"));
+  {
+    test::ForeignConnection store(dir.File("data/preferences.sqlite"));
+    store.Exec("CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
+    store.Exec(
+        "INSERT INTO preferences VALUES ('desktopSettings', "
+        "'{\"fullscreen\":false,\"windowWidth\":640,\"windowHeight\":480}')");
+  }
+  const Outcome stored = RunGame(dir, {"--screenshot", dir.File("stored.png"), "--screenshot-frames", "2"});
+  EXPECT_EQ(stored.status, 0) << stored.errors;
+  EXPECT_EQ(PngSize(dir.File("stored.png")), std::make_pair(640u, 480u));
+
+  const Outcome given =
+      RunGame(dir, {"--window", "800x600", "--screenshot", dir.File("given.png"), "--screenshot-frames", "2"});
+  EXPECT_EQ(given.status, 0) << given.errors;
+  EXPECT_EQ(PngSize(dir.File("given.png")), std::make_pair(800u, 600u));
+}
+
 }  // namespace
 
 // A headless match writes its event journal; the same seed gives the same file, byte for byte.

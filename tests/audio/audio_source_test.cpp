@@ -162,6 +162,44 @@ TEST_F(SilentAudio, VolumeAndMuteApplyToWhatIsPlayingAndMuteKeepsThePlace) {
   }
 }
 
+TEST_F(SilentAudio, GroupGainScalesItsOwnGroupAtOutputAndLeavesTheSourcesVolume) {
+  const AudioClip clip = Clip("quarter.wav", 0.25f);
+  AudioSource& music = Source();
+  music.SetGroup(engine::AudioGroup::kMusic);
+  AudioSource& effect = Source();
+  music.SetVolume(0.2f);
+  effect.SetVolume(0.8f);
+  music.Play(clip);
+  effect.Play(clip);
+  effect.PlayOneShot(clip, 0.5f);
+  AudioSystem& audio = world.System<AudioSystem>();
+
+  audio.SetGroupGain(engine::AudioGroup::kMusic, 0.5f);  // on what is playing, at once
+  EXPECT_FLOAT_EQ(music.OutputVolume(), 0.1f);
+  EXPECT_FLOAT_EQ(music.Volume(), 0.2f) << "a fade's target stays the source's own";
+  EXPECT_FLOAT_EQ(effect.OutputVolume(), 0.8f) << "the effects keep their gain";
+
+  audio.SetGroupGain(engine::AudioGroup::kEffects, 0.25f);
+  EXPECT_FLOAT_EQ(effect.OutputVolume(), 0.2f);
+  music.SetVolume(0.3f);  // a fade moving on
+  EXPECT_FLOAT_EQ(music.OutputVolume(), 0.15f);
+  effect.SetMute(true);  // a switch off is silent whatever the gain
+  EXPECT_EQ(effect.OutputVolume(), 0.0f);
+  effect.SetMute(false);
+  EXPECT_FLOAT_EQ(effect.OutputVolume(), 0.2f);
+
+  AudioSource& later = Source();  // a sound started afterwards takes the gain too
+  later.SetVolume(1.0f);
+  later.Play(clip);
+  EXPECT_FLOAT_EQ(later.OutputVolume(), 0.25f);
+  later.SetGroup(engine::AudioGroup::kMusic);
+  EXPECT_FLOAT_EQ(later.OutputVolume(), 0.5f);
+
+  audio.SetGroupGain(engine::AudioGroup::kMusic, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(music.OutputVolume(), 0.0f);
+  EXPECT_EQ(audio.GroupGain(engine::AudioGroup::kMusic), 0.0f);
+}
+
 TEST_F(SilentAudio, OneShotsLayerOverTheClipAndFollowTheSource) {
   const AudioClip music = Clip("music.wav", 0.55f);
   const AudioClip click = Clip("click.wav", 0.25f);

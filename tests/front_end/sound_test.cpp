@@ -302,6 +302,29 @@ TEST_F(Sound, MusicSwitchSilencesTheMenuLoopAtOnceAndFadesItBackIn) {
   EXPECT_EQ(StoredSettings(), stored);
 }
 
+TEST_F(Sound, StoredVolumesScaleWhatTheSwitchesLetThrough) {
+  Store().SetString("desktopSettings", "{\"musicVolume\":50,\"soundVolume\":40}");
+  Manager().LoadDesktopSettings();
+  SoundManager::ApplyVolumes(*world);
+  sound->menuBgLoop->SetGroup(engine::AudioGroup::kMusic);
+  sound->StartRoutine(sound->FadeInMenuBgLoop());
+  Frames(80);
+  EXPECT_EQ(sound->menuBgLoop->Volume(), 0.2f) << "the fade keeps its target";
+  EXPECT_FLOAT_EQ(sound->menuBgLoop->OutputVolume(), 0.1f);
+  sound->buttonSource->SetVolume(0.5f);
+  sound->PlayButtonSound();
+  EXPECT_FLOAT_EQ(sound->buttonSource->OutputVolume(), 0.2f);
+
+  MusicToggle& music = MakeSwitch<MusicToggle>();
+  SoundToggle& effects = MakeSwitch<SoundToggle>();
+  music.OnPressed();
+  effects.OnPressed();
+  EXPECT_EQ(sound->menuBgLoop->OutputVolume(), 0.0f);
+  sound->buttonSource->Stop();
+  sound->PlayButtonSound();
+  EXPECT_FALSE(sound->buttonSource->IsPlaying()) << "sound off stays silent whatever the volume";
+}
+
 TEST_F(Sound, SoundSwitchDecidesWhetherInterfaceSoundsPlay) {
   SoundToggle& toggle = MakeSwitch<SoundToggle>();
   ExpectShowsOn(toggle, true);
