@@ -416,7 +416,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
   const bool valid =
       std::all_of(mesh.Indices().begin(), mesh.Indices().end(), [&](uint32_t i) { return i < vertexCount; });
   if (valid) {
-    WeldCorners(mesh, weldVertices_, weldIndices_);
+    welder_.Weld(mesh, weldVertices_, weldIndices_);
   } else {
     log::Warn("render: mesh '" + mesh.Name() + "' has indices past its vertices; not drawn");
     weldVertices_.clear();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/corner_welder.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
@@ -108,6 +109,7 @@ class GlRenderer {
   std::vector<size_t> spriteBatchStarts_;  // first vertex of each run of one blend mode
   ParticleQuads particles_;
   std::vector<float> lineVertices_;
+  CornerWelder welder_;
   std::vector<WeldedVertex> weldVertices_;  // scratch for uploads
   std::vector<uint32_t> weldIndices_;
 
