@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "app/assets_check.h"
 #include "app/desktop_display.h"
@@ -154,6 +155,23 @@ void PrintProfile(const engine::World& world, double wallSeconds, const LivingTa
                 living.sum / static_cast<double>(living.frames), static_cast<long long>(living.frames));
 }
 
+// A profiled windowed run's frames: the work of each (simulate, draw, present; the pacing sleep left
+// out) and the interval from one to the next, as a median and a 99th percentile.
+struct FrameTimes {
+  std::vector<float> work, interval;
+
+  void Print() {
+    if (work.empty()) return;
+    const auto at = [](std::vector<float>& v, double q) {
+      const auto k = static_cast<size_t>(q * static_cast<double>(v.size() - 1));
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+      return 1000.0 * v[k];
+    };
+    std::printf("frame work: median %.2f ms, p99 %.2f ms; frame interval: median %.2f ms, p99 %.2f ms\n",
+                at(work, 0.5), at(work, 0.99), at(interval, 0.5), at(interval, 0.99));
+  }
+};
+
 // Writes the frame just drawn; false when it could not.
 bool TakeScreenshot(const engine::Window& window, const std::string& path) {
   std::vector<uint8_t> pixels;
@@ -279,6 +297,7 @@ int RunWorld(engine::World& world, const Options& options) {
   int status = 0;
   world.SetProfiling(options.profile);
   LivingTally living;
+  FrameTimes frameTimes;
   const auto wallStart = std::chrono::steady_clock::now();
   const auto done = [&] {
     if (gInterrupted || world.QuitRequested()) return true;
@@ -340,14 +359,20 @@ int RunWorld(engine::World& world, const Options& options) {
       // The menu builds its catalogue one model a frame behind the loading overlay, where nothing on
       // screen changes: those frames run unpaced.
       const bool menuBuilding = UIManager::instance && !UIManager::instance->isLoaded;
+      if (options.profile) {
+        frameTimes.work.push_back(std::chrono::duration<float>(Clock::now() - now).count());
+        frameTimes.interval.push_back(dt);
+      }
       if (!menuBuilding) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
     }
   }
   engine::log::Info("stopped after " + engine::FloatToFixedText(world.Now(), 2) + " s of game time, " +
                     engine::IntToText(world.GetClock().FrameCount()) + " frames");
   if (MatchEventLog* events = MatchEventLog::Of(world); events && !events->Flush()) status = 1;
-  if (options.profile)
+  if (options.profile) {
     PrintProfile(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(), living);
+    frameTimes.Print();
+  }
   return status;
 }
 

@@ -14,8 +14,10 @@
 // Headless cases switch drawing off as --headless does; windowed ones open the game's window and
 // present every frame (run under a virtual display: xvfb-run -a -s "-screen 0 1280x720x24").
 // Without an option the headless cases run, then the windowed ones when a display can be had.
-// --menu runs the menu cases alone, --match the headless match alone (bench/match_speed prints it). --sites N lists the N most
-// frequent allocation sites of each case; --sample N classifies one allocation in N.
+// --menu runs the menu cases alone, --match the headless match alone (bench/match_speed prints it), or
+// with --windowed the windowed match alone. --sites N lists the N most frequent allocation sites of
+// each case; --sample N classifies one allocation in N. BENCH_SHOT=DIR writes the windowed match's
+// last picture to DIR/match.png.
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +37,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/platform.h"
+#include "engine/render/screenshot.h"
 #include "engine/render/window.h"
 #include "front_end/menu/master_manager.h"
 #include "front_end/menu/ui_manager.h"
@@ -105,6 +108,20 @@ class GameRun {
       window_->AfterFrame();
       window_->Present();
     }
+  }
+
+  // With BENCH_SHOT=DIR, one more frame whose picture goes to DIR/<name>.png: the frames are of
+  // fixed length, so the same build draws the same picture, and a change can be checked pixel-wise.
+  void Shot(const char* name) {
+    const char* dir = std::getenv("BENCH_SHOT");
+    if (!dir || !window_) return;
+    world_.RunFrame(kFrameTime);
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    if (window_->ReadPixels(pixels, width, height))
+      engine::WritePng(std::string(dir) + "/" + name + ".png", pixels, width, height);
+    window_->AfterFrame();
+    window_->Present();
   }
 
   // Frames until the menu is loaded and the loading overlay has lifted; false after a minute.
@@ -188,6 +205,7 @@ bool MatchCase(const Settings& settings, bool windowed) {
   while (run.Now() + 1e-9 < skip) run.Frame();
   const FrameStats stats = Count(run, [&] { return run.Now() + 1e-9 < skip + counted; }, settings.sites);
   PrintRow(windowed ? "windowed match, map 1, autoplay" : "headless match, map 1, autoplay", stats, settings.sites);
+  run.Shot("match");
   return true;
 }
 
@@ -220,7 +238,6 @@ int main(int argc, char** argv) {
       settings.menuOnly = true;
     } else if (arg == "--match") {
       settings.matchOnly = true;
-      settings.windowed = false;
     } else if ((arg == "--sites" || arg == "--sample" || arg == "--seed") && i + 1 < argc && ParseCount(argv[i + 1], n)) {
       ++i;
       if (arg == "--sites") settings.sites = static_cast<size_t>(n);
@@ -230,6 +247,8 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
+  // --match alone is the headless match; with --windowed, the windowed one.
+  if (settings.matchOnly && !windowedAsked) settings.windowed = false;
   engine::log::SetMinimumLevel(engine::LogLevel::kError);
   bench::StartCounting(settings.sampleEvery);
   PrintHeader();
@@ -240,7 +259,8 @@ int main(int argc, char** argv) {
       std::printf("(windowed cases skipped: no display; run under xvfb-run -a -s \"-screen 0 1280x720x24\")\n");
       return windowedAsked ? 1 : 0;
     }
-    if (!MenuCase(settings, true) || (!settings.menuOnly && !MatchCase(settings, true))) {
+    const bool menu = settings.matchOnly || MenuCase(settings, true);
+    if (!menu || (!settings.menuOnly && !MatchCase(settings, true))) {
       std::printf("(windowed cases: no window could be opened)\n");
       return 1;
     }

@@ -227,7 +227,9 @@ void main() { oColor = vColor; }
 
 constexpr size_t kMaxQuadsPerDraw = 16384;
 constexpr int kDrawsPerFlush = 16;
-constexpr int64_t kEvictAfterFrames = 300;
+// The pool holds the buffers of a scene's worth of characters and effects; a scene change that
+// frees more lets the rest go.
+constexpr GLsizeiptr kMaxPooledBytes = 8 << 20;
 
 // `prelude` comes first: the version line and defines of a source that has neither.
 GLuint Compile(GLenum type, const char* prelude, const char* source, const char* name) {
@@ -267,10 +269,11 @@ uint32_t PackColor(const Vec4& rgba) {
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
-  for (auto& [id, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
+  for (auto& [id, m] : meshes_) pool_.push_back(m.buffers);
+  for (MeshBuffers& b : pool_) {
+    glDeleteVertexArrays(1, &b.vao);
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteBuffers(1, &b.ibo);
   }
   for (Program& p : standard_) {
     if (p.id) glDeleteProgram(p.id);
@@ -416,54 +419,101 @@ bool GlRenderer::Initialize() {
   return glGetError() == GL_NO_ERROR;
 }
 
-GlRenderer::GpuMesh* GlRenderer::Upload(const Mesh& mesh) {
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& meshPointer, RenderStats& stats) {
+  const Mesh& mesh = *meshPointer;
   GpuMesh& g = meshes_[mesh.Id()];
-  g.lastUsedFrame = frame_;
   if (g.version == mesh.Version()) return &g;
-  if (!g.vao) {
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WeldedVertex),
-                          reinterpret_cast<void*>(offsetof(WeldedVertex, position)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WeldedVertex),
-                          reinterpret_cast<void*>(offsetof(WeldedVertex, color)));
-  } else {
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  }
+  ++stats.meshUploads;
+  g.mesh = meshPointer;
   // Indices past the vertex list would read outside the buffer: such a mesh draws nothing.
   const auto vertexCount = static_cast<uint32_t>(mesh.Vertices().size());
   const bool valid =
       std::all_of(mesh.Indices().begin(), mesh.Indices().end(), [&](uint32_t i) { return i < vertexCount; });
   if (valid) {
-    WeldCorners(mesh, weldVertices_, weldIndices_);
+    welder_.Weld(mesh, weldVertices_, weldIndices_);
   } else {
     log::Warn("render: mesh '" + mesh.Name() + "' has indices past its vertices; not drawn");
     weldVertices_.clear();
     weldIndices_.clear();
   }
   weldIndices_.resize(mesh.TriangleCount() * 3);  // a trailing partial triangle is not drawn
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(weldVertices_.size() * sizeof(WeldedVertex)),
-               weldVertices_.data(), GL_STATIC_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(weldIndices_.size() * sizeof(uint32_t)),
-               weldIndices_.data(), GL_STATIC_DRAW);
+  const auto vertexBytes = static_cast<GLsizeiptr>(weldVertices_.size() * sizeof(WeldedVertex));
+  const auto indexBytes = static_cast<GLsizeiptr>(weldIndices_.size() * sizeof(uint32_t));
+  if (!g.buffers.vao) {
+    g.buffers = TakeBuffers(vertexBytes, indexBytes);
+  } else {
+    glBindVertexArray(g.buffers.vao);
+  }
+  // Written in place where the storage has room (no new storage for the driver to find), else
+  // storage of the new size.
+  const auto write = [](GLenum target, GLsizeiptr& room, GLsizeiptr bytes, const void* data) {
+    if (bytes == 0) return;
+    if (bytes <= room) {
+      glBufferSubData(target, 0, bytes, data);
+    } else {
+      glBufferData(target, bytes, data, GL_STATIC_DRAW);
+      room = bytes;
+    }
+  };
+  glBindBuffer(GL_ARRAY_BUFFER, g.buffers.vbo);
+  write(GL_ARRAY_BUFFER, g.buffers.vertexBytes, vertexBytes, weldVertices_.data());
+  write(GL_ELEMENT_ARRAY_BUFFER, g.buffers.indexBytes, indexBytes, weldIndices_.data());
   g.indexCount = valid ? static_cast<GLsizei>(weldIndices_.size()) : 0;
   g.version = mesh.Version();
   return &g;
 }
 
-void GlRenderer::EvictUnused() {
+GlRenderer::MeshBuffers GlRenderer::TakeBuffers(GLsizeiptr vertexBytes, GLsizeiptr indexBytes) {
+  // The smallest that fits, if it is less than twice the need (a small mesh does not take a large
+  // one's buffers and leave the next large mesh without).
+  const GLsizeiptr need = vertexBytes + indexBytes;
+  size_t best = pool_.size();
+  for (size_t i = 0; i < pool_.size(); ++i) {
+    const MeshBuffers& b = pool_[i];
+    const GLsizeiptr room = b.vertexBytes + b.indexBytes;
+    if (b.vertexBytes < vertexBytes || b.indexBytes < indexBytes || room > 2 * need + 1024) continue;
+    if (best == pool_.size() || room < pool_[best].vertexBytes + pool_[best].indexBytes) best = i;
+  }
+  if (best < pool_.size()) {
+    const MeshBuffers b = pool_[best];
+    pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(best));
+    pooledBytes_ -= b.vertexBytes + b.indexBytes;
+    glBindVertexArray(b.vao);  // its element buffer comes with it
+    return b;
+  }
+  MeshBuffers b;
+  glGenVertexArrays(1, &b.vao);
+  glGenBuffers(1, &b.vbo);
+  glGenBuffers(1, &b.ibo);
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WeldedVertex),
+                        reinterpret_cast<void*>(offsetof(WeldedVertex, position)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WeldedVertex),
+                        reinterpret_cast<void*>(offsetof(WeldedVertex, color)));
+  return b;
+}
+
+void GlRenderer::PoolBuffers(const MeshBuffers& buffers) {
+  pool_.push_back(buffers);
+  pooledBytes_ += buffers.vertexBytes + buffers.indexBytes;
+  while (pooledBytes_ > kMaxPooledBytes) {
+    MeshBuffers& b = pool_.front();
+    pooledBytes_ -= b.vertexBytes + b.indexBytes;
+    glDeleteVertexArrays(1, &b.vao);
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteBuffers(1, &b.ibo);
+    pool_.erase(pool_.begin());
+  }
+}
+
+void GlRenderer::ReleaseGoneMeshes() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (frame_ - it->second.lastUsedFrame > kEvictAfterFrames) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
+    if (it->second.mesh.expired()) {
+      PoolBuffers(it->second.buffers);
       it = meshes_.erase(it);
     } else {
       ++it;
@@ -604,7 +654,7 @@ RenderStats GlRenderer::Render(const RenderSystem& system, World& world) {
   glFrontFace(GL_CCW);
   const Vec2 screen = world.System<Screen>().Size();
   glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
-  if (frame_ % 60 == 0) EvictUnused();
+  if (frame_ % 60 == 0) ReleaseGoneMeshes();
   return stats;
 }
 
@@ -658,7 +708,7 @@ void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& ca
     }
     const bool standard = program != &water_;
     if (standard) UsePointLights(*program, itemLights_);
-    GpuMesh* gpu = Upload(*item.renderer->mesh);
+    GpuMesh* gpu = Upload(item.renderer->mesh, stats);
     if (!gpu->indexCount) continue;
     SetBlend(mat.blend);
     SetDepthWrite(mat.blend == BlendMode::kOpaque);
@@ -676,7 +726,7 @@ void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& ca
       glUniform1f(program->foamWidth, std::max(mat.foamWidth, 1e-3f));
       glUniform1f(program->pixelSize, std::max(mat.pixelSize, 1.0f));
     }
-    glBindVertexArray(gpu->vao);
+    glBindVertexArray(gpu->buffers.vao);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += gpu->indexCount / 3;
@@ -715,11 +765,11 @@ void GlRenderer::DrawSilhouettes(const std::vector<DrawItem>& items, const Camer
       glUniform4fv(silhouette_.color, 1, glm::value_ptr(current->color));
       glUniform1f(silhouette_.margin, std::max(current->depthMargin, 0.0f));
     }
-    GpuMesh* gpu = Upload(*item.renderer->mesh);
+    GpuMesh* gpu = Upload(item.renderer->mesh, stats);
     if (!gpu->indexCount) continue;
     SetCull(!(item.renderer->material && item.renderer->material->doubleSided));
     glUniformMatrix4fv(silhouette_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glBindVertexArray(gpu->vao);
+    glBindVertexArray(gpu->buffers.vao);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += gpu->indexCount / 3;
@@ -765,11 +815,11 @@ void GlRenderer::DrawDepthPrePass(const DrawList& list, const Camera& camera, in
   for (const std::vector<DrawItem>* items : {&list.opaque, &list.silhouetted}) {
     for (const DrawItem& item : *items) {
       if (!RenderSystem::MayCover(camera, item, area)) continue;
-      GpuMesh* gpu = Upload(*item.renderer->mesh);
+      GpuMesh* gpu = Upload(item.renderer->mesh, stats);
       if (!gpu->indexCount) continue;
       SetCull(!(item.renderer->material && item.renderer->material->doubleSided));
       glUniformMatrix4fv(depth_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-      glBindVertexArray(gpu->vao);
+      glBindVertexArray(gpu->buffers.vao);
       glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
       ++stats.drawCalls;
     }

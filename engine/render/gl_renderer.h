@@ -1,17 +1,23 @@
 #pragma once
 // GlRenderer: the OpenGL 3.3 core back end of RenderSystem (internal to engine/render). It owns
-// every GL object: shader programs, the GPU copies of meshes (kept by mesh id, uploaded again when a
-// mesh's version moves on, freed when unused for a while), the sprite atlas, the depth texture and
+// every GL object: shader programs, the GPU copies of meshes, the sprite atlas, the depth texture and
 // the streaming buffers for sprites, particles and debug lines. All calls need the context current.
+//
+// A mesh's GPU copy is kept by mesh id for as long as the mesh exists, seen or not, and written again
+// in place when its version moves on: the arena's cells and the effects' meshes come in and out of
+// view all match long and are welded once. The buffers of a mesh that is gone wait in a pool for the
+// next new mesh of no greater size (the next character's parts, the next effect's rings).
 
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/corner_welder.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
@@ -59,17 +65,25 @@ class GlRenderer {
     GLint depthFade = -1, foamWidth = -1, pixelSize = -1, time = -1, atlas = -1, margin = -1;
     int64_t pass = -1;  // the camera pass whose uniforms it holds
   };
-  struct GpuMesh {
+  // A vertex array over its own vertex and index buffers, with the bytes each holds room for.
+  struct MeshBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizeiptr vertexBytes = 0, indexBytes = 0;
+  };
+  struct GpuMesh {
+    MeshBuffers buffers;
     GLsizei indexCount = 0;
     uint64_t version = 0;
-    int64_t lastUsedFrame = 0;
+    std::weak_ptr<const Mesh> mesh;  // expired: the mesh is gone and its buffers go to the pool
   };
 
   bool Link(Program& program, const char* vertexSource, const char* fragmentSource, const char* name,
             const char* prelude = "");
-  GpuMesh* Upload(const Mesh& mesh);
-  void EvictUnused();
+  GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh, RenderStats& stats);
+  // Pooled buffers with room for both sizes and not far more, else new ones.
+  MeshBuffers TakeBuffers(GLsizeiptr vertexBytes, GLsizeiptr indexBytes);
+  void PoolBuffers(const MeshBuffers& buffers);
+  void ReleaseGoneMeshes();
   void SetBlend(BlendMode mode);
   void SetDepthWrite(bool write);
   void SetCull(bool cull);
@@ -89,6 +103,8 @@ class GlRenderer {
   Program standard_[RenderSystem::kMaxPointLights + 1];  // by the number of point lights
   Program water_, depth_, silhouette_, quads_, lines_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::vector<MeshBuffers> pool_;  // oldest first
+  GLsizeiptr pooledBytes_ = 0;
   GLuint atlas_ = 0;
   GLuint depthFbo_ = 0, depthTexture_ = 0;
   int depthWidth_ = 0, depthHeight_ = 0;
@@ -112,6 +128,7 @@ class GlRenderer {
   std::vector<size_t> spriteBatchStarts_;  // first vertex of each run of one blend mode
   ParticleQuads particles_;
   std::vector<float> lineVertices_;
+  CornerWelder welder_;
   std::vector<WeldedVertex> weldVertices_;  // scratch for uploads
   std::vector<uint32_t> weldIndices_;
 

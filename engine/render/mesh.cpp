@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -103,40 +102,6 @@ void Mesh::Clear() {
 void Mesh::MarkChanged() {
   ++version_;
   RecalculateBounds();
-}
-
-void WeldCorners(const Mesh& mesh, std::vector<WeldedVertex>& vertices, std::vector<uint32_t>& indices) {
-  struct Key {
-    uint32_t bits[7];
-    bool operator==(const Key& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      uint64_t h = 1469598103934665603ull;
-      for (uint32_t b : k.bits) h = (h ^ b) * 1099511628211ull;
-      return static_cast<size_t>(h);
-    }
-  };
-  const std::vector<Vertex>& in = mesh.Vertices();
-  std::unordered_map<Key, uint32_t, KeyHash> seen;
-  seen.reserve(in.size());
-  std::vector<uint32_t> remap(in.size());
-  vertices.clear();
-  for (size_t i = 0; i < in.size(); ++i) {
-    const float values[7] = {in[i].position.x, in[i].position.y, in[i].position.z, in[i].color.x,
-                             in[i].color.y,    in[i].color.z,    in[i].color.w};
-    Key key{};
-    for (int k = 0; k < 7; ++k) {
-      // +0 and −0 are one position.
-      std::memcpy(&key.bits[k], &values[k], sizeof(float));
-      if (values[k] == 0.0f) key.bits[k] = 0;
-    }
-    const auto [it, added] = seen.try_emplace(key, static_cast<uint32_t>(vertices.size()));
-    if (added) vertices.push_back(WeldedVertex{in[i].position, in[i].color});
-    remap[i] = it->second;
-  }
-  indices.resize(mesh.Indices().size());
-  for (size_t i = 0; i < indices.size(); ++i) indices[i] = remap[mesh.Indices()[i]];
 }
 
 std::vector<std::shared_ptr<Mesh>> SplitIntoCells(const Mesh& mesh, float cellSize) {

@@ -6,7 +6,7 @@
 // front face. The renderer culls back faces unless a material says otherwise.
 //
 // Every face is drawn flat: the renderer takes the normal from the face itself and uploads each
-// distinct corner once (see WeldCorners). Vertex normals are kept for code that reads the shape.
+// distinct corner once (see CornerWelder). Vertex normals are kept for code that reads the shape.
 //
 // A mesh carries a unique id and a version; the renderer keeps its GPU copy by id and uploads again
 // whenever the version has moved on (call MarkChanged after editing vertices or indices).
@@ -27,7 +27,7 @@ struct Vertex {
   Vec2 uv{0.0f};
 };
 
-// A mesh corner as the renderer uploads it: the shaders find face normals per pixel.
+// A mesh corner as the renderer uploads it (see CornerWelder): the shaders find face normals per pixel.
 struct WeldedVertex {
   Vec3 position{0.0f};
   Vec4 color{1.0f};
@@ -90,20 +90,14 @@ struct MeshPart {
   Vec4 color{1.0f};
 };
 
-// One mesh holding every part, in order, in the space the parts' matrices lead to. Parts without a
-// mesh are skipped.
-// The mesh with corners of the same position and colour merged (normals and UVs are dropped):
-// `vertices` gets each distinct corner once, `indices` the triangles in their order. Flat faces
-// need no corners of their own when the normal comes from the face itself, so a closed shape ends
-// up with each corner once. Indices must be below the vertex count.
-void WeldCorners(const Mesh& mesh, std::vector<WeldedVertex>& vertices, std::vector<uint32_t>& indices);
-
 // The mesh cut into square cells of the ground plane (x, z), `cellSize` wide: each triangle goes to
 // the cell under its centre, each cell with triangles becomes one mesh of just the corners it uses,
 // named "<name> <column>,<row>". A large static mesh drawn as cells is culled cell by cell and lit
 // only by the lights near each cell.
 std::vector<std::shared_ptr<Mesh>> SplitIntoCells(const Mesh& mesh, float cellSize);
 
+// One mesh holding every part, in order, in the space the parts' matrices lead to. Parts without a
+// mesh are skipped.
 std::shared_ptr<Mesh> CombineMeshes(const std::vector<MeshPart>& parts, std::string name = "Combined");
 
 }  // namespace engine

@@ -83,6 +83,7 @@ struct RenderStats {
   int64_t triangles = 0;
   int sprites = 0;
   int particles = 0;
+  int meshUploads = 0;  // meshes welded and written to the GPU: new ones, or whose version moved on
 };
 
 class RenderSystem : public WorldSystem {

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
+#include "engine/render/corner_welder.h"
 #include "engine/render/primitives.h"
 
 using engine::Mesh;
@@ -177,13 +178,15 @@ TEST(Mesh, VersionMovesOnWithEveryChange) {
   EXPECT_NEAR(glm::length(fan.Vertices()[2].normal - Vec3(0, 1, 0)), 0.0f, 1e-5f);
 }
 
-TEST(WeldCorners, SharesCornersOfOnePositionAndColourOnly) {
+// One welder for every case: its table, left from a larger mesh, must not leak into the next.
+TEST(CornerWelder, SharesCornersOfOnePositionAndColourOnly) {
+  engine::CornerWelder welder;
   std::vector<engine::WeldedVertex> vertices;
   std::vector<uint32_t> indices;
 
   // A box's 24 face corners are its 8 corners; every triangle keeps its corners, in order.
   const auto box = Primitives::Box(Vec3(2, 1, 4));
-  engine::WeldCorners(*box, vertices, indices);
+  welder.Weld(*box, vertices, indices);
   EXPECT_EQ(vertices.size(), 8u);
   ASSERT_EQ(indices.size(), box->Indices().size());
   for (size_t i = 0; i < indices.size(); ++i) {
@@ -194,7 +197,7 @@ TEST(WeldCorners, SharesCornersOfOnePositionAndColourOnly) {
   // Two boxes in one place but in different colours stay apart; −0 and +0 are one place.
   const auto twoColours = engine::CombineMeshes(
       {{box, engine::Mat4(1.0f), Vec4(1, 0, 0, 1)}, {box, engine::Mat4(1.0f), Vec4(0, 0, 1, 1)}});
-  engine::WeldCorners(*twoColours, vertices, indices);
+  welder.Weld(*twoColours, vertices, indices);
   EXPECT_EQ(vertices.size(), 16u);
   EXPECT_EQ(vertices[indices.front()].color, Vec4(1, 0, 0, 1));
   EXPECT_EQ(vertices[indices.back()].color, Vec4(0, 0, 1, 1));
@@ -202,12 +205,12 @@ TEST(WeldCorners, SharesCornersOfOnePositionAndColourOnly) {
   Mesh signedZero;
   signedZero.AddFlatTriangle(Vec3(0.0f, 0, 0), Vec3(0, 1, 0), Vec3(1, 0, 0));
   signedZero.AddFlatTriangle(Vec3(-0.0f, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0));
-  engine::WeldCorners(signedZero, vertices, indices);
+  welder.Weld(signedZero, vertices, indices);
   EXPECT_EQ(vertices.size(), 4u);
   EXPECT_EQ(indices[0], indices[3]);
 
   // The scratch lists are refilled, not appended to.
-  engine::WeldCorners(Mesh(), vertices, indices);
+  welder.Weld(Mesh(), vertices, indices);
   EXPECT_TRUE(vertices.empty());
   EXPECT_TRUE(indices.empty());
 }

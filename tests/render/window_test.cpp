@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 #include <memory>
 
 #include "engine/core/game_object.h"
@@ -197,6 +199,59 @@ TEST_F(WindowTest, DebugLinesAreDrawnForOneFrame) {
   EXPECT_TRUE(yellowNearCentre());
   Frame();
   EXPECT_FALSE(yellowNearCentre());
+}
+
+// A mesh's GPU copy is welded once and kept: a tint that moves every frame (a pulse, a hit flash)
+// is a uniform, and only a change to the mesh itself sends it again, into the buffers it has.
+TEST_F(WindowTest, TintsDoNotSendTheMeshAgainAndChangesToItAreDrawn) {
+  auto& render = world.System<engine::RenderSystem>();
+  engine::MeshRenderer& box = Box(Vec3(0, 0, 5), Material::Unlit(Vec4(1)));
+  const Vec4 tints[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}};
+  for (size_t i = 0; i < std::size(tints); ++i) {
+    box.tint = tints[i];
+    Frame();
+    EXPECT_EQ(Centre(), (Rgb{static_cast<int>(tints[i].x * 255), static_cast<int>(tints[i].y * 255),
+                             static_cast<int>(tints[i].z * 255)}))
+        << "frame " << i;
+    EXPECT_EQ(render.LastStats().meshUploads, i == 0 ? 1 : 0) << "frame " << i;
+  }
+
+  box.tint = Vec4(1);
+  box.mesh->SetColor(Vec4(1, 0, 1, 1));  // the same corners, new colours: written in place
+  Frame();
+  EXPECT_EQ(render.LastStats().meshUploads, 1);
+  EXPECT_EQ(Centre(), (Rgb{255, 0, 255}));
+  // Grown to more corners than its buffers hold: a second box at the right, in its own colour.
+  const Vec2 right = Vec2(camera->WorldToScreen(Vec3(1.2f, 0, 5)));
+  EXPECT_EQ(At(right), kBlue);
+  box.mesh->Append(*engine::Primitives::Box(Vec3(0.5f)), glm::translate(engine::Mat4(1.0f), Vec3(1.2f, 0, 0)),
+                   Vec4(0, 1, 0, 1));
+  box.mesh->MarkChanged();
+  Frame();
+  EXPECT_EQ(render.LastStats().meshUploads, 1);
+  EXPECT_EQ(Centre(), (Rgb{255, 0, 255}));
+  EXPECT_EQ(At(right), (Rgb{0, 255, 0}));
+}
+
+// The buffers of a mesh that is gone are written afresh for the next mesh that takes them: what is
+// drawn is the new mesh, none of the old.
+TEST_F(WindowTest, ANewMeshInTheBuffersOfOneGoneShowsOnlyItself) {
+  engine::MeshRenderer& large = Box(Vec3(0, 0, 5), Material::Unlit(Vec4(1, 0, 0, 1)), Vec3(2));
+  Frame();
+  const Vec2 edge = Vec2(camera->WorldToScreen(Vec3(0.8f, 0, 5)));
+  EXPECT_EQ(At(edge), (Rgb{255, 0, 0}));
+  world.Remove(large.Object());
+  for (int i = 0; i < 60; ++i) Frame();  // the renderer lets a gone mesh's buffers go once a second
+  ASSERT_EQ(At(edge), kBlue);
+
+  // One box's corners in the other's room, then a second new one that finds the pool empty.
+  Box(Vec3(0, 0, 5), Material::Unlit(Vec4(0, 1, 0, 1)), Vec3(0.5f));
+  Box(Vec3(-1.2f, 0, 5), Material::Unlit(Vec4(1, 1, 0, 1)), Vec3(0.5f));
+  Frame();
+  EXPECT_EQ(world.System<engine::RenderSystem>().LastStats().meshUploads, 2);
+  EXPECT_EQ(Centre(), (Rgb{0, 255, 0}));
+  EXPECT_EQ(At(edge), kBlue);
+  EXPECT_EQ(At(Vec2(camera->WorldToScreen(Vec3(-1.2f, 0, 5)))), (Rgb{255, 255, 0}));
 }
 
 TEST_F(WindowTest, FullscreenTogglesWithF11AndAltEnter) {
