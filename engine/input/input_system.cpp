@@ -84,6 +84,14 @@ void InputSystem::InjectText(const std::string& utf8) {
   }
 }
 
+void InputSystem::InjectFocus(bool focused) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof e);
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  injected_.push_back(e);
+}
+
 void InputSystem::InjectEvent(const SDL_Event& event) { injected_.push_back(event); }
 
 void InputSystem::StartTextInput() {
@@ -103,6 +111,7 @@ void InputSystem::OnInput() {
   ended_.clear();
   text_.clear();
   wheel_ = 0.0f;
+  wasFocused_ = WindowFocused();
   for (Touch& t : touches_) {
     t.phase = TouchPhase::kStationary;
     t.delta = Vec2(0.0f);
@@ -223,7 +232,12 @@ void InputSystem::Handle(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) hasPointer_ = false;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hasFocus_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+        minimised_ = false;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        hasFocus_ = false;
         // Keys and buttons released while another window had focus never report their release.
         for (size_t i = 0; i < held_.size(); ++i) {
           if (held_[i]) up_[i] = true;

@@ -8,6 +8,9 @@
 // (headless, tests) it takes injected events, which follow exactly the same path. SDL's top-left
 // window coordinates and normalised finger positions are turned into pixels with the Screen's size
 // (engine/core/screen.h) at the moment each event is handled.
+//
+// The window counts as focused while it holds the keyboard focus and is not minimised; a run with no
+// window keeps the focus unless a test injects its loss.
 
 #include <SDL_events.h>
 
@@ -78,6 +81,14 @@ class InputSystem : public WorldSystem {
   const std::string& TextEntered() const { return text_; }      // UTF-8 typed this frame
   const std::string& Composition() const { return composition_; }  // an IME's text being composed
 
+  // --- window focus ---
+  bool WindowFocused() const { return hasFocus_ && !minimised_; }
+  // WindowFocused() differs from what it was at the end of the previous frame (a loss and a return
+  // inside one frame are no change).
+  bool FocusChanged() const { return WindowFocused() != wasFocused_; }
+  bool FocusLost() const { return FocusChanged() && !WindowFocused(); }
+  bool FocusGained() const { return FocusChanged() && WindowFocused(); }
+
   // --- listeners: every event, pumped or injected, in order ---
   using Listener = std::function<void(const SDL_Event&)>;
   int AddListener(Listener listener);
@@ -89,6 +100,8 @@ class InputSystem : public WorldSystem {
   void InjectPointerUp(int64_t id, Vec2 pixels);
   void InjectKey(Key key, bool down);
   void InjectText(const std::string& utf8);
+  // The window's keyboard focus taken away or given back, as SDL reports it.
+  void InjectFocus(bool focused);
   void InjectEvent(const SDL_Event& event);
 
   void OnInput() override;
@@ -121,6 +134,9 @@ class InputSystem : public WorldSystem {
   float wheel_ = 0.0f;
   bool textInput_ = false;
   bool hasPointer_ = false;
+  bool hasFocus_ = true;
+  bool minimised_ = false;
+  bool wasFocused_ = true;
 };
 
 }  // namespace engine

@@ -88,3 +88,49 @@ TEST_F(InputTest, QuitEventAsksTheWorldToQuit) {
   Frame();
   EXPECT_TRUE(world.QuitRequested());
 }
+
+// Focus is a state with a one-frame edge; minimising takes it away like losing the keyboard focus,
+// and the window is unfocused until both are undone.
+TEST_F(InputTest, FocusLostAndGainedAreEdgesOfOneFrame) {
+  const auto window = [&](SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<uint8_t>(id);
+    input.InjectEvent(e);
+  };
+  Frame();
+  EXPECT_TRUE(input.WindowFocused()) << "a run without a window keeps the focus";
+  EXPECT_FALSE(input.FocusChanged());
+
+  input.InjectFocus(false);
+  Frame();
+  EXPECT_FALSE(input.WindowFocused());
+  EXPECT_TRUE(input.FocusLost());
+  EXPECT_FALSE(input.FocusGained());
+  Frame();
+  EXPECT_FALSE(input.FocusChanged()) << "the edge lasts one frame";
+  EXPECT_FALSE(input.WindowFocused());
+  input.InjectFocus(true);
+  Frame();
+  EXPECT_TRUE(input.FocusGained());
+  EXPECT_TRUE(input.WindowFocused());
+
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  Frame();
+  EXPECT_TRUE(input.FocusLost());
+  input.InjectFocus(false);
+  window(SDL_WINDOWEVENT_RESTORED);
+  Frame();
+  EXPECT_FALSE(input.WindowFocused()) << "restored, but another window has the keyboard";
+  EXPECT_FALSE(input.FocusChanged());
+  input.InjectFocus(true);
+  Frame();
+  EXPECT_TRUE(input.FocusGained());
+
+  // Away and back inside one frame changes nothing.
+  input.InjectFocus(false);
+  input.InjectFocus(true);
+  Frame();
+  EXPECT_TRUE(input.WindowFocused());
+  EXPECT_FALSE(input.FocusChanged());
+}
