@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/input/action_set.h"
 #include "engine/input/input_action_system.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/ui_rect.h"
@@ -66,9 +67,16 @@ void HudControls::OnDisable() {
 void HudControls::OnRemove() { set_.reset(); }
 
 void HudControls::OnFrame() {
-  if (!submitPending_) return;
-  submitPending_ = false;
-  Submit();
+  if (submitPending_) {
+    submitPending_ = false;
+    Submit();
+  }
+  const engine::InputSystem* input = GetWorld().FindSystem<engine::InputSystem>();
+  if (input && input->FocusLost()) {
+    // The match runs on while the player is away; the open panel is what they come back to.
+    GUIManager* gui = GUIManager::instance.Get();
+    if (gui && !MatchOver() && !gui->IsPauseOpen()) gui->OnPausePressed();
+  }
 }
 
 std::vector<engine::Button*> HudControls::NavigableButtons() const {

@@ -168,6 +168,35 @@ TEST_F(GameOverInArena, TheModelLeavesWithTheScreen) {
   EXPECT_FALSE(camera->IsActiveAndEnabled()) << "the model would stand over the next life";
 }
 
+// Switching away from the window mid-match opens the pause panel as Escape does, and coming back
+// leaves it to the player; on the game-over screen it opens nothing.
+TEST_F(GameOverInArena, LosingTheWindowsFocusOpensThePausePanelOutsideTheScreen) {
+  GUIManager* gui = GUIManager::instance.Get();
+  ASSERT_NE(gui, nullptr);
+  ASSERT_FALSE(gui->IsPauseOpen());
+  input->InjectFocus(false);
+  Frames(2);
+  EXPECT_TRUE(gui->IsPauseOpen());
+  input->InjectFocus(true);
+  Frames(30);
+  EXPECT_TRUE(gui->IsPauseOpen()) << "coming back closed the panel";
+  EXPECT_FALSE(MatchManager::instance->isGameOver) << "the match ran on behind it";
+  // A second loss with the panel open leaves it as it is.
+  input->InjectFocus(false);
+  Frames(2);
+  EXPECT_TRUE(gui->IsPauseOpen());
+  input->InjectFocus(true);
+  Key(engine::Key::kEscape);
+  ASSERT_FALSE(gui->IsPauseOpen());
+
+  PlayerManager::instance->TakeDamage(1.0e6f, nullptr);
+  Frames(95);
+  ASSERT_TRUE(MatchManager::instance->isGameOver);
+  input->InjectFocus(false);
+  Frames(2);
+  EXPECT_FALSE(gui->IsPauseOpen()) << "the pause panel opened over the game-over screen";
+}
+
 // The player dies with the pause panel open: the HUD fades out with it and the screen comes in
 // where it was. A tap in the screen's first moment presses nothing there; a little later it does.
 TEST_F(GameOverInArena, ATapInTheScreensFirstMomentPressesNothing) {
