@@ -436,8 +436,20 @@ void UIManager::OnFrame() {
   StepTurntable();
   engine::InputSystem* input = GetWorld().FindSystem<engine::InputSystem>();
   if (!input) return;
+  FollowWindowFocus(*input);
   if (input->KeyDown(engine::Key::kR) && !(nameInputField && nameInputField->IsEditing())) OpenRateWindow();
   if (input->KeyDown(engine::Key::kEscape) && !(nameInputField && nameInputField->IsEditing())) CloseOpenPanel();
+}
+
+void UIManager::FollowWindowFocus(const engine::InputSystem& input) {
+  // Once a scene change is asked for, its own fade-out owns the loop: a return of the focus under
+  // the loading overlay must not bring the music back into the next scene.
+  if (!input.FocusChanged() || leaving_) return;
+  const SaveLoadManager* saves = SaveLoadManager::instance.Get();
+  SoundManager* sounds = Sounds();
+  if (!sounds || !saves || !saves->settingsSaveData.musicOn) return;
+  // Owned by the sound manager, as the music switch's fade is: it outlives a menu reload.
+  sounds->StartRoutine(input.WindowFocused() ? sounds->FadeInMenuBgLoop() : sounds->FadeOutMenuBgLoop());
 }
 
 void UIManager::StepTurntable() {
@@ -505,7 +517,10 @@ void UIManager::Play(int32_t levelId) {
   record->equippedCharacterId = characterDataArray[static_cast<size_t>(lastOwnedCharacterIndex)].id;
   record->equippedWeaponId = weaponDataArray[static_cast<size_t>(lastOwnedWeaponIndex)].id;
   SaveRecord();
-  if (MasterManager* master = MasterManager::instance.Get()) master->StartGame(levelId);
+  if (MasterManager* master = MasterManager::instance.Get()) {
+    leaving_ = true;
+    master->StartGame(levelId);
+  }
 }
 
 void UIManager::CloseMapSelection() { Show(mapSelectionMenu, false); }
@@ -552,7 +567,10 @@ void UIManager::ChangeLanguage(const std::string& languageId) {
     saves->SaveSettingsData();
   }
   if (LanguageManager* languages = LanguageManager::instance.Get()) languages->InitializeLanguage(languageId);
-  if (MasterManager* master = MasterManager::instance.Get()) master->StartMainMenu();
+  if (MasterManager* master = MasterManager::instance.Get()) {
+    leaving_ = true;
+    master->StartMainMenu();
+  }
 }
 
 void UIManager::OpenSettingsMenu() {

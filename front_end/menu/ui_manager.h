@@ -19,6 +19,9 @@
 // Input beyond the buttons (all read in the frame handler): a drag with the primary pointer turns
 // the turntable; so do A/D and the gamepad's left stick (the arrow keys move the canvas focus);
 // R opens the rating window; Escape, or the gamepad's East button, closes the open panel.
+//
+// With music on, the background loop fades out while the window is unfocused or minimised and back
+// in when the player returns, until the menu asks for a scene change.
 
 #include <cstdint>
 #include <string>
@@ -36,6 +39,7 @@ namespace engine {
 class Animator;
 class Button;
 class InputField;
+class InputSystem;
 class Label;
 class UiImage;
 }  // namespace engine
@@ -194,9 +198,11 @@ class UIManager : public engine::Component {
   void StepTurntable();
   // A, D and the left stick turn the turntable like a drag.
   void TurnByKeys();
+  void FollowWindowFocus(const engine::InputSystem& input);
   static void Show(const engine::Ref<engine::GameObject>& object, bool shown);
   static void SetText(const engine::Ref<engine::Label>& label, const std::string& text);
   static void Tint(engine::UiImage* image, engine::Label* text, const engine::Vec4& color);
 
   bool keyTurning_ = false;
+  bool leaving_ = false;  // a match or a menu reload was asked for
 };

@@ -377,3 +377,59 @@ TEST_F(MenuOptions, GamepadMovesTheFocusPressesClosesAndTurns) {
 }
 
 }  // namespace
+
+// With music on, the menu loop fades out while the window is away and back in on the return; with
+// music off (the loop left playing at volume 0) the focus changes nothing. Once a match is asked
+// for, a return under the loading overlay does not bring the music back.
+TEST_F(MenuOptions, TheMenuLoopFadesOutWhileTheWindowIsAwayWithMusicOn) {
+  SoundManager& sound = AddSounds();
+  synth::AudioBuffer silence(1, 8000, 24000);
+  const std::vector<uint8_t> bytes = synth::EncodeWav(silence);
+  engine::AudioSource& loop =
+      world->CreateObject("Menu Music", startup)
+          .AddComponent<engine::AudioSource>(
+              world->System<engine::AudioSystem>().ClipFromBytes("Menu Music", bytes.data(), bytes.size()));
+  loop.SetLoop(true);
+  sound.menuBgLoop = &loop;
+  UIManager& ui = Start();
+  SettingsSaveData& settings = Manager().settingsSaveData;
+  ASSERT_TRUE(settings.musicOn);
+  sound.StartRoutine(sound.FadeInMenuBgLoop());
+  const auto seconds = [&](float s) {
+    for (float t = 0.0f; t < s; t += 1.0f / 60.0f) Frame();
+  };
+  seconds(1.5f);  // fadeInTime 2: 1.2 s to the full 0.2
+  ASSERT_FLOAT_EQ(loop.Volume(), SoundManager::menuBgLoopVolume);
+  engine::InputSystem& input = world->System<engine::InputSystem>();
+
+  input.InjectFocus(false);
+  seconds(1.5f);
+  EXPECT_EQ(loop.Volume(), 0.0f);
+  EXPECT_FALSE(loop.IsPlaying()) << "a finished fade-out pauses the loop";
+  input.InjectFocus(true);
+  seconds(0.6f);
+  EXPECT_TRUE(loop.IsPlaying());
+  EXPECT_NEAR(loop.Volume(), 0.1f, 0.01f) << "faded in, not set at once";
+  seconds(0.9f);
+  EXPECT_FLOAT_EQ(loop.Volume(), SoundManager::menuBgLoopVolume);
+
+  settings.musicOn = false;
+  loop.SetVolume(0.0f);  // what the music switch does
+  input.InjectFocus(false);
+  seconds(1.5f);
+  EXPECT_TRUE(loop.IsPlaying()) << "music off: no fade-out paused the loop";
+  input.InjectFocus(true);
+  seconds(1.5f);
+  EXPECT_EQ(loop.Volume(), 0.0f) << "music off: no fade-in";
+
+  settings.musicOn = true;
+  sound.StartRoutine(sound.FadeInMenuBgLoop());
+  seconds(1.5f);
+  startup->AddComponent<MasterManager>();
+  ui.Play(0);
+  input.InjectFocus(false);
+  Frame();
+  input.InjectFocus(true);
+  seconds(1.5f);
+  EXPECT_EQ(loop.Volume(), 0.0f) << "the music came back into the scene change";
+}
