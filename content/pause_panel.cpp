@@ -95,9 +95,9 @@ GameObject& BuildPausePanel(World& w, GameObject& hudGroup, GUIManager& gui) {
   HudLocalisedLabel(w, volumes, "Sound Volume Label", "sound_volume",
                     {Vec2(0.75f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(260.0f, 40.0f)}, 28.0f);
   CreateVolumeControl(w, volumes, VolumeControl::Channel::kMusic,
-                      {Vec2(0.25f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), Vec2(240.0f, 56.0f)});
+                      {Vec2(0.25f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), Vec2(260.0f, 56.0f)});
   CreateVolumeControl(w, volumes, VolumeControl::Channel::kSound,
-                      {Vec2(0.75f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), Vec2(240.0f, 56.0f)});
+                      {Vec2(0.75f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), Vec2(260.0f, 56.0f)});
   HudLocalisedLabel(w, switches, "Music", "music",
             {Vec2(0.25f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(260.0f, 50.0f)}, 36.0f);
   HudLocalisedLabel(w, switches, "Sound", "sound",
