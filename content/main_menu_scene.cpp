@@ -12,6 +12,7 @@
 #include "content/character_content.h"
 #include "content/character_model.h"
 #include "content/sound_switches.h"
+#include "content/volume_controls.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -563,15 +564,24 @@ GameObject& Window(World& w, GameObject& root, const char* name, Vec2 size) {
 void BuildSettings(World& w, GameObject& root, UIManager& ui) {
   GameObject& settings = Window(w, root, "Settings Menu", Vec2(900.0f, 980.0f));
   ui.settingsMenu = &settings;
-  KeyText(w, settings, "settings", Centred(Vec2(0.0f, 420.0f), Vec2(800.0f, 80.0f)), 60.0f);
-  // The two switches, each under its name.
-  const std::pair<SoundSwitch, const char*> switches[] = {{SoundSwitch::kSound, "sound"}, {SoundSwitch::kMusic, "music"}};
-  for (size_t i = 0; i < std::size(switches); ++i) {
+  KeyText(w, settings, "settings", Centred(Vec2(0.0f, 430.0f), Vec2(800.0f, 80.0f)), 60.0f);
+  // The two switches, each under its name, and under each its volume.
+  struct Channel {
+    SoundSwitch kind;
+    const char* key;
+    VolumeControl::Channel volume;
+    const char* volumeKey;
+  };
+  const Channel channels[] = {{SoundSwitch::kSound, "sound", VolumeControl::Channel::kSound, "sound_volume"},
+                              {SoundSwitch::kMusic, "music", VolumeControl::Channel::kMusic, "music_volume"}};
+  for (size_t i = 0; i < std::size(channels); ++i) {
     const float x = i == 0 ? -200.0f : 200.0f;
-    KeyText(w, settings, switches[i].second, Centred(Vec2(x, 340.0f), Vec2(360.0f, 56.0f)), 40.0f);
-    CreateSoundSwitch(w, settings, switches[i].first, Centred(Vec2(x, 260.0f), kSoundSwitchSize));
+    KeyText(w, settings, channels[i].key, Centred(Vec2(x, 360.0f), Vec2(360.0f, 50.0f)), 40.0f);
+    CreateSoundSwitch(w, settings, channels[i].kind, Centred(Vec2(x, 285.0f), kSoundSwitchSize));
+    KeyText(w, settings, channels[i].volumeKey, Centred(Vec2(x, 202.0f), Vec2(360.0f, 44.0f)), 32.0f);
+    CreateVolumeControl(w, settings, channels[i].volume, Centred(Vec2(x, 144.0f), Vec2(340.0f, 64.0f)));
   }
-  KeyText(w, settings, "language", Centred(Vec2(0.0f, 160.0f), Vec2(800.0f, 56.0f)), 40.0f);
+  KeyText(w, settings, "language", Centred(Vec2(0.0f, 72.0f), Vec2(800.0f, 56.0f)), 40.0f);
   struct Choice {
     const char* id;
     const char* key;
@@ -582,11 +592,11 @@ void BuildSettings(World& w, GameObject& root, UIManager& ui) {
                               {"korean", "language_korean"}};
   for (size_t i = 0; i < std::size(languages); ++i) {
     const float x = i % 2 == 0 ? -200.0f : 200.0f;
-    const float y = 70.0f - 100.0f * static_cast<float>(i / 2);
+    const float y = -6.0f - 96.0f * static_cast<float>(i / 2);
     engine::Button& button = KeyButton(w, settings, languages[i].key, languages[i].key, Centred(Vec2(x, y), Vec2(360.0f, 84.0f)));
     button.Object().AddComponent<LanguageButton>(languages[i].id, &button);
   }
-  OnPress(KeyButton(w, settings, "Back", "back", Centred(Vec2(0.0f, -400.0f), Vec2(360.0f, 90.0f)), L::kPlayFace), ui,
+  OnPress(KeyButton(w, settings, "Back", "back", Centred(Vec2(0.0f, -412.0f), Vec2(360.0f, 90.0f)), L::kPlayFace), ui,
           &UIManager::CloseSettingsMenu);
 }
 

@@ -2,6 +2,7 @@
 #include "content/pause_panel.h"
 
 #include "content/sound_switches.h"
+#include "content/volume_controls.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -76,7 +77,7 @@ GameObject& BuildPausePanel(World& w, GameObject& hudGroup, GUIManager& gui) {
   GameObject& panel = dim.Object();
 
   engine::UiImage& box =
-      engine::ui::CreateImage(w, panel, "Box", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(640.0f, 520.0f)},
+      engine::ui::CreateImage(w, panel, "Box", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(640.0f, 640.0f)},
                               Vec4(0.14f, 0.07f, 0.05f, 0.96f));
   box.SetSprite(sprites.RoundedRect(28));
   box.SetType(engine::ImageType::kSliced);
@@ -84,9 +85,19 @@ GameObject& BuildPausePanel(World& w, GameObject& hudGroup, GUIManager& gui) {
   HudLocalisedLabel(w, inside, "Title", "paused",
             {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -24.0f), Vec2(600.0f, 70.0f)}, 56.0f)
       .SetColor(kHudGold);
-  // The music and sound switches, each under its name.
+  // The music and sound switches, each under its name, and under each its volume.
   GameObject& switches = engine::ui::CreateElement(
       w, inside, "Switches", {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -110.0f), Vec2(560.0f, 150.0f)});
+  GameObject& volumes = engine::ui::CreateElement(
+      w, inside, "Volumes", {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -268.0f), Vec2(560.0f, 100.0f)});
+  HudLocalisedLabel(w, volumes, "Music Volume Label", "music_volume",
+                    {Vec2(0.25f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(260.0f, 40.0f)}, 28.0f);
+  HudLocalisedLabel(w, volumes, "Sound Volume Label", "sound_volume",
+                    {Vec2(0.75f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(260.0f, 40.0f)}, 28.0f);
+  CreateVolumeControl(w, volumes, VolumeControl::Channel::kMusic,
+                      {Vec2(0.25f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), Vec2(260.0f, 56.0f)});
+  CreateVolumeControl(w, volumes, VolumeControl::Channel::kSound,
+                      {Vec2(0.75f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), Vec2(260.0f, 56.0f)});
   HudLocalisedLabel(w, switches, "Music", "music",
             {Vec2(0.25f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(260.0f, 50.0f)}, 36.0f);
   HudLocalisedLabel(w, switches, "Sound", "sound",

@@ -104,6 +104,34 @@ TEST_P(GameOverLabels, EachTextFitsItsBoxAndKeepsClearOfTheOthers) {
   }
 }
 
+// The pause panel's texts, the switches' and the volume rows' names and values among them, each
+// within its box and clear of the others and of the buttons it does not belong to.
+TEST_P(GameOverLabels, PausePanelTextsFitTheirBoxes) {
+  GUIManager& gui = *GUIManager::instance;
+  gui.OnPausePressed();
+  Frames(2);
+  engine::GameObject* box = gui.pausePanel->FindChild("Box");
+  ASSERT_NE(box, nullptr);
+  std::vector<engine::Label*> labels = box->GetComponentsInChildren<engine::Label>();
+  const std::vector<engine::Button*> buttons = box->GetComponentsInChildren<engine::Button>();
+  ASSERT_GE(labels.size(), size_t{12});
+  for (engine::Label* label : labels) {
+    SCOPED_TRACE(testing::Message() << label->Object().Name() << " \"" << label->Text() << "\"");
+    EXPECT_NE(label->Text(), "LANGUAGE_ERROR");
+    const test::ScreenBox text = test::TextBoxOf(*label);
+    EXPECT_TRUE(text.Inside(test::BoxOf(*label->Rect()), 1.0f))
+        << text << " outside its box " << test::BoxOf(*label->Rect());
+    for (engine::Button* button : buttons) {
+      if (IsInside(label->Object(), button->Object())) continue;
+      EXPECT_FALSE(text.Overlaps(test::BoxOf(*button->Rect()))) << "runs into " << button->Object().Name();
+    }
+    for (engine::Label* other : labels) {
+      if (other == label || other->Text().empty()) continue;
+      EXPECT_FALSE(text.Overlaps(test::TextBoxOf(*other))) << "runs into \"" << other->Text() << "\"";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, GameOverLabels,
                          ::testing::Values(Language{"English", engine::SystemLanguage::kEnglish},
                                            Language{"Turkish", engine::SystemLanguage::kTurkish},

@@ -108,7 +108,11 @@ TEST_F(ScreenFit, TheMenuScreens) {
     engine::GameObject* shown = canvas->FindChild(window);
     ASSERT_NE(shown, nullptr);
     shown->SetActive(true);
-    ExpectInsideEveryWindow({shown->FindChild("Back")});
+    std::vector<engine::GameObject*> parts = {shown->FindChild("Back")};
+    // The settings panel's volume rows, whose buttons sit at the panel's widest.
+    for (const char* row : {"Music Volume", "Sound Volume"})
+      if (engine::GameObject* found = shown->FindChild(row)) parts.push_back(found);
+    ExpectInsideEveryWindow(parts);
     shown->SetActive(false);
   }
 

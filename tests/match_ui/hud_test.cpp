@@ -205,7 +205,7 @@ TEST_F(PauseArena, EscapeAndStartToggleThePanelWhoseButtonsTheDpadAndSouthReach)
   ASSERT_TRUE(gui->IsPauseOpen());
 
   // The first d-pad press shows the focus on the first control, the music switch's knob; the
-  // d-pad walks the sound switch, "No" and "Yes", and South presses what it rests on.
+  // d-pad walks the sound switch, its volume row, "No" and "Yes", and South presses what it rests on.
   auto at = [&] {
     engine::Button* b = Focused();
     if (!b) return std::string("nothing");
@@ -221,6 +221,15 @@ TEST_F(PauseArena, EscapeAndStartToggleThePanelWhoseButtonsTheDpadAndSouthReach)
   Pad(engine::GamepadControl::kButtonSouth);
   EXPECT_NE(SaveLoadManager::instance->settingsSaveData.soundOn, soundOn) << "South flipped the switch";
   EXPECT_TRUE(gui->isSettingsChanged);
+  // Under the switch its volume row, whose buttons South presses as well.
+  Pad(engine::GamepadControl::kDpadDown);
+  EXPECT_EQ(at(), "Sound Volume/Lower");
+  Pad(engine::GamepadControl::kButtonSouth);
+  EXPECT_EQ(SaveLoadManager::instance->desktopSettings.soundVolume, 90);
+  Pad(engine::GamepadControl::kDpadRight);
+  EXPECT_EQ(at(), "Sound Volume/Raise");
+  Pad(engine::GamepadControl::kButtonSouth);
+  EXPECT_EQ(SaveLoadManager::instance->desktopSettings.soundVolume, 100);
   Pad(engine::GamepadControl::kDpadDown);
   EXPECT_EQ(at(), "Box/No");
   Pad(engine::GamepadControl::kDpadLeft);
