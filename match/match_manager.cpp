@@ -91,8 +91,8 @@ void MatchManager::UpdateTrap() {
 
 int32_t MatchManager::CharacterCap() const {
   if (capOverride > 0) return capOverride;
-  const ArenaHost* master = ArenaHost::current.Get();
-  return master && master->activeMapId == 1 ? kCapMap1 : kCapMap0;
+  const ArenaHost* host = ArenaHost::current.Get();
+  return host && host->activeMapId == 1 ? kCapMap1 : kCapMap0;
 }
 
 void MatchManager::TopUpBots() {

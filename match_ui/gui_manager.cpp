@@ -242,7 +242,7 @@ void GUIManager::OnPauseMenuYesPressed() {
     if (SaveLoadManager* save = SaveLoadManager::instance.Get()) save->SaveSettingsData();
   }
   if (pausePanel) pausePanel->SetActive(false);
-  if (ArenaHost* master = ArenaHost::current.Get()) master->StartMainMenu();
+  if (ArenaHost* host = ArenaHost::current.Get()) host->StartMainMenu();
 }
 
 void GUIManager::TogglePause() {

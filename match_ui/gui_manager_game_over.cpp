@@ -238,7 +238,7 @@ void GUIManager::OnMenuPressed() {
     isSettingsChanged = false;
     if (SaveLoadManager* save = SaveLoadManager::instance.Get()) save->SaveSettingsData();
   }
-  if (ArenaHost* master = ArenaHost::current.Get()) master->StartMainMenu();
+  if (ArenaHost* host = ArenaHost::current.Get()) host->StartMainMenu();
 }
 
 void GUIManager::OnPlayPressed() { RestartGame(); }
