@@ -12,10 +12,12 @@
 #include "content/character_looks.h"
 #include "content/character_model.h"
 #include "engine/core/authoring_error.h"
+#include "fuzz/finite.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/mesh_check.h"
 
 using fuzz::Check;
+using fuzz::IsFinite;
 
 namespace {
 
@@ -26,9 +28,6 @@ bool IsColor(const engine::Vec4& c) {
   return true;
 }
 
-bool IsFinite(const engine::Vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 }  // namespace
 

@@ -9,17 +9,11 @@
 
 #include "content/character_looks.h"
 #include "engine/core/authoring_error.h"
+#include "fuzz/finite.h"
 #include "fuzz/fuzz_check.h"
 
 using fuzz::Check;
-
-namespace {
-
-bool IsFinite(const engine::Vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-}  // namespace
+using fuzz::IsFinite;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
