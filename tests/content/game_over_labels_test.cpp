@@ -62,6 +62,32 @@ bool IsInside(const engine::GameObject& object, const engine::GameObject& ancest
   return &object == &ancestor || object.IsChildOf(ancestor);
 }
 
+// Each text within its box and clear of the other texts and of the buttons it does not belong to;
+// with kChecked, a label that shrinks to fit stays at kSmallestShrink of its size or more.
+enum class Shrink { kChecked, kUnchecked };
+void ExpectTextsFit(const std::vector<engine::Label*>& labels, const std::vector<engine::Button*>& buttons,
+                    Shrink shrink) {
+  for (engine::Label* label : labels) {
+    SCOPED_TRACE(testing::Message() << label->Object().Name() << " \"" << label->Text() << "\"");
+    EXPECT_NE(label->Text(), "LANGUAGE_ERROR");
+    const content::LabelFit* fit = label->Object().GetComponent<content::LabelFit>();
+    if (fit && shrink == Shrink::kChecked) {
+      EXPECT_GE(label->FontSize(), kSmallestShrink * fit->fontSize) << "shrunk from " << fit->fontSize;
+    }
+    const test::ScreenBox text = test::TextBoxOf(*label);
+    EXPECT_TRUE(text.Inside(test::BoxOf(*label->Rect()), 1.0f))
+        << text << " outside its box " << test::BoxOf(*label->Rect());
+    for (engine::Button* button : buttons) {
+      if (IsInside(label->Object(), button->Object())) continue;
+      EXPECT_FALSE(text.Overlaps(test::BoxOf(*button->Rect()))) << "runs into " << button->Object().Name();
+    }
+    for (engine::Label* other : labels) {
+      if (other == label || other->Text().empty()) continue;
+      EXPECT_FALSE(text.Overlaps(test::TextBoxOf(*other))) << "runs into \"" << other->Text() << "\"";
+    }
+  }
+}
+
 }  // namespace
 
 TEST_P(GameOverLabels, EachTextFitsItsBoxAndKeepsClearOfTheOthers) {
@@ -85,23 +111,7 @@ TEST_P(GameOverLabels, EachTextFitsItsBoxAndKeepsClearOfTheOthers) {
   const std::vector<engine::Button*> buttons = card.GetComponentsInChildren<engine::Button>();
   ASSERT_GE(labels.size(), size_t{15});
   ASSERT_EQ(buttons.size(), size_t{3});
-  for (engine::Label* label : labels) {
-    SCOPED_TRACE(testing::Message() << label->Object().Name() << " \"" << label->Text() << "\"");
-    EXPECT_NE(label->Text(), "LANGUAGE_ERROR");
-    const content::LabelFit* fit = label->Object().GetComponent<content::LabelFit>();
-    if (fit) EXPECT_GE(label->FontSize(), kSmallestShrink * fit->fontSize) << "shrunk from " << fit->fontSize;
-    const test::ScreenBox text = test::TextBoxOf(*label);
-    EXPECT_TRUE(text.Inside(test::BoxOf(*label->Rect()), 1.0f))
-        << text << " outside its box " << test::BoxOf(*label->Rect());
-    for (engine::Button* button : buttons) {
-      if (IsInside(label->Object(), button->Object())) continue;
-      EXPECT_FALSE(text.Overlaps(test::BoxOf(*button->Rect()))) << "runs into " << button->Object().Name();
-    }
-    for (engine::Label* other : labels) {
-      if (other == label || other->Text().empty()) continue;
-      EXPECT_FALSE(text.Overlaps(test::TextBoxOf(*other))) << "runs into \"" << other->Text() << "\"";
-    }
-  }
+  ExpectTextsFit(labels, buttons, Shrink::kChecked);
 }
 
 // The pause panel's texts, the switches' and the volume rows' names and values among them, each
@@ -115,21 +125,7 @@ TEST_P(GameOverLabels, PausePanelTextsFitTheirBoxes) {
   std::vector<engine::Label*> labels = box->GetComponentsInChildren<engine::Label>();
   const std::vector<engine::Button*> buttons = box->GetComponentsInChildren<engine::Button>();
   ASSERT_GE(labels.size(), size_t{12});
-  for (engine::Label* label : labels) {
-    SCOPED_TRACE(testing::Message() << label->Object().Name() << " \"" << label->Text() << "\"");
-    EXPECT_NE(label->Text(), "LANGUAGE_ERROR");
-    const test::ScreenBox text = test::TextBoxOf(*label);
-    EXPECT_TRUE(text.Inside(test::BoxOf(*label->Rect()), 1.0f))
-        << text << " outside its box " << test::BoxOf(*label->Rect());
-    for (engine::Button* button : buttons) {
-      if (IsInside(label->Object(), button->Object())) continue;
-      EXPECT_FALSE(text.Overlaps(test::BoxOf(*button->Rect()))) << "runs into " << button->Object().Name();
-    }
-    for (engine::Label* other : labels) {
-      if (other == label || other->Text().empty()) continue;
-      EXPECT_FALSE(text.Overlaps(test::TextBoxOf(*other))) << "runs into \"" << other->Text() << "\"";
-    }
-  }
+  ExpectTextsFit(labels, buttons, Shrink::kUnchecked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GameOverLabels,
