@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/recycled_storage.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
@@ -36,6 +37,11 @@ class Component : public Referable {
  public:
   Component() = default;
   ~Component() override = default;
+
+  // Components are made and removed all match long (every fireball and effect brings its own):
+  // their memory is recycled by size (recycled_storage.h).
+  static void* operator new(size_t size) { return recycled::Allocate(size); }
+  static void operator delete(void* block, size_t size) { recycled::Free(block, size); }
 
   GameObject& Object() const { return *object_; }
   World& GetWorld() const;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/recycled_storage.h"
+
 namespace engine {
 
 // Shared between a target and every Ref to it. `alive` turns false exactly when the target is destroyed.
@@ -17,7 +19,8 @@ struct LifeToken {
 // Anything a Ref can point at derives from this.
 class Referable {
  public:
-  Referable() : token_(std::make_shared<LifeToken>()) {}
+  // Tokens come and go with every object and component: their blocks are recycled.
+  Referable() : token_(std::allocate_shared<LifeToken>(recycled::Allocator<LifeToken>())) {}
   Referable(const Referable&) = delete;
   Referable& operator=(const Referable&) = delete;
   virtual ~Referable() { token_->alive = false; }
@@ -27,6 +30,12 @@ class Referable {
 
  protected:
   void Kill() { token_->alive = false; }
+  // Kills the token every existing Ref holds and takes a new one: the same memory then serves as a
+  // new target, and the old Refs stay none.
+  void Renew() {
+    Kill();
+    token_ = std::allocate_shared<LifeToken>(recycled::Allocator<LifeToken>());
+  }
 
  private:
   std::shared_ptr<LifeToken> token_;

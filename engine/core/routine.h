@@ -20,6 +20,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/recycled_storage.h"
+
 namespace engine {
 
 class Component;
@@ -45,6 +47,10 @@ class [[nodiscard]] Routine {
     RoutineWait wait;
     RoutineScheduler* scheduler = nullptr;
     Component* owner = nullptr;
+
+    // A routine's frame is made at each start (a fireball's clean-up, a bot's aim): recycled by size.
+    static void* operator new(size_t size) { return recycled::Allocate(size); }
+    static void operator delete(void* frame, size_t size) { recycled::Free(frame, size); }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
