@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/world.h"
 
@@ -9,6 +10,21 @@ namespace engine {
 GameObject::GameObject(World& world, std::string name) : transform(*this), world_(world), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::Recycle() {
+  std::destroy_at(&transform);
+  std::construct_at(&transform, *this);
+  Renew();
+  parent_ = nullptr;
+  layer_ = 0;
+  activeSelf_ = true;
+  activeInHierarchy_ = true;
+  created_ = false;
+  inBatch_ = false;
+  removing_ = false;
+  destroying_ = false;
+  keepAcrossScenes_ = false;
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;

@@ -115,6 +115,10 @@ class GameObject final : public Referable {
   }
   void Attach(std::unique_ptr<Component> component);
   void RefreshActiveInHierarchy(bool parentActive);
+  // Makes a destroyed object (no components, no children, out of every list) as a new one is, for
+  // the World to hand out again: a fresh transform, flags and life token. The storage of its name
+  // and lists stays.
+  void Recycle();
 
   World& world_;
   std::string name_;

@@ -200,7 +200,14 @@ void World::EndFrame() {
 // Objects
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
-  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  std::unique_ptr<GameObject> object;
+  if (parked_.empty()) {
+    object = std::make_unique<GameObject>(*this, std::move(name));
+  } else {
+    object = std::move(parked_.back());
+    parked_.pop_back();
+    object->name_ = std::move(name);
+  }
   GameObject& ref = *object;
   ++objectCount_;
   if (buildDepth_ > 0) {
@@ -218,15 +225,14 @@ void World::BeginBuild() { ++buildDepth_; }
 
 void World::EndBuild() {
   if (buildDepth_ <= 0 || --buildDepth_ > 0) return;
-  std::vector<GameObject*> built;
-  built.swap(buildObjects_);
   std::vector<Ref<GameObject>> refs;
-  refs.reserve(built.size());
-  for (GameObject* o : built) {
+  refs.swap(builtRefs_);
+  for (GameObject* o : buildObjects_) {
     o->inBatch_ = false;
     o->created_ = true;
     refs.emplace_back(o);
   }
+  buildObjects_.clear();
   // Parents are always made before their children, so creation order is a valid tree order.
   for (auto& ref : refs) {
     GameObject* o = ref.Get();
@@ -236,6 +242,8 @@ void World::EndBuild() {
       if (!c.created_ && o->ActiveInHierarchy()) Awaken(c);
     }
   }
+  refs.clear();
+  if (builtRefs_.capacity() < refs.capacity()) builtRefs_.swap(refs);
 }
 
 GameObject& World::Instantiate(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
@@ -363,8 +371,10 @@ void World::DestroyPending() {
   // Handlers may remove more objects; go on until nothing is left.
   while (!pendingRemovals_.empty() || !pendingComponentRemovals_.empty()) {
     std::vector<Ref<Component>> components;
+    components.swap(scratch_.componentRefs);
     components.swap(pendingComponentRemovals_);
     std::vector<Component*> doomed;
+    doomed.swap(scratch_.components);
     for (auto& ref : components) {
       Component* c = ref.Get();
       if (!c || c->destroyed_) continue;
@@ -375,7 +385,9 @@ void World::DestroyPending() {
       if (c->created_) c->OnRemove();
       doomed.push_back(c);
     }
-    std::vector<const Component*> owners(doomed.begin(), doomed.end());
+    std::vector<const Component*> owners;
+    owners.swap(scratch_.owners);
+    owners.assign(doomed.begin(), doomed.end());
     std::sort(owners.begin(), owners.end());
     routines_.ForgetOwners(owners);
     for (Component* c : doomed) {
@@ -393,14 +405,26 @@ void World::DestroyPending() {
       auto& list = c->object_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
+    components.clear();
+    scratch_.componentRefs.swap(components);
+    doomed.clear();
+    scratch_.components.swap(doomed);
+    owners.clear();
+    scratch_.owners.swap(owners);
 
     std::vector<Ref<GameObject>> objects;
+    objects.swap(scratch_.objectRefs);
     objects.swap(pendingRemovals_);
     std::vector<GameObject*> trees;
+    trees.swap(scratch_.pendingTrees);
     for (auto& ref : objects) {
       if (GameObject* o = ref.Get()) trees.push_back(o);
     }
+    objects.clear();
+    scratch_.objectRefs.swap(objects);
     DestroyTrees(trees);
+    trees.clear();
+    scratch_.pendingTrees.swap(trees);
   }
 }
 
@@ -409,12 +433,14 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   // A tree inside another one in the list goes with its ancestor: mark, then keep the unmarked tops.
   for (GameObject* t : treesIn) t->destroying_ = true;
   std::vector<GameObject*> trees;
+  trees.swap(scratch_.trees);
   for (GameObject* t : treesIn) {
     bool nested = false;
     for (GameObject* p = t->Parent(); p && !nested; p = p->Parent()) nested = p->destroying_;
     if (!nested) trees.push_back(t);
   }
   std::vector<GameObject*> objects;
+  objects.swap(scratch_.objects);
   for (GameObject* t : trees) {
     t->ForEachInHierarchy([&](GameObject& o) {
       o.removing_ = true;
@@ -423,6 +449,7 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
     });
   }
   std::vector<Component*> comps;
+  comps.swap(scratch_.components);
   for (GameObject* o : objects) {
     for (auto& c : o->components_) {
       if (!c->destroyed_) comps.push_back(c.get());
@@ -438,7 +465,9 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   for (Component* c : comps) {
     if (c->created_) c->OnRemove();
   }
-  std::vector<const Component*> owners(comps.begin(), comps.end());
+  std::vector<const Component*> owners;
+  owners.swap(scratch_.owners);
+  owners.assign(comps.begin(), comps.end());
   std::sort(owners.begin(), owners.end());
   routines_.ForgetOwners(owners);
   for (Component* c : comps) {
@@ -453,6 +482,7 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   objectCount_ -= objects.size();
   // Top-level trees leave the root list in one pass; the others leave their parents one by one.
   std::vector<std::unique_ptr<GameObject>> freed;
+  freed.swap(scratch_.freed);
   for (GameObject* t : trees) {
     if (t->Parent()) freed.push_back(Detach(*t));
   }
@@ -461,7 +491,27 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
     freed.push_back(std::move(r));
     return true;
   });
+  for (auto& tree : freed) Park(std::move(tree));
   freed.clear();
+  scratch_.freed.swap(freed);
+  comps.clear();
+  scratch_.components.swap(comps);
+  owners.clear();
+  scratch_.owners.swap(owners);
+  objects.clear();
+  scratch_.objects.swap(objects);
+  trees.clear();
+  scratch_.trees.swap(trees);
+}
+
+void World::Park(std::unique_ptr<GameObject> object) {
+  // As the object's destructor would: its components first, then its children, depth first.
+  object->components_.clear();
+  for (auto& child : object->children_) Park(std::move(child));
+  object->children_.clear();
+  if (shuttingDown_ || switchingScene_) return;  // freed here
+  object->Recycle();
+  parked_.push_back(std::move(object));
 }
 
 void World::SnapshotSystems() {
@@ -507,8 +557,12 @@ void World::SwitchScene(const std::string& name) {
   for (auto& root : roots_) {
     if (!root->keepAcrossScenes_) leaving.push_back(root.get());
   }
+  switchingScene_ = true;
   DestroyTrees(leaving);
   DestroyPending();
+  switchingScene_ = false;
+  parked_.clear();
+  parked_.shrink_to_fit();
   SnapshotSystems();
   for (WorldSystem* s : frameSystems_) s->OnSceneUnloaded();
   activeScene_ = name;

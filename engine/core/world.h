@@ -210,6 +210,8 @@ class World {
   void EndFrame();
   void DestroyPending();
   void DestroyTrees(const std::vector<GameObject*>& trees);
+  // Keeps a destroyed tree's objects for later CreateObject calls (or frees them on the way out).
+  void Park(std::unique_ptr<GameObject> object);
   void SwitchScene(const std::string& name);
   GameObject* FindFrom(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name) const;
   std::unique_ptr<GameObject> Detach(GameObject& object);
@@ -237,6 +239,22 @@ class World {
   std::vector<Ref<GameObject>> dueRemovals_;    // this frame's timed removals, while they are made
   std::vector<Ref<Component>> refreshList_;     // RefreshStates' components, nested calls stacked
   std::vector<GameObject*> buildObjects_;
+  // Destroyed objects kept for reuse: CreateObject takes the last one parked, keeping the storage
+  // of its name and lists. A parked object is out of every list; nothing can reach it, and every
+  // Ref to it (taken before its destruction) is none. Emptied at each scene switch.
+  std::vector<std::unique_ptr<GameObject>> parked_;
+  // Working lists of the end of the frame, kept for their storage (taken and handed back, so that a
+  // nested call works on lists of its own).
+  struct Scratch {
+    std::vector<Ref<Component>> componentRefs;
+    std::vector<Ref<GameObject>> objectRefs;
+    std::vector<Component*> components;
+    std::vector<const Component*> owners;
+    std::vector<GameObject*> pendingTrees, trees, objects;
+    std::vector<std::unique_ptr<GameObject>> freed;
+  };
+  Scratch scratch_;
+  std::vector<Ref<GameObject>> builtRefs_;  // EndBuild's list, likewise
   int buildDepth_ = 0;
   size_t objectCount_ = 0;
   uint64_t reparentCount_ = 0;
@@ -254,6 +272,7 @@ class World {
   std::vector<WorldSystem*> systemSlots_;  // by detail::SystemSlot<T>(); nullptr: none of that type
   bool quitRequested_ = false;
   bool shuttingDown_ = false;
+  bool switchingScene_ = false;  // the old scene's objects are freed, not parked
   bool profiling_ = false;
   FrameProfile profile_;
   std::unordered_map<std::type_index, size_t> profileSlots_;  // a system type's entry in the profile
