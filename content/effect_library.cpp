@@ -95,6 +95,7 @@ class Reader {
       node.hasParticles = true;
       node.particles = found->second;
       if (!(node.particles.startLifetimeMax > 0.0f)) Fail(sub("particles"), "needs a start lifetime");
+      node.sharedParticles = std::make_shared<const engine::ParticleSystemDefinition>(node.particles);
     });
     Optional(j, "mesh", [&](const Json& v) { Mesh(v, sub("mesh"), node); });
     Optional(j, "sprite", [&](const Json& v) { Sprite(v, sub("sprite"), node); });

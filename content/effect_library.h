@@ -59,6 +59,8 @@ struct EffectNode {
   bool active = true;
   bool hasParticles = false;
   engine::ParticleSystemDefinition particles;
+  // The same definition, made once at load for every instance's system to share.
+  std::shared_ptr<const engine::ParticleSystemDefinition> sharedParticles;
   std::shared_ptr<engine::Mesh> mesh;
   std::shared_ptr<engine::Material> material;
   bool hasSprite = false;

@@ -23,7 +23,13 @@ bool HasChildSystems(const EffectNode& node) {
 }
 
 void AddComponents(engine::GameObject& object, const EffectNode& node) {
-  if (node.hasParticles) object.AddComponent<engine::ParticleSystem>(node.particles);
+  if (node.hasParticles) {
+    if (node.sharedParticles) {
+      object.AddComponent<engine::ParticleSystem>(node.sharedParticles);
+    } else {
+      object.AddComponent<engine::ParticleSystem>(node.particles);
+    }
+  }
   if (node.mesh) object.AddComponent<engine::MeshRenderer>(node.mesh, node.material);
   if (node.hasSprite) {
     auto& sprite = object.AddComponent<engine::Sprite>(node.spriteShape, node.spriteSize, node.spriteColor);

@@ -52,9 +52,12 @@ float DragFactor(float drag, float dt) {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem(ParticleSystemDefinition definition) : definition_(std::move(definition)) {
-  particles_.reserve(static_cast<size_t>(std::clamp(definition_.maxParticles, 0, 100000)));
-}
+ParticleSystem::ParticleSystem(ParticleSystemDefinition definition)
+    : ParticleSystem(std::make_shared<const ParticleSystemDefinition>(std::move(definition))) {}
+
+ParticleSystem::ParticleSystem(std::shared_ptr<const ParticleSystemDefinition> definition)
+    : shared_(definition ? std::move(definition) : std::make_shared<const ParticleSystemDefinition>()),
+      definition_(*shared_) {}
 
 void ParticleSystem::Play() {
   if (emitting_) return;
@@ -175,6 +178,10 @@ void ParticleSystem::EmitAt(double emissionTime, double frameStart, double frame
   const float age = static_cast<float>(std::max(0.0, frameEnd - emissionTime));
   if (age >= p.lifetime) return;  // born and gone within the frame
   Integrate(p, age, DragFactor(d.drag, age), gravity_);
+  if (particles_.capacity() == 0) {
+    const auto capacity = static_cast<size_t>(std::clamp(d.maxParticles, 1, 100000));
+    particles_ = GetWorld().System<ParticleSystems>().TakeStorage(capacity);
+  }
   particles_.push_back(p);
 }
 
@@ -286,7 +293,31 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() { Stop(/*clear=*/true); }
 
 void ParticleSystem::OnRemove() {
-  if (ParticleSystems* system = GetWorld().FindSystem<ParticleSystems>()) system->Unregister(*this);
+  if (ParticleSystems* system = GetWorld().FindSystem<ParticleSystems>()) {
+    system->Unregister(*this);
+    if (particles_.capacity() > 0) system->GiveStorage(std::move(particles_));
+  }
+}
+
+std::vector<Particle> ParticleSystems::TakeStorage(size_t capacity) {
+  std::vector<Particle> storage;
+  // The most recently given storage that is large enough.
+  for (size_t i = spareStorage_.size(); i-- > 0;) {
+    if (spareStorage_[i].capacity() < capacity) continue;
+    storage = std::move(spareStorage_[i]);
+    spareStorage_.erase(spareStorage_.begin() + static_cast<ptrdiff_t>(i));
+    break;
+  }
+  storage.reserve(capacity);
+  return storage;
+}
+
+void ParticleSystems::GiveStorage(std::vector<Particle> storage) {
+  // Enough for the effects of a busy arena; beyond, the storage goes back to the heap.
+  constexpr size_t kMostKept = 256;
+  if (spareStorage_.size() >= kMostKept) return;
+  storage.clear();
+  spareStorage_.push_back(std::move(storage));
 }
 
 void ParticleSystems::Register(ParticleSystem& system) {

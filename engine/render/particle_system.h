@@ -13,6 +13,7 @@
 // fast emitters stay even at any frame rate. Bursts fire when the loop time crosses their time.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -96,6 +97,8 @@ struct Particle {
 class ParticleSystem : public Component {
  public:
   explicit ParticleSystem(ParticleSystemDefinition definition = {});
+  // Shares a definition made once (an effect's, which every instance of the effect plays).
+  explicit ParticleSystem(std::shared_ptr<const ParticleSystemDefinition> definition);
 
   const ParticleSystemDefinition& Definition() const { return definition_; }
 
@@ -142,7 +145,10 @@ class ParticleSystem : public Component {
   void EmitAt(double emissionTime, double frameStart, double frameEnd);
   void Integrate(Particle& p, float dt, float dragFactor, const Vec3& gravity) const;
 
-  ParticleSystemDefinition definition_;
+  std::shared_ptr<const ParticleSystemDefinition> shared_;
+  const ParticleSystemDefinition& definition_;  // *shared_
+  // Taken at the first emission, from the storage of a removed system where there is one (a run
+  // that draws nothing never takes any); handed back at removal.
   std::vector<Particle> particles_;
   double playTime_ = 0.0;       // seconds since Play, including the start delay
   float emissionCarry_ = 0.0f;  // fractional particles owed by the rate
@@ -173,11 +179,15 @@ class ParticleSystems : public WorldSystem {
   void Unregister(ParticleSystem& system);
   const std::vector<ParticleSystem*>& All() const { return systems_; }
   void SetMakesParticles(bool makes) { makesParticles_ = makes; }
+  // Particle storage of removed systems, for the next ones to fill: effects come and go all match.
+  std::vector<Particle> TakeStorage(size_t capacity);
+  void GiveStorage(std::vector<Particle> storage);
   bool MakesParticles() const { return makesParticles_; }
   void OnAnimate() override;
 
  private:
   std::vector<ParticleSystem*> systems_;
+  std::vector<std::vector<Particle>> spareStorage_;
   bool makesParticles_ = true;
 };
 
