@@ -327,11 +327,10 @@ void Projectile::Destroy() {
 
 engine::Routine Projectile::DestroyParticle(float waitTime) {
   engine::GameObject& self = Object();
-  std::vector<engine::GameObject*> children;
+  // A removal takes effect at the end of the frame: the list of children stays as it is meanwhile.
   for (size_t i = 0; i < self.ChildCount(); ++i) {
-    if (self.Child(i).Name() != "AudioSource") children.push_back(&self.Child(i));
+    if (self.Child(i).Name() != "AudioSource") GetWorld().Remove(self.Child(i));
   }
-  for (engine::GameObject* child : children) GetWorld().Remove(*child);
   co_await engine::Seconds(waitTime);
   GetWorld().Remove(self);
 }
