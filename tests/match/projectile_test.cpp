@@ -255,3 +255,52 @@ TEST_F(Fireballs, AFireballWhoseCasterIsGoneStillHits) {
   EXPECT_TRUE(bots[0]->isBurning);
   EXPECT_EQ(bots[0]->lastHitter.Get(), nullptr);  // its death will credit nobody
 }
+
+// A fireball is made in the storage of an ended one: to the match it must be a new fireball, and
+// nothing of the old one may reach it.
+TEST_F(Fireballs, AFireballMadeWhereAnEndedOneWasStartsAfresh) {
+  Place(*bots[0], {0, 0, 4});
+  Place(*bots[1], {3, 0, 4});
+  player->isAvatarActive = true;
+  Projectile& old = Cast(*player, {0, 1, 0}, 0.0f, 15.0f, /*bounce=*/2, /*burn=*/1, /*explosion=*/1);
+  old.OnContact(Touching(*bots[0]));  // bounces on toward bots[1], exploding once
+  ASSERT_TRUE(old.explosionProcced);
+  ASSERT_TRUE(old.previousBounceTarget);
+  old.Destroy();
+  const engine::GameObject* storage = &old.Object();
+  engine::Ref<engine::GameObject> oldObject = &old.Object();
+  engine::Ref<Projectile> oldFireball = &old;
+  engine::Ref<engine::GameObject> oldCore = old.Object().FindChild("core");
+  for (int frame = 0; frame < 120 && oldObject; ++frame) Frames(1);
+  ASSERT_FALSE(oldObject);
+  player->isAvatarActive = false;
+
+  Projectile& fresh = Cast(*bots[1], {30, 1, 30}, 90.0f);  // along +x: nobody there
+  ASSERT_EQ(&fresh.Object(), storage);
+  EXPECT_FALSE(oldObject);
+  EXPECT_FALSE(oldFireball);
+  EXPECT_FALSE(oldCore);
+  EXPECT_EQ(fresh.owner.Get(), bots[1]);
+  EXPECT_FALSE(fresh.previousBounceTarget);
+  EXPECT_FALSE(fresh.chasedCharacter);
+  EXPECT_FALSE(fresh.explosionProcced || fresh.collided || fresh.isExpired);
+  EXPECT_EQ(fresh.bounceTime, 0);
+  EXPECT_FLOAT_EQ(fresh.chaseSpeed, 40.0f);
+  EXPECT_FLOAT_EQ(fresh.distanceFlown, 0.0f);
+  EXPECT_EQ(fresh.spawnPos, engine::Vec3(30, 1, 30));
+  ASSERT_NE(fresh.Object().FindChild("core"), nullptr);
+  ASSERT_NE(fresh.Object().GetComponent<engine::SphereCollider>(), nullptr);
+  const auto* body = fresh.Object().GetComponent<engine::RigidBody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_FALSE(body->IsKinematic());
+  EXPECT_EQ(body->Velocity(), engine::Vec3(0.0f));
+  EXPECT_EQ(Match().projectileList.back().Get(), &fresh);
+  // It flies its own range, straight, and ends as a new one does.
+  engine::Ref<engine::GameObject> object = &fresh.Object();
+  for (int frame = 0; frame < 120 && !fresh.isExpired; ++frame) Frames(1);
+  ASSERT_TRUE(fresh.isExpired);
+  EXPECT_NEAR(glm::distance(fresh.Object().transform.Position(), engine::Vec3(30, 1, 30)), 8.0f, 0.4f);
+  EXPECT_NEAR(fresh.Object().transform.Position().z, 30.0f, 1e-3f);
+  Seconds(1.1f);
+  EXPECT_FALSE(object);
+}
