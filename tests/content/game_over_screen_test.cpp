@@ -86,8 +86,9 @@ class GameOverButtons : public ::testing::TestWithParam<Way> {
 }  // namespace
 
 TEST_P(GameOverButtons, PlayAgainStartsANewLifeInTheSameArena) {
-  PlayerManager* first = PlayerManager::instance.Get();
-  ASSERT_NE(first, nullptr);
+  // A Ref, not an address: the next life's character may be made in the storage of this one.
+  engine::Ref<PlayerManager> first = PlayerManager::instance;
+  ASSERT_TRUE(first);
   first->TakeDamage(1.0e6f, nullptr);
   Frames(95);  // the HUD fades out, the screen comes in
   ASSERT_TRUE(MatchManager::instance->isGameOver);
@@ -128,7 +129,7 @@ TEST_P(GameOverButtons, PlayAgainStartsANewLifeInTheSameArena) {
   EXPECT_FALSE(MatchManager::instance->isGameOver);
   PlayerManager* next = PlayerManager::instance.Get();
   ASSERT_NE(next, nullptr);
-  EXPECT_NE(next, first);
+  EXPECT_FALSE(first.IsSame(next));
   EXPECT_FALSE(next->isDead);
   EXPECT_FALSE(GUIManager::instance->watchAdObject->ActiveSelf());
 }
@@ -201,7 +202,7 @@ TEST_F(GameOverInArena, LosingTheWindowsFocusOpensThePausePanelOutsideTheScreen)
 // where it was. A tap in the screen's first moment presses nothing there; a little later it does.
 TEST_F(GameOverInArena, ATapInTheScreensFirstMomentPressesNothing) {
   GUIManager::instance->OnPausePressed();
-  PlayerManager* first = PlayerManager::instance.Get();
+  engine::Ref<PlayerManager> first = PlayerManager::instance;
   first->TakeDamage(1.0e6f, nullptr);
   const auto shown = [&] {
     engine::Button* play = ScreenButton("play_again");
@@ -233,7 +234,7 @@ TEST_F(GameOverInArena, ATapInTheScreensFirstMomentPressesNothing) {
   Frames(150);
   EXPECT_FALSE(MatchManager::instance->isGameOver);
   ASSERT_NE(PlayerManager::instance.Get(), nullptr);
-  EXPECT_NE(PlayerManager::instance.Get(), first);
+  EXPECT_FALSE(first.IsSame(PlayerManager::instance));
 }
 
 // Every button of the screen clicks as the HUD's other buttons do.
