@@ -25,6 +25,24 @@ std::string DemangledName(const std::type_info& type) {
 
 namespace engine {
 
+namespace {
+
+// The end of the frame works on lists kept in World::scratch_ for their storage: taken from their
+// slot (a nested call then finds an empty one and works on lists of its own) and handed back empty.
+template <class T>
+std::vector<T> Take(std::vector<T>& slot) {
+  std::vector<T> list;
+  list.swap(slot);
+  return list;
+}
+template <class T>
+void HandBack(std::vector<T>& list, std::vector<T>& slot) {
+  list.clear();
+  slot.swap(list);
+}
+
+}  // namespace
+
 size_t detail::NextSystemSlot() {
   static std::atomic<size_t> next{0};
   return next++;
@@ -370,11 +388,9 @@ void World::AdoptAt(std::unique_ptr<GameObject> object, GameObject* parent) {
 void World::DestroyPending() {
   // Handlers may remove more objects; go on until nothing is left.
   while (!pendingRemovals_.empty() || !pendingComponentRemovals_.empty()) {
-    std::vector<Ref<Component>> components;
-    components.swap(scratch_.componentRefs);
+    std::vector<Ref<Component>> components = Take(scratch_.componentRefs);
     components.swap(pendingComponentRemovals_);
-    std::vector<Component*> doomed;
-    doomed.swap(scratch_.components);
+    std::vector<Component*> doomed = Take(scratch_.components);
     for (auto& ref : components) {
       Component* c = ref.Get();
       if (!c || c->destroyed_) continue;
@@ -385,8 +401,7 @@ void World::DestroyPending() {
       if (c->created_) c->OnRemove();
       doomed.push_back(c);
     }
-    std::vector<const Component*> owners;
-    owners.swap(scratch_.owners);
+    std::vector<const Component*> owners = Take(scratch_.owners);
     owners.assign(doomed.begin(), doomed.end());
     std::sort(owners.begin(), owners.end());
     routines_.ForgetOwners(owners);
@@ -405,26 +420,19 @@ void World::DestroyPending() {
       auto& list = c->object_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    components.clear();
-    scratch_.componentRefs.swap(components);
-    doomed.clear();
-    scratch_.components.swap(doomed);
-    owners.clear();
-    scratch_.owners.swap(owners);
+    HandBack(components, scratch_.componentRefs);
+    HandBack(doomed, scratch_.components);
+    HandBack(owners, scratch_.owners);
 
-    std::vector<Ref<GameObject>> objects;
-    objects.swap(scratch_.objectRefs);
+    std::vector<Ref<GameObject>> objects = Take(scratch_.objectRefs);
     objects.swap(pendingRemovals_);
-    std::vector<GameObject*> trees;
-    trees.swap(scratch_.pendingTrees);
+    std::vector<GameObject*> trees = Take(scratch_.pendingTrees);
     for (auto& ref : objects) {
       if (GameObject* o = ref.Get()) trees.push_back(o);
     }
-    objects.clear();
-    scratch_.objectRefs.swap(objects);
+    HandBack(objects, scratch_.objectRefs);
     DestroyTrees(trees);
-    trees.clear();
-    scratch_.pendingTrees.swap(trees);
+    HandBack(trees, scratch_.pendingTrees);
   }
 }
 
@@ -432,15 +440,13 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   if (treesIn.empty()) return;
   // A tree inside another one in the list goes with its ancestor: mark, then keep the unmarked tops.
   for (GameObject* t : treesIn) t->destroying_ = true;
-  std::vector<GameObject*> trees;
-  trees.swap(scratch_.trees);
+  std::vector<GameObject*> trees = Take(scratch_.trees);
   for (GameObject* t : treesIn) {
     bool nested = false;
     for (GameObject* p = t->Parent(); p && !nested; p = p->Parent()) nested = p->destroying_;
     if (!nested) trees.push_back(t);
   }
-  std::vector<GameObject*> objects;
-  objects.swap(scratch_.objects);
+  std::vector<GameObject*> objects = Take(scratch_.objects);
   for (GameObject* t : trees) {
     t->ForEachInHierarchy([&](GameObject& o) {
       o.removing_ = true;
@@ -448,8 +454,7 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
       objects.push_back(&o);
     });
   }
-  std::vector<Component*> comps;
-  comps.swap(scratch_.components);
+  std::vector<Component*> comps = Take(scratch_.components);
   for (GameObject* o : objects) {
     for (auto& c : o->components_) {
       if (!c->destroyed_) comps.push_back(c.get());
@@ -465,8 +470,7 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   for (Component* c : comps) {
     if (c->created_) c->OnRemove();
   }
-  std::vector<const Component*> owners;
-  owners.swap(scratch_.owners);
+  std::vector<const Component*> owners = Take(scratch_.owners);
   owners.assign(comps.begin(), comps.end());
   std::sort(owners.begin(), owners.end());
   routines_.ForgetOwners(owners);
@@ -481,8 +485,7 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   std::erase_if(buildObjects_, [](GameObject* o) { return !o->IsAlive(); });
   objectCount_ -= objects.size();
   // Top-level trees leave the root list in one pass; the others leave their parents one by one.
-  std::vector<std::unique_ptr<GameObject>> freed;
-  freed.swap(scratch_.freed);
+  std::vector<std::unique_ptr<GameObject>> freed = Take(scratch_.freed);
   for (GameObject* t : trees) {
     if (t->Parent()) freed.push_back(Detach(*t));
   }
@@ -492,16 +495,11 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
     return true;
   });
   for (auto& tree : freed) Park(std::move(tree));
-  freed.clear();
-  scratch_.freed.swap(freed);
-  comps.clear();
-  scratch_.components.swap(comps);
-  owners.clear();
-  scratch_.owners.swap(owners);
-  objects.clear();
-  scratch_.objects.swap(objects);
-  trees.clear();
-  scratch_.trees.swap(trees);
+  HandBack(freed, scratch_.freed);
+  HandBack(comps, scratch_.components);
+  HandBack(owners, scratch_.owners);
+  HandBack(objects, scratch_.objects);
+  HandBack(trees, scratch_.trees);
 }
 
 void World::Park(std::unique_ptr<GameObject> object) {
