@@ -194,6 +194,9 @@ void MatchManager::UnregisterProjectile(Projectile* projectile) {
 
 // --- 3. Spawning ---
 
+// Every fireball is a new instance, as the match's rules have it. The pool is the World's: the
+// instance is made in the storage of ended fireballs and effects (their objects, components and
+// particle storage), so a steady match casts without asking the heap.
 Projectile* MatchManager::GetProjectileFromPool(const engine::Vec3& spawnPos, const engine::Quat& rotation) {
   if (!projectilePrefab) return nullptr;
   return GetWorld().Instantiate(projectilePrefab, spawnPos, rotation).GetComponent<Projectile>();
