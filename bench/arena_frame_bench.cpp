@@ -3,10 +3,21 @@
 // one with the avatar's aura, the lava animating, the trap, braziers and embers playing. Needs a display: run it under
 // `xvfb-run -a -s "-screen 0 1280x720x24"` (Mesa's llvmpipe there). Reports the median and the 99th
 // percentile of whole frames (simulate, draw, finish, swap), draw calls, triangles and particles.
+//
+// A player without a graphics card on a small machine: `--two-cores[=A,B]` keeps the benchmark
+// (and the software rasteriser's threads, which it starts later) on cores A and B (default 2 and
+// 3) with LP_NUM_THREADS=2 unless that is set already. Run the whole of xvfb-run under
+// `taskset -c A,B` to keep the display server there too. `--frames N` times N frames a map in place
+// of 600 (a short run under callgrind).
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,9 +86,62 @@ void BM_ArenaFrame(benchmark::State& state) {
   bench::TimeFrames(state, world, *window);
   state.counters["characters"] = characters;
 }
-// Argument: the map id (0: SceneNames::kGameScene, 8 characters; 1: kGameSceneNewMap, 12).
-BENCHMARK(BM_ArenaFrame)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Pins the process to the two cores `list` names ("A,B") before any thread starts; false when the
+// list is not two core numbers or the system refuses.
+bool PinToTwoCores(const char* list) {
+  int a = -1, b = -1;
+  char rest = 0;
+  if (std::sscanf(list, "%d,%d%c", &a, &b, &rest) != 2 || a < 0 || b < 0 || a >= CPU_SETSIZE ||
+      b >= CPU_SETSIZE || a == b) {
+    std::fprintf(stderr, "--two-cores wants two different core numbers, as in --two-cores=2,3\n");
+    return false;
+  }
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(a, &set);
+  CPU_SET(b, &set);
+  if (sched_setaffinity(0, sizeof set, &set) != 0) {
+    std::fprintf(stderr, "cannot keep the benchmark on cores %d and %d: %s\n", a, b, std::strerror(errno));
+    return false;
+  }
+  setenv("LP_NUM_THREADS", "2", 0);
+  std::printf("two cores: %d and %d, LP_NUM_THREADS=%s\n", a, b, std::getenv("LP_NUM_THREADS"));
+  return true;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Our own flags first; the rest go to Google Benchmark.
+int main(int argc, char** argv) {
+  int frames = 600;
+  std::vector<char*> rest = {argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--two-cores" || arg.starts_with("--two-cores=")) {
+      if (!PinToTwoCores(arg == "--two-cores" ? "2,3" : arg.c_str() + std::strlen("--two-cores="))) return 2;
+    } else if (arg.starts_with("--frames=")) {
+      char* end = nullptr;
+      const long n = std::strtol(arg.c_str() + std::strlen("--frames="), &end, 10);
+      if (*end != '\0' || n < 1 || n > 100000) {
+        std::fprintf(stderr, "--frames wants a whole number from 1 to 100000\n");
+        return 2;
+      }
+      frames = static_cast<int>(n);
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  // Argument: the map id (0: SceneNames::kGameScene, 8 characters; 1: kGameSceneNewMap, 12).
+  benchmark::RegisterBenchmark("BM_ArenaFrame", BM_ArenaFrame)
+      ->Arg(0)
+      ->Arg(1)
+      ->Iterations(frames)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  int count = static_cast<int>(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -50,14 +50,18 @@ uniform mat4 uModel;
 uniform vec4 uPointPos[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
 #endif
+#if !UNLIT
 out vec3 vWorld;
+#endif
 flat out vec4 vColor;
 #if POINT_LIGHTS > 0
 out vec3 vGlow;
 #endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
+#if !UNLIT
   vWorld = world.xyz;
+#endif
   vColor = aColor;
 #if POINT_LIGHTS > 0
   vGlow = vec3(0.0);
@@ -71,8 +75,13 @@ void main() {
 )";
 
 // Lambert from the key light, a fill that is a little brighter from above, the glow of the lights.
+// The unlit build (UNLIT 1, no point lights) leaves out the lighting and the world position it needs:
+// a software rasteriser runs a branch on a uniform for every pixel, and shades the lava's sheet and
+// crust, most of what it draws unlit, at a fraction of the cost without it.
 const char* kStandardFragment = R"(
+#if !UNLIT
 in vec3 vWorld;
+#endif
 flat in vec4 vColor;
 #if POINT_LIGHTS > 0
 in vec3 vGlow;
@@ -90,6 +99,7 @@ out vec4 oColor;
 void main() {
   vec4 base = uColor * vColor;
   vec3 rgb = base.rgb;
+#if !UNLIT
   if (uLit != 0) {
     vec3 face = cross(dFdx(vWorld), dFdy(vWorld));
     float area = length(face);
@@ -98,6 +108,7 @@ void main() {
     vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(dot(n, uLightDir), 0.0) + vGlow;
     rgb *= light;
   }
+#endif
   oColor = vec4(rgb + uEmission, base.a);
 }
 )";
@@ -250,8 +261,9 @@ GLuint Compile(GLenum type, const char* prelude, const char* source, const char*
   return shader;
 }
 
-std::string StandardPrelude(int pointLights) {
-  return "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) + "\n";
+std::string StandardPrelude(int pointLights, bool unlit = false) {
+  return "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) + "\n#define UNLIT " +
+         (unlit ? "1" : "0") + "\n";
 }
 
 }  // namespace
@@ -278,7 +290,7 @@ GlRenderer::~GlRenderer() {
   for (Program& p : standard_) {
     if (p.id) glDeleteProgram(p.id);
   }
-  for (Program* p : {&water_, &depth_, &silhouette_, &quads_, &lines_}) {
+  for (Program* p : {&unlit_, &water_, &depth_, &silhouette_, &quads_, &lines_}) {
     if (p->id) glDeleteProgram(p->id);
   }
   glDeleteTextures(1, &atlas_);
@@ -350,6 +362,7 @@ bool GlRenderer::Initialize() {
     const std::string prelude = StandardPrelude(lights);
     if (!Link(standard_[lights], kStandardVertex, kStandardFragment, "standard", prelude.c_str())) return false;
   }
+  if (!Link(unlit_, kStandardVertex, kStandardFragment, "unlit", StandardPrelude(0, true).c_str())) return false;
   if (!Link(water_, kWaterVertex, kWaterFragment, "water") ||
       !Link(depth_, kDepthVertex, kDepthFragment, "depth") ||
       !Link(silhouette_, kSilhouetteVertex, kSilhouetteFragment, "silhouette") ||
@@ -679,8 +692,14 @@ void GlRenderer::UseCamera(Program& p, const RenderSystem& system, const Camera&
   glUniform3fv(p.ambient, 1, glm::value_ptr(l.ambient));
 }
 
-void GlRenderer::UsePointLights(const Program& p, const std::vector<PointLightInView>& lights) {
+void GlRenderer::UsePointLights(Program& p, const std::vector<PointLightInView>& lights) {
   if (lights.empty()) return;
+  // A program serves one number of lights: the same lights in the same order hold the same values.
+  bool held = p.lightsPass == pass_;
+  for (size_t i = 0; held && i < lights.size(); ++i) held = p.heldLights[i] == lights[i].light;
+  if (held) return;
+  p.lightsPass = pass_;
+  for (size_t i = 0; i < lights.size(); ++i) p.heldLights[i] = lights[i].light;
   Vec4 positions[RenderSystem::kMaxPointLights];
   Vec3 colors[RenderSystem::kMaxPointLights];
   for (size_t i = 0; i < lights.size(); ++i) {
@@ -691,16 +710,46 @@ void GlRenderer::UsePointLights(const Program& p, const std::vector<PointLightIn
   glUniform3fv(p.pointColor, static_cast<GLsizei>(lights.size()), glm::value_ptr(colors[0]));
 }
 
+void GlRenderer::UseSurface(Program& p, const Material& material, const Vec4& color) {
+  if (color != p.heldColor) {
+    p.heldColor = color;
+    glUniform4fv(p.color, 1, glm::value_ptr(color));
+  }
+  if (&p == &water_) {  // the water is drawn once or twice a frame: all of it every time
+    glUniform4fv(p.shallow, 1, glm::value_ptr(material.shallowColor));
+    glUniform4fv(p.deep, 1, glm::value_ptr(material.deepColor));
+    glUniform1f(p.depthFade, std::max(material.depthFade, 1e-3f));
+    glUniform1f(p.foamWidth, std::max(material.foamWidth, 1e-3f));
+    glUniform1f(p.pixelSize, std::max(material.pixelSize, 1.0f));
+    return;
+  }
+  if (material.emission != p.heldEmission) {
+    p.heldEmission = material.emission;
+    glUniform3fv(p.emission, 1, glm::value_ptr(material.emission));
+  }
+  if (static_cast<int>(material.lit) != p.heldLit) {
+    p.heldLit = material.lit;
+    glUniform1i(p.lit, p.heldLit);
+  }
+}
+
+GlRenderer::Program* GlRenderer::ProgramFor(const Material& material, size_t pointLights) {
+  if (material.kind == MaterialKind::kWater) return &water_;
+  return material.lit ? &standard_[pointLights] : &unlit_;
+}
+
 void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera,
                             const RenderSystem& system, float time, RenderStats& stats) {
   if (items.empty()) return;
   const Material fallback;
   const Program* current = nullptr;
+  GLuint vao = 0;
+  int uploads = stats.meshUploads;
   for (const DrawItem& item : items) {
     const Material& mat = item.renderer->material ? *item.renderer->material : fallback;
     itemLights_.clear();
     if (mat.kind != MaterialKind::kWater && mat.lit) RenderSystem::LightsFor(item, cameraLights_, itemLights_);
-    Program* program = mat.kind == MaterialKind::kWater ? &water_ : &standard_[itemLights_.size()];
+    Program* program = ProgramFor(mat, itemLights_.size());
     if (program != current) {
       current = program;
       glUseProgram(program->id);
@@ -713,20 +762,13 @@ void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& ca
     SetBlend(mat.blend);
     SetDepthWrite(mat.blend == BlendMode::kOpaque);
     SetCull(!mat.doubleSided);
-    const Vec4 color = mat.baseColor * item.renderer->tint;
     glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniform4fv(program->color, 1, glm::value_ptr(color));
-    if (standard) {
-      glUniform3fv(program->emission, 1, glm::value_ptr(mat.emission));
-      glUniform1i(program->lit, mat.lit ? 1 : 0);
-    } else {
-      glUniform4fv(program->shallow, 1, glm::value_ptr(mat.shallowColor));
-      glUniform4fv(program->deep, 1, glm::value_ptr(mat.deepColor));
-      glUniform1f(program->depthFade, std::max(mat.depthFade, 1e-3f));
-      glUniform1f(program->foamWidth, std::max(mat.foamWidth, 1e-3f));
-      glUniform1f(program->pixelSize, std::max(mat.pixelSize, 1.0f));
-    }
-    glBindVertexArray(gpu->buffers.vao);
+    UseSurface(*program, mat, mat.baseColor * item.renderer->tint);
+    // An upload leaves its mesh's array bound; otherwise each array is bound once for a run of
+    // draws of one mesh.
+    if (stats.meshUploads != uploads || gpu->buffers.vao != vao) glBindVertexArray(gpu->buffers.vao);
+    vao = gpu->buffers.vao;
+    uploads = stats.meshUploads;
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += gpu->indexCount / 3;

@@ -27,6 +27,7 @@ namespace engine {
 class Camera;
 class Mesh;
 class ParticleSystem;
+class PointLight;
 class World;
 
 // One corner of a camera-facing or flat quad, as the sprite program reads it.
@@ -64,6 +65,14 @@ class GlRenderer {
     GLint depthTex = -1, hasDepth = -1, nearFar = -1, viewportRect = -1, shallow = -1, deep = -1;
     GLint depthFade = -1, foamWidth = -1, pixelSize = -1, time = -1, atlas = -1, margin = -1;
     int64_t pass = -1;  // the camera pass whose uniforms it holds
+    // The surface uniforms it holds, so that a run of meshes of one material sends them once.
+    Vec4 heldColor{-1.0f};
+    Vec3 heldEmission{-1.0f};
+    int heldLit = -1;
+    // The lights whose uniforms it holds, in the pass `lightsPass` (lights move and breathe
+    // between frames, never within one).
+    const PointLight* heldLights[RenderSystem::kMaxPointLights] = {};
+    int64_t lightsPass = -1;
   };
   // A vertex array over its own vertex and index buffers, with the bytes each holds room for.
   struct MeshBuffers {
@@ -89,7 +98,11 @@ class GlRenderer {
   void SetCull(bool cull);
   // The camera's view and the key light, once per program and camera pass.
   void UseCamera(Program& p, const RenderSystem& system, const Camera& camera, float time);
-  void UsePointLights(const Program& p, const std::vector<PointLightInView>& lights);
+  // The standard build for `pointLights` lights, the unlit build, or the water.
+  Program* ProgramFor(const Material& material, size_t pointLights);
+  void UsePointLights(Program& p, const std::vector<PointLightInView>& lights);
+  // The colour and the rest of `material` into `p`, each uniform only if it holds something else.
+  void UseSurface(Program& p, const Material& material, const Vec4& color);
   void DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera, const RenderSystem& system,
                   float time, RenderStats& stats);
   // The silhouettes of `items` (DrawList::silhouetted) where the opaque scene hides them.
@@ -101,6 +114,7 @@ class GlRenderer {
   void DrawLines(const std::vector<DebugLine>& lines, RenderStats& stats);
 
   Program standard_[RenderSystem::kMaxPointLights + 1];  // by the number of point lights
+  Program unlit_;  // the standard shading without light: base × vertex colour + emission
   Program water_, depth_, silhouette_, quads_, lines_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::vector<MeshBuffers> pool_;  // oldest first

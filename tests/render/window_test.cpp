@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/occlusion_silhouette.h"
+#include "engine/render/point_light.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
@@ -304,4 +305,52 @@ TEST_F(WindowTest, NothingIsDrawnWhileMinimised) {
   world.RunFrame(1.0f / 60.0f);
   EXPECT_FALSE(window->IsMinimised());
   EXPECT_EQ(render.DrawnFrameCount(), drawn + 1);
+}
+
+// The renderer sends a surface's uniforms and its lights only when they change, per program: meshes
+// drawn in turn (near to far) between materials, between the lit and the unlit program and between
+// sets of lights each show their own colour, also in the next frame, when a light has changed.
+TEST_F(WindowTest, EachMeshShowsItsOwnSurfaceWhateverWasDrawnBeforeIt) {
+  engine::LightingSettings& light = world.System<engine::RenderSystem>().Lighting();
+  light.direction = Vec3(0, 0, -1);  // from behind: a lit front shows ambient (and glow) only
+  light.ambient = Vec3(0.5f);
+  auto glowing = Material::Unlit(Vec4(0.5f, 0, 0, 1));
+  glowing->emission = Vec3(0, 0.5f, 0);
+  struct Case {
+    Vec3 at;
+    std::shared_ptr<Material> material;
+    Vec4 tint;
+    Rgb expected;
+  };
+  const int ambient = static_cast<int>(0.5f * 0.8f * 255.0f + 0.5f);
+  const Case cases[] = {
+      {Vec3(-2.4f, 0, 4.0f), Material::Unlit(Vec4(1)), Vec4(1), {255, 255, 255}},
+      {Vec3(-1.2f, 0, 4.5f), Material::Lit(Vec4(1)), Vec4(1), {ambient, ambient, ambient}},
+      {Vec3(0.0f, 0, 5.0f), glowing, Vec4(1), {128, 128, 0}},
+      {Vec3(1.2f, 0, 5.5f), Material::Unlit(Vec4(1, 0, 0, 1)), Vec4(1), {255, 0, 0}},
+      {Vec3(2.4f, 0, 6.0f), Material::Unlit(Vec4(1)), Vec4(0, 0, 1, 1), {0, 0, 255}},
+  };
+  for (const Case& c : cases) Box(c.at, c.material, Vec3(0.8f)).tint = c.tint;
+  // The farthest, white and lit like the second but by a lamp of its own: the program for one
+  // light has held nothing yet.
+  engine::MeshRenderer& warm = Box(Vec3(3.6f, 0, 6.5f), Material::Lit(Vec4(1)), Vec3(0.8f));
+  engine::GameObject& lamp = world.CreateObject("Lamp");
+  lamp.transform.SetPosition(Vec3(3.6f, 0, 6.0f));
+  auto& point = lamp.AddComponent<engine::PointLight>();
+  point.color = Vec3(1, 0, 0);
+  point.range = 1.5f;
+  for (int frame = 0; frame < 2; ++frame) {
+    Frame();
+    for (const Case& c : cases) {
+      const Rgb got = At(Vec2(camera->WorldToScreen(c.at)));
+      EXPECT_NEAR(got.r, c.expected.r, 2) << "box at " << c.at.x << ", frame " << frame;
+      EXPECT_NEAR(got.g, c.expected.g, 2) << "box at " << c.at.x << ", frame " << frame;
+      EXPECT_NEAR(got.b, c.expected.b, 2) << "box at " << c.at.x << ", frame " << frame;
+    }
+    const Rgb lamplit = At(Vec2(camera->WorldToScreen(warm.Object().transform.Position())));
+    const int glow = frame == 0 ? lamplit.r : lamplit.g, other = frame == 0 ? lamplit.g : lamplit.r;
+    EXPECT_GT(glow, ambient + 20) << "frame " << frame;
+    EXPECT_NEAR(other, ambient, 2) << "frame " << frame;
+    point.color = Vec3(0, 1, 0);  // the next frame's lamp is green
+  }
 }
