@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -276,6 +277,41 @@ TEST_F(PlayerControlsTest, HandlersOwnedByAComponentEndWithIt) {
   }
 }
 
+// The device in use follows the last meaningful input, one step a frame: what is merely still held
+// (a stick left out, a key held) changes nothing, and a trigger resting a little in counts as at rest.
+TEST_F(PlayerControlsTest, TheLastSourceFollowsTheLastMeaningfulInput) {
+  engine::InputSystem& input = world.System<engine::InputSystem>();
+  engine::GamepadState& pad = actions.VirtualGamepad();
+  using engine::InputSource;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    InputSource expected;
+  } const steps[] = {
+      {"nothing yet", [] {}, InputSource::kKeyboardMouse},
+      {"the stick pushed", [&] { pad.leftStick = Vec2(0.6f, 0.0f); }, InputSource::kGamepad},
+      {"a key pressed", [&] { input.InjectKey(engine::Key::kW, true); }, InputSource::kKeyboardMouse},
+      {"the stick still out", [&] { pad.leftStick = Vec2(0.6f, 0.1f); }, InputSource::kKeyboardMouse},
+      {"a finger down", [&] { input.InjectPointerDown(3, Vec2(100.0f)); }, InputSource::kTouch},
+      {"the held key repeating", [&] { input.InjectKey(engine::Key::kW, true); }, InputSource::kTouch},
+      {"the trigger resting a little in", [&] { pad.rightTrigger = 0.1f; }, InputSource::kTouch},
+      {"the trigger pulled", [&] { pad.rightTrigger = 0.7f; }, InputSource::kGamepad},
+      {"the mouse moved", [&] { input.InjectPointerMove(engine::InputSystem::kMouseTouchId, Vec2(50.0f)); },
+       InputSource::kKeyboardMouse},
+      {"a button and a key in one frame",
+       [&] {
+         input.InjectKey(engine::Key::kA, true);
+         pad.SetButton(GamepadControl::kButtonSouth, true);
+       },
+       InputSource::kGamepad},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    Frame();
+    EXPECT_EQ(actions.LastSource(), step.expected) << step.what;
+  }
+}
+
 TEST(InputActionSystemLoad, MissingOrBrokenDescriptionsFailNamingTheFile) {
   engine::World world;
   auto& actions = world.System<InputActionSystem>();
@@ -359,6 +395,33 @@ TEST_F(SdlGamepads, ControllersPluggedInAndOutDriveTheActions) {
   EXPECT_EQ(actions.GamepadCount(), 0);
   EXPECT_EQ(receiver.movementVector, Vec2(0.0f)) << "a pulled-out pad lets go of its stick";
   EXPECT_EQ(receiver.moveCancels, 1);
+}
+
+// A real pad: its stick's noise inside the dead zone is no use of it, a push out of it is, and
+// pulling the pad out while it was in use leaves the keyboard and mouse in use again.
+TEST_F(SdlGamepads, APadCountsAsInUseOnceMovedPastItsDeadZoneAndNoLongerOncePulledOut) {
+  using engine::InputSource;
+  Frame();
+  const int device = Attach();
+  ASSERT_GE(device, 0) << SDL_GetError();
+  Frame();
+  ASSERT_EQ(actions.GamepadCount(), 1);
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_NE(stick, nullptr);
+  EXPECT_EQ(actions.LastSource(), InputSource::kKeyboardMouse) << "plugging a pad in is no use of it";
+
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 2500);  // 0.08: inside the dead zone
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTY, -3000);
+  Frame();
+  EXPECT_EQ(actions.LastSource(), InputSource::kKeyboardMouse) << "stick noise";
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 20000);
+  Frame();
+  EXPECT_EQ(actions.LastSource(), InputSource::kGamepad);
+
+  SDL_JoystickDetachVirtual(device);
+  Frame();
+  EXPECT_EQ(actions.GamepadCount(), 0);
+  EXPECT_EQ(actions.LastSource(), InputSource::kKeyboardMouse);
 }
 
 }  // namespace
