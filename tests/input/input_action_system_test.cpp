@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -15,6 +14,7 @@
 
 #include "engine/input/input_system.h"
 #include "engine/platform/platform.h"
+#include "tests/input/sdl_pads.h"
 
 using engine::ActionContext;
 using engine::ActionSet;
@@ -326,33 +326,23 @@ TEST(InputActionSystemLoad, MissingOrBrokenDescriptionsFailNamingTheFile) {
 // SDL's dummy video stands in for the window; SDL's virtual joysticks for real gamepads.
 class SdlGamepads : public ::testing::Test {
  protected:
-  struct Video {
-    Video() {
-      setenv("SDL_VIDEODRIVER", "dummy", 1);
-      ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
-    ~Video() {
-      if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    bool ok = false;
-  };
-
   void SetUp() override {
     if (!video.ok) GTEST_SKIP() << "SDL's dummy video driver does not start here";
   }
   void Frame() { world.RunFrame(1.0f / 60.0f); }
-  int Attach() {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Test pad";
-    return SDL_JoystickAttachVirtualEx(&desc);
+  // Plugs a pad in and runs the frame that opens it; null, with a failure, if SDL would not.
+  SDL_Joystick* PlugIn(int& device) {
+    device = test::PlugInPad();
+    if (device < 0) {
+      ADD_FAILURE() << SDL_GetError();
+      return nullptr;
+    }
+    Frame();
+    EXPECT_EQ(actions.GamepadCount(), 1);
+    return test::PadAt(device);
   }
 
-  Video video;
+  test::DummyVideo video;
   engine::World world;
   InputActionSystem& actions = world.System<InputActionSystem>();
   std::unique_ptr<ActionSet> controls = actions.Load("Input/PlayerControls.json");
@@ -364,11 +354,8 @@ TEST_F(SdlGamepads, ControllersPluggedInAndOutDriveTheActions) {
   Frame();  // the game-controller subsystem starts with the first frame that sees a window
   EXPECT_EQ(actions.GamepadCount(), 0);
 
-  const int device = Attach();
-  ASSERT_GE(device, 0) << SDL_GetError();
-  Frame();
-  ASSERT_EQ(actions.GamepadCount(), 1);
-  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  int device = -1;
+  SDL_Joystick* stick = PlugIn(device);
   ASSERT_NE(stick, nullptr);
 
   SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
@@ -402,11 +389,8 @@ TEST_F(SdlGamepads, ControllersPluggedInAndOutDriveTheActions) {
 TEST_F(SdlGamepads, APadCountsAsInUseOnceMovedPastItsDeadZoneAndNoLongerOncePulledOut) {
   using engine::InputSource;
   Frame();
-  const int device = Attach();
-  ASSERT_GE(device, 0) << SDL_GetError();
-  Frame();
-  ASSERT_EQ(actions.GamepadCount(), 1);
-  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  int device = -1;
+  SDL_Joystick* stick = PlugIn(device);
   ASSERT_NE(stick, nullptr);
   EXPECT_EQ(actions.LastSource(), InputSource::kKeyboardMouse) << "plugging a pad in is no use of it";
 
