@@ -9,9 +9,11 @@
 #include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "engine/input/control_names.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/platform.h"
 #include "tests/input/sdl_pads.h"
@@ -275,6 +277,41 @@ TEST_F(PlayerControlsTest, HandlersOwnedByAComponentEndWithIt) {
     pull();
     EXPECT_EQ(unowned, 4);
   }
+}
+
+// Prompts name a control as the keycap or the standard pad layout does, and find it through the
+// binding an action is read by now: a binding changed in place, or one the mask leaves out, shows.
+TEST_F(PlayerControlsTest, PromptsNameTheControlAnActionIsBoundToNow) {
+  const struct {
+    const char* path;
+    const char* name;
+  } names[] = {{"<Keyboard>/space", "Space"},          {"<Keyboard>/4", "4"},
+               {"<Keyboard>/leftShift", "Left Shift"}, {"<Gamepad>/buttonSouth", "A"},
+               {"<Gamepad>/buttonEast", "B"},          {"<Gamepad>/buttonWest", "X"},
+               {"<Gamepad>/buttonNorth", "Y"},         {"<Gamepad>/rightTrigger", "RT"},
+               {"<Gamepad>/leftShoulder", "LB"},       {"<Gamepad>/start", "Start"},
+               {"<Gamepad>/dpad/up", "D-pad ↑"},       {"<Gamepad>/leftStick", "L Stick"}};
+  for (const auto& n : names) {
+    EXPECT_EQ(engine::ControlDisplayName(*engine::ParseControlPath(n.path)), n.name) << n.path;
+  }
+
+  const InputAction& fireball = controls->FindAction("Default/Fireball");
+  const auto bound = [&](engine::ControlDevice device) {
+    const std::optional<engine::ControlPath> control = engine::BoundControl(fireball, device);
+    return control ? engine::ControlDisplayName(*control) : std::string("none");
+  };
+  EXPECT_EQ(bound(engine::ControlDevice::kGamepad), "RT");
+  EXPECT_EQ(bound(engine::ControlDevice::kKeyboard), "none");
+  // Rebound as a rebinding would: the binding the action reads now names another control.
+  engine::InputBinding& binding = *controls->FindMap("Default").Bindings().front();
+  ASSERT_EQ(binding.action, &fireball);
+  binding.path = "<Gamepad>/rightShoulder";
+  binding.control = *engine::ParseControlPath(binding.path);
+  EXPECT_EQ(bound(engine::ControlDevice::kGamepad), "RB");
+  engine::InputBinding mask;
+  mask.path = "<Gamepad>/buttonSouth";
+  controls->SetBindingMask(mask);
+  EXPECT_EQ(bound(engine::ControlDevice::kGamepad), "none") << "a binding the set does not read";
 }
 
 // The device in use follows the last meaningful input, one step a frame: what is merely still held
