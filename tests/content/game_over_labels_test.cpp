@@ -1,7 +1,8 @@
 // Every text of the game-over screen in each of the seven languages, laid out headless with the
 // real fonts and text layout: each fits its box at a readable size, and none runs into another
 // text or into a button it does not belong to. The numbers are a long life's, wider than a first
-// one's.
+// one's. The pause panel's texts, its line for a pause on focus loss among them, fit as well, in
+// every window shape.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
 #include "match/match_manager.h"
 #include "match/player_manager.h"
 #include "match_ui/gui_manager.h"
@@ -30,6 +32,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 // Below this share of its authored size a text reads as small print beside its neighbours.
 constexpr float kSmallestShrink = 0.75f;
+// The window shapes that matter: landscape, full HD, 4:3 and a tall phone's.
+constexpr engine::Vec2 kWindows[] = {{1280.0f, 720.0f}, {1920.0f, 1080.0f}, {1024.0f, 768.0f}, {720.0f, 1280.0f}};
 
 struct Language {
   const char* name;
@@ -114,18 +118,28 @@ TEST_P(GameOverLabels, EachTextFitsItsBoxAndKeepsClearOfTheOthers) {
   ExpectTextsFit(labels, buttons, Shrink::kChecked);
 }
 
-// The pause panel's texts, the switches' and the volume rows' names and values among them, each
-// within its box and clear of the others and of the buttons it does not belong to.
+// The pause panel's texts, the switches' and the volume rows' names and values and the line of a
+// pause on focus loss among them, each within its box and clear of the others and of the buttons
+// it does not belong to, with the box on the screen of every window shape.
 TEST_P(GameOverLabels, PausePanelTextsFitTheirBoxes) {
   GUIManager& gui = *GUIManager::instance;
-  gui.OnPausePressed();
+  gui.PauseForFocusLoss();
   Frames(2);
   engine::GameObject* box = gui.pausePanel->FindChild("Box");
   ASSERT_NE(box, nullptr);
-  std::vector<engine::Label*> labels = box->GetComponentsInChildren<engine::Label>();
-  const std::vector<engine::Button*> buttons = box->GetComponentsInChildren<engine::Button>();
-  ASSERT_GE(labels.size(), size_t{12});
-  ExpectTextsFit(labels, buttons, Shrink::kUnchecked);
+  ASSERT_TRUE(gui.focusPauseLine && gui.focusPauseLine->ActiveInHierarchy());
+  const engine::Label* line = gui.focusPauseLine->GetComponent<engine::Label>();
+  ASSERT_TRUE(line && !line->Text().empty());
+  for (const engine::Vec2 window : kWindows) {
+    SCOPED_TRACE(testing::Message() << window.x << " x " << window.y);
+    world->System<engine::Screen>().SetSize(window);
+    Frames(2);
+    std::vector<engine::Label*> labels = box->GetComponentsInChildren<engine::Label>();
+    const std::vector<engine::Button*> buttons = box->GetComponentsInChildren<engine::Button>();
+    ASSERT_GE(labels.size(), size_t{13});
+    ExpectTextsFit(labels, buttons, Shrink::kUnchecked);
+    EXPECT_TRUE(test::BoxOf(*box->GetComponent<engine::UiRect>()).Inside(test::WindowBox(window)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GameOverLabels,
