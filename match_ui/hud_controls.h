@@ -38,6 +38,8 @@ class HudControls : public engine::Component {
   void MoveFocus(engine::Vec2 direction);
   // Presses the focused button of the panel in front, if any.
   void Submit();
+  // The HUD's action set; none before creation and after removal.
+  const engine::ActionSet* Actions() const { return set_.get(); }
 
   void OnCreate() override;
   void OnEnable() override;
