@@ -16,6 +16,7 @@
 #include "content/lava_preview.h"
 #include "content/master_scene.h"
 #include "content/pause_panel.h"
+#include "content/prompt_badge.h"
 #include "content/talent_icons.h"
 #include "content/talent_panel.h"
 #include "engine/anim/animation_library.h"
@@ -43,6 +44,7 @@
 #include "match/match_vocabulary.h"
 #include "match/projectile.h"
 #include "match_ui/character_hud.h"
+#include "match_ui/control_prompts.h"
 #include "match_ui/gui_manager.h"
 #include "match_ui/hud_controls.h"
 #include "match_ui/joystick.h"
@@ -160,13 +162,19 @@ GUIManager& BuildHud(World& w) {
   cooldown.SetFillAmount(0.0f);
   cooldown.SetBlocksInput(false);  // presses go through to the button
   gui.fireballCooldownImage = &cooldown;
+  // The cast's key or pad button, low on the face where the circle is still wide enough for it.
+  auto& castPrompts = cast.Object().AddComponent<ControlPrompts>();
+  AddPromptBadge(w, cast.Object(), Place(Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 22.0f), Vec2(44.0f, 44.0f)),
+                 castPrompts, ControlPrompts::Control::kFireball, 28.0f, 112.0f);
   GameObject& stick = BuildJoystick(w, group);
   Joystick* joystick = stick.GetComponent<Joystick>();
   if (joystick) cast.Bind(*joystick, &Joystick::FireballPressed);
 
   GameObject& talentPanel = BuildTalentPanel(w, group, gui);
   BuildPausePanel(w, group, gui);
-  root.AddComponent<HudControls>().talentPanel = &talentPanel;
+  HudControls& controls = root.AddComponent<HudControls>();
+  controls.talentPanel = &talentPanel;
+  talentPanel.GetComponent<ControlPrompts>()->hudControls = &controls;
   auto& layout = root.AddComponent<HudLayout>();
   layout.canvas = &canvas;
   layout.ranking = ranking.GetComponent<engine::UiRect>();

@@ -1,6 +1,7 @@
-#include "content/hud_style.h"
 #include "content/pause_panel.h"
 
+#include "content/hud_style.h"
+#include "content/label_fit.h"
 #include "content/sound_switches.h"
 #include "content/volume_controls.h"
 #include "engine/core/game_object.h"
@@ -106,6 +107,14 @@ GameObject& BuildPausePanel(World& w, GameObject& hudGroup, GUIManager& gui) {
                     {Vec2(0.25f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), kSoundSwitchSize});
   CreateSoundSwitch(w, switches, SoundSwitch::kSound,
                     {Vec2(0.75f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), kSoundSwitchSize});
+  // Between the volumes and the question: why the panel opened by itself, when it did.
+  engine::Label& away = HudLocalisedLabel(w, inside, "Focus Pause", "paused_away",
+                                          {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 198.0f), Vec2(600.0f, 68.0f)},
+                                          30.0f);
+  away.SetColor(kHudGold);
+  FitLabel(away, 16.0f, true);
+  gui.focusPauseLine = &away.Object();
+  away.Object().SetActive(false);
   HudLocalisedLabel(w, inside, "Question", "leave_match",
             {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 132.0f), Vec2(600.0f, 60.0f)}, 40.0f);
   BindWithSound(PanelButton(w, inside, "Yes", "yes", -135.0f, Vec4(0.75f, 0.22f, 0.12f, 1.0f)), gui,

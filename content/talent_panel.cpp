@@ -6,6 +6,7 @@
 #include "content/arena_builder.h"
 #include "content/hud_style.h"
 #include "content/pause_panel.h"
+#include "content/prompt_badge.h"
 #include "content/talent_icons.h"
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/vertical_list.h"
 #include "front_end/records/talent.h"
 #include "front_end/records/text_language_setter.h"
+#include "match_ui/control_prompts.h"
 #include "match_ui/gui_manager.h"
 #include "match_ui/talent_button.h"
 #include "match_ui/talent_manager.h"
@@ -41,13 +43,15 @@ const Vec4 kCardFace{0.32f, 0.12f, 0.06f, 1.0f};
 
 constexpr Vec2 kPanelSize{780.0f, 360.0f};
 constexpr Vec2 kCardSize{236.0f, 210.0f};
+// A prompt up to this wide keeps most of the card's icon clear.
+constexpr float kPromptMaxWidth = 132.0f;
 
 void Rounded(World& w, engine::UiImage& image, int radius) {
   image.SetSprite(w.System<engine::CanvasSystem>().Sprites().RoundedRect(radius));
   image.SetType(engine::ImageType::kSliced);
 }
 
-TalentButton& Card(World& w, GameObject& panel, GUIManager& gui, int index) {
+TalentButton& Card(World& w, GameObject& panel, GUIManager& gui, ControlPrompts& prompts, int index) {
   const float x = (static_cast<float>(index) - 1.0f) * (kCardSize.x + 16.0f);
   engine::Button& button =
       engine::ui::CreateButton(w, panel, "Card " + engine::IntToText(index + 1),
@@ -75,16 +79,10 @@ TalentButton& Card(World& w, GameObject& panel, GUIManager& gui, int index) {
       w, card, "Name", {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 10.0f), Vec2(226.0f, 68.0f)}, 27.0f);
   talent.talentName->SetWraps(true);
 
-  // The key that takes this card.
-  engine::UiImage& badge = engine::ui::CreateImage(
-      w, card, "Key", {Vec2(0.0f, 1.0f), Vec2(0.5f), Vec2(10.0f, -10.0f), Vec2(44.0f)}, kHudGold);
-  badge.SetSprite(w.System<engine::CanvasSystem>().Sprites().Circle(44));
-  badge.SetBlocksInput(false);
-  engine::Label& key =
-      HudLabel(w, badge.Object(), "Digit", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(44.0f)}, 28.0f);
-  key.SetText(engine::IntToText(index + 1));
-  key.SetColor(Vec4(0.2f, 0.07f, 0.03f, 1.0f));
-  key.SetOutline(0, kHudOutline);
+  // The key or pad button that takes this card, in its top-left corner.
+  AddPromptBadge(w, card, {Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(8.0f, -8.0f), Vec2(44.0f)}, prompts,
+                 static_cast<ControlPrompts::Control>(static_cast<int>(ControlPrompts::Control::kTalent1) + index),
+                 28.0f, kPromptMaxWidth);
   return talent;
 }
 
@@ -128,7 +126,8 @@ GameObject& BuildTalentPanel(World& w, GameObject& hudGroup, GUIManager& gui) {
   HudLocalisedLabel(w, panel, "Title", "choose_talent",
             {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -8.0f), Vec2(700.0f, 52.0f)}, 38.0f)
       .SetColor(kHudGold);
-  for (int i = 0; i < 3; ++i) gui.talentButtons[static_cast<size_t>(i)] = &Card(w, panel, gui, i);
+  auto& prompts = panel.AddComponent<ControlPrompts>();
+  for (int i = 0; i < 3; ++i) gui.talentButtons[static_cast<size_t>(i)] = &Card(w, panel, gui, prompts, i);
 
   // Along the bottom: the picks still to make on the left, the automatic pick on the right.
   HudLocalisedLabel(w, panel, "Picks Left", "picks_left",
@@ -149,6 +148,9 @@ GameObject& BuildTalentPanel(World& w, GameObject& hudGroup, GUIManager& gui) {
     caption->SetFontSize(28.0f);
     caption->Object().AddComponent<TextLanguageSetter>("auto_pick");
   }
+  // Its prompt beside it, growing to the left into the room before the count.
+  AddPromptBadge(w, autoPick.Object(), {Vec2(0.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(-10.0f, 0.0f), Vec2(40.0f)},
+                 prompts, ControlPrompts::Control::kAutoPick, 24.0f, 140.0f);
 
   auto* library = w.FindSystem<engine::AnimationLibrary>();
   if (!library) library = &w.AddSystem(std::make_unique<engine::AnimationLibrary>(w, ContentResources(w)));

@@ -28,7 +28,7 @@ engine::Button& StepButton(engine::World& w, engine::GameObject& row, const char
   }
   button.Tints().focused = Vec4(1.45f, 1.35f, 1.1f, 1.0f);
   if (auto* caption = button.Object().GetComponentInChildren<engine::Label>()) {
-    caption->SetFontSize(diameter * 0.7f);
+    caption->SetFontSize(diameter * 0.66f);
     caption->SetColor(kHudText);
     caption->SetOutline(2, kHudOutline);
   }

@@ -224,6 +224,12 @@ bool GUIManager::IsPauseOpen() const { return pausePanel && pausePanel->ActiveSe
 
 void GUIManager::OnPausePressed() {
   if (pausePanel) pausePanel->SetActive(true);
+  if (focusPauseLine) focusPauseLine->SetActive(false);
+}
+
+void GUIManager::PauseForFocusLoss() {
+  OnPausePressed();
+  if (focusPauseLine) focusPauseLine->SetActive(true);
 }
 
 void GUIManager::OnPauseMenuNoPressed() {

@@ -12,6 +12,8 @@
 // panel acts without a living player's character.
 //
 // Pause panel. It does not stop the match; it holds the sound switches and the way back to the menu.
+// Opened because the window lost its focus or was minimised, it says so (focusPauseLine); opened
+// any other way, it does not.
 
 #include <array>
 #include <cstdint>
@@ -53,6 +55,7 @@ class GUIManager : public MatchHud {
   std::vector<engine::Ref<engine::Label>> topTalentTexts;  // indexed by Talent value, 0 to 9
   std::array<engine::Ref<TalentButton>, 3> talentButtons;  // the panel's choices, left to right
   engine::Ref<engine::GameObject> pausePanel;
+  engine::Ref<engine::GameObject> focusPauseLine;  // on the pause panel: shown for a pause on focus loss
 
   // A sound or music switch changed while this HUD existed; the pause panel saves the settings then.
   bool isSettingsChanged = false;
@@ -94,6 +97,9 @@ class GUIManager : public MatchHud {
   void OnPauseMenuNoPressed();
   void OnPauseMenuYesPressed();
   bool IsPauseOpen() const;
+  // The window lost its focus or was minimised mid-match: opens the pause panel as OnPausePressed
+  // does, with focusPauseLine shown.
+  void PauseForFocusLoss();
   // Escape or the gamepad's Start: opens the pause panel, or closes it as staying would.
   void TogglePause();
 

@@ -75,7 +75,7 @@ void HudControls::OnFrame() {
   if (input && input->FocusLost()) {
     // The match runs on while the player is away; the open panel is what they come back to.
     GUIManager* gui = GUIManager::instance.Get();
-    if (gui && !MatchOver() && !gui->IsPauseOpen()) gui->OnPausePressed();
+    if (gui && !MatchOver() && !gui->IsPauseOpen()) gui->PauseForFocusLoss();
   }
 }
 

@@ -6,8 +6,8 @@
 // while a pick is pending), where the gamepad's South presses the focused one. The keyboard's Tab,
 // arrows and Enter reach the same buttons through the canvas itself; the three talent choices
 // also answer the keys 1 to 3 and the gamepad's West, South and East (Joystick). The window losing
-// its focus or being minimised opens the pause panel as Escape would, but never closes it, and does
-// nothing on the game-over screen.
+// its focus or being minimised opens the pause panel as Escape would, saying why, but never closes
+// it, and does nothing on the game-over screen.
 
 #include <memory>
 #include <vector>
@@ -38,6 +38,8 @@ class HudControls : public engine::Component {
   void MoveFocus(engine::Vec2 direction);
   // Presses the focused button of the panel in front, if any.
   void Submit();
+  // The HUD's action set; none before creation and after removal.
+  const engine::ActionSet* Actions() const { return set_.get(); }
 
   void OnCreate() override;
   void OnEnable() override;

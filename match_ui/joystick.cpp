@@ -27,7 +27,12 @@ engine::Vec2 KeySteering(const engine::InputSystem& input) {
   return s;
 }
 
+constexpr engine::Key kTalentKeys[] = {engine::Key::k1, engine::Key::k2, engine::Key::k3};
+
 }  // namespace
+
+engine::Key Joystick::FireballKey() { return engine::Key::kSpace; }
+engine::Key Joystick::TalentKey(int index) { return kTalentKeys[index]; }
 
 Joystick::Joystick() = default;
 
@@ -92,10 +97,10 @@ void Joystick::PickTalent3() { PickTalent(2); }
 
 void Joystick::OnFrame() {
   const engine::InputSystem& input = GetWorld().System<engine::InputSystem>();
-  if (input.KeyDown(engine::Key::kSpace)) FireballPressed();
-  if (input.KeyDown(engine::Key::k1)) PickTalent1();
-  if (input.KeyDown(engine::Key::k2)) PickTalent2();
-  if (input.KeyDown(engine::Key::k3)) PickTalent3();
+  if (input.KeyDown(FireballKey())) FireballPressed();
+  if (input.KeyDown(TalentKey(0))) PickTalent1();
+  if (input.KeyDown(TalentKey(1))) PickTalent2();
+  if (input.KeyDown(TalentKey(2))) PickTalent3();
 
   if (!PlayerManager::instance) return;
   pressed = false;

@@ -13,7 +13,8 @@
 
 namespace engine {
 class GameObject;
-}
+enum class Key : int;
+}  // namespace engine
 
 class PlayerControls;
 
@@ -31,6 +32,11 @@ class Joystick : public PlayerSteering {
 
   Joystick();
   ~Joystick() override;
+
+  // The keys the joystick reads itself, beside the action map: the cast and the three choices
+  // (`index` 0 to 2).
+  static engine::Key FireballKey();
+  static engine::Key TalentKey(int index);
 
   // Casts through the player's character, if there is one.
   void FireballPressed();

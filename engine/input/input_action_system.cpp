@@ -18,6 +18,7 @@ static_assert(static_cast<int>(GamepadControl::kButtonWest) == SDL_CONTROLLER_BU
 static_assert(static_cast<int>(GamepadControl::kStart) == SDL_CONTROLLER_BUTTON_START);
 static_assert(static_cast<int>(GamepadControl::kDpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
 static_assert(kGamepadButtonCount == SDL_CONTROLLER_BUTTON_MISC1);
+static_assert(kGamepadButtonCount + 4 <= 32, "ControlsInUse keeps buttons, sticks and triggers in 32 bits");
 
 float Axis(SDL_GameController* c, SDL_GameControllerAxis axis) {
   return std::clamp(static_cast<float>(SDL_GameControllerGetAxis(c, axis)) / 32767.0f, -1.0f, 1.0f);
@@ -99,12 +100,46 @@ Vec2 InputActionSystem::ReadControlOn(const ControlPath& control, const std::vec
 void InputActionSystem::OnInput() {
   if (!controllersStarted_ && SDL_WasInit(SDL_INIT_VIDEO)) StartControllers();
   if (controllersStarted_) ReadPads();
+  if (const std::optional<InputSource> source = input_.SourceThisFrame()) lastSource_ = *source;
+  if (GamepadCameIntoUse()) lastSource_ = InputSource::kGamepad;
   std::erase_if(sets_, [](const Ref<ActionSet>& s) { return !s; });
   const double time = world_.GetClock().RealTime();
   // By index: a handler may connect another set, which then runs in this frame too.
   for (size_t i = 0; i < sets_.size(); ++i) {
     if (ActionSet* set = sets_[i].Get()) set->Update(*this, time);
   }
+}
+
+uint32_t InputActionSystem::ControlsInUse(const GamepadState& pad) {
+  uint32_t bits = 0;
+  for (size_t b = 0; b < pad.buttons.size(); ++b) {
+    if (pad.buttons[b]) bits |= 1u << b;
+  }
+  // A real pad's sticks have been through the dead zone already; the virtual pad reads as set.
+  const Vec2 sticks[] = {pad.leftStick, pad.rightStick};
+  const float triggers[] = {pad.leftTrigger, pad.rightTrigger};
+  uint32_t bit = 1u << kGamepadButtonCount;
+  for (const Vec2 stick : sticks) {
+    if (stick.x != 0.0f || stick.y != 0.0f) bits |= bit;
+    bit <<= 1;
+  }
+  for (const float trigger : triggers) {
+    if (trigger >= kTriggerAtRest) bits |= bit;
+    bit <<= 1;
+  }
+  return bits;
+}
+
+bool InputActionSystem::GamepadCameIntoUse() {
+  bool cameIntoUse = false;
+  const auto note = [&](const GamepadState& state, uint32_t& inUse) {
+    const uint32_t now = ControlsInUse(state);
+    if ((now & ~inUse) != 0) cameIntoUse = true;
+    inUse = now;
+  };
+  note(virtual_, virtualInUse_);
+  for (Pad& pad : pads_) note(pad.state, pad.inUse);
+  return cameIntoUse;
 }
 
 void InputActionSystem::StartControllers() {
@@ -141,6 +176,8 @@ void InputActionSystem::Close(int32_t instanceId) {
     if (it->instanceId != instanceId) continue;
     SDL_GameControllerClose(it->controller);
     pads_.erase(it);
+    // Prompts for a pad that is gone would name buttons the player no longer holds.
+    if (pads_.empty() && lastSource_ == InputSource::kGamepad) lastSource_ = InputSource::kKeyboardMouse;
     log::Info("input: game controller disconnected");
     return;
   }

@@ -9,6 +9,13 @@
 // the real gamepads there is one virtual gamepad that tests and recorded input set by hand; it
 // reads like any other, and where several gamepads are actuated the one pushed furthest counts.
 //
+// It also keeps which kind of device the player used last (LastSource), for prompts: the keyboard
+// and mouse until something else is used, then whatever gave the last meaningful input. A gamepad
+// counts when one of its controls comes into use: a button pressed, a stick pushed out of its dead
+// zone (noise inside it is nothing), a trigger pulled past kTriggerAtRest; a stick held still out
+// counts once. Within one frame a gamepad counts over the keyboard, mouse and touch. Once the last
+// real gamepad is pulled out while it was the one in use, the keyboard and mouse are again.
+//
 // A component that listens to actions adds its handlers with itself as the owner
 // (action.OnPerformed(*this, ...)): they end with it, like its routines and delayed calls, and are
 // dropped at the next frame's input step (action_set.h, "Owned handlers").
@@ -52,6 +59,11 @@ class InputActionSystem : public WorldSystem, public ControlReader {
   // Real gamepads connected now.
   int GamepadCount() const { return static_cast<int>(pads_.size()); }
 
+  // A trigger pulled less than this is at rest for LastSource.
+  static constexpr float kTriggerAtRest = 0.2f;
+  // The kind of device of the last meaningful input, as of this frame's input step.
+  InputSource LastSource() const { return lastSource_; }
+
   // The keyboard, the virtual gamepad and every real gamepad connected now, for an action set's
   // device list.
   std::vector<InputDevice> Devices() const;
@@ -66,7 +78,13 @@ class InputActionSystem : public WorldSystem, public ControlReader {
     int32_t instanceId = -1;
     GamepadState state;
     std::array<bool, kGamepadButtonCount> pressedSinceRead{};
+    uint32_t inUse = 0;  // ControlsInUse of the last frame
   };
+
+  // One bit per button, stick and trigger of `pad` that is actuated now.
+  static uint32_t ControlsInUse(const GamepadState& pad);
+  // Whether a control of any gamepad came into use this frame; remembers what is in use now.
+  bool GamepadCameIntoUse();
 
   void OnEvent(const SDL_Event& event);
   void StartControllers();
@@ -79,6 +97,8 @@ class InputActionSystem : public WorldSystem, public ControlReader {
   std::vector<Pad> pads_;
   std::vector<Ref<ActionSet>> sets_;
   GamepadState virtual_;
+  uint32_t virtualInUse_ = 0;
+  InputSource lastSource_ = InputSource::kKeyboardMouse;
   bool controllersStarted_ = false;
 };
 

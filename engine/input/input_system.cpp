@@ -111,6 +111,7 @@ void InputSystem::OnInput() {
   ended_.clear();
   text_.clear();
   wheel_ = 0.0f;
+  sourceThisFrame_.reset();
   wasFocused_ = WindowFocused();
   for (Touch& t : touches_) {
     t.phase = TouchPhase::kStationary;
@@ -183,7 +184,10 @@ void InputSystem::Handle(const SDL_Event& e) {
       if (k <= 0 || k >= kKeyCount) break;
       const size_t i = static_cast<size_t>(k);
       if (e.type == SDL_KEYDOWN) {
-        if (!held_[i]) down_[i] = true;  // key repeat is not a new press
+        if (!held_[i]) {  // key repeat is not a new press
+          down_[i] = true;
+          sourceThisFrame_ = InputSource::kKeyboardMouse;
+        }
         held_[i] = true;
       } else {
         if (held_[i]) up_[i] = true;
@@ -202,6 +206,7 @@ void InputSystem::Handle(const SDL_Event& e) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       pointer_ = FromWindow(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       hasPointer_ = true;
+      sourceThisFrame_ = InputSource::kKeyboardMouse;
       PointerMove(kMouseTouchId, pointer_);
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -209,6 +214,7 @@ void InputSystem::Handle(const SDL_Event& e) {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       pointer_ = FromWindow(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       hasPointer_ = true;
+      sourceThisFrame_ = InputSource::kKeyboardMouse;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         PointerDown(kMouseTouchId, pointer_);
       } else {
@@ -217,6 +223,7 @@ void InputSystem::Handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEWHEEL:
       wheel_ += e.wheel.preciseY;
+      sourceThisFrame_ = InputSource::kKeyboardMouse;
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -225,7 +232,10 @@ void InputSystem::Handle(const SDL_Event& e) {
       const Vec2 screen = screen_.Size();
       const Vec2 p(e.tfinger.x * screen.x, (1.0f - e.tfinger.y) * screen.y);
       const int64_t id = static_cast<int64_t>(e.tfinger.fingerId & 0x7fffffffffffffffLL);
-      if (e.type == SDL_FINGERDOWN) PointerDown(id, p);
+      if (e.type == SDL_FINGERDOWN) {
+        PointerDown(id, p);
+        sourceThisFrame_ = InputSource::kTouch;
+      }
       if (e.type == SDL_FINGERMOTION) PointerMove(id, p);
       if (e.type == SDL_FINGERUP) PointerUp(id, p);
       break;
@@ -257,6 +267,9 @@ void InputSystem::Handle(const SDL_Event& e) {
         if (id == kMouseTouchId) {
           pointer_ = p;
           hasPointer_ = true;
+          sourceThisFrame_ = InputSource::kKeyboardMouse;
+        } else if (e.user.code == kInjectedDown) {
+          sourceThisFrame_ = InputSource::kTouch;
         }
         if (e.user.code == kInjectedDown) PointerDown(id, p);
         if (e.user.code == kInjectedMove) PointerMove(id, p);

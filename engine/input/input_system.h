@@ -11,12 +11,17 @@
 //
 // The window counts as focused while it holds the keyboard focus and is not minimised; a run with no
 // window keeps the focus unless a test injects its loss.
+//
+// Each frame also notes which kind of device gave its last meaningful input (SourceThisFrame): a key
+// pressed (a repeat is none), the mouse moved, pressed or wheeled, a finger put down. Gamepads are
+// read by the InputActionSystem, which adds them to that (InputActionSystem::LastSource).
 
 #include <SDL_events.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +44,9 @@ enum class Key : int {
 };
 
 enum class TouchPhase : uint8_t { kBegan, kMoved, kStationary, kEnded };
+
+// The kinds of device a player plays with, as prompts tell them apart.
+enum class InputSource : uint8_t { kKeyboardMouse, kTouch, kGamepad };
 
 struct Touch {
   int64_t id = 0;
@@ -89,6 +97,10 @@ class InputSystem : public WorldSystem {
   bool FocusLost() const { return FocusChanged() && !WindowFocused(); }
   bool FocusGained() const { return FocusChanged() && WindowFocused(); }
 
+  // --- the device in use ---
+  // The kind of device of this frame's last meaningful event; none in a frame without one.
+  std::optional<InputSource> SourceThisFrame() const { return sourceThisFrame_; }
+
   // --- listeners: every event, pumped or injected, in order ---
   using Listener = std::function<void(const SDL_Event&)>;
   int AddListener(Listener listener);
@@ -132,6 +144,7 @@ class InputSystem : public WorldSystem {
   std::string composition_;
   Vec2 pointer_{0.0f};
   float wheel_ = 0.0f;
+  std::optional<InputSource> sourceThisFrame_;
   bool textInput_ = false;
   bool hasPointer_ = false;
   bool hasFocus_ = true;

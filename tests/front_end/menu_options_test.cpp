@@ -29,6 +29,7 @@
 #include "services/advertising_system.h"
 #include "services/local_advertising.h"
 #include "tests/front_end/menu_fixture.h"
+#include "tests/input/sdl_pads.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {
@@ -374,6 +375,67 @@ TEST_F(MenuOptions, GamepadMovesTheFocusPressesClosesAndTurns) {
   for (int frame = 0; frame < 10; ++frame) Frame();
   EXPECT_LT(table.transform.Yaw(), 180.0f - 45.0f);
   EXPECT_FALSE(ui.isCharachterRotating);  // it stays where it was turned to
+}
+
+}  // namespace
+
+namespace {
+
+// The menu with a real pad plugged in after it is up (SDL's virtual joystick, on SDL's dummy video).
+class MenuWithPluggedPad : public MenuRun {
+ protected:
+  void SetUp() override {
+    if (!video.ok) GTEST_SKIP() << "SDL's dummy video driver does not start here";
+    MenuRun::SetUp();
+  }
+  // The world closes its pads while SDL's video still runs.
+  void TearDown() override { world.reset(); }
+
+  test::DummyVideo video;
+};
+
+// The d-pad of a pad plugged in after the menu started moves the focus and South presses; pulled
+// out with the d-pad held, it leaves nothing held: the next pad's first press moves the focus again.
+TEST_F(MenuWithPluggedPad, APadPluggedInAfterTheStartNavigatesTheMenu) {
+  UIManager& ui = Start();
+  ui.Object().AddComponent<MenuInput>();
+  engine::GameObject& canvas = *world->FindObject("Canvas");
+  int lower = 0;
+  engine::Button& top = engine::ui::CreateButton(*world, canvas, "top", {Vec2(0.5f), Vec2(0.5f), Vec2(-700, 200), Vec2(200, 80)}, "");
+  engine::Button& bottom = engine::ui::CreateButton(*world, canvas, "bottom", {Vec2(0.5f), Vec2(0.5f), Vec2(-700, -200), Vec2(200, 80)}, "");
+  bottom.SetOnClick([&] { ++lower; });
+  engine::CanvasSystem& canvases = world->System<engine::CanvasSystem>();
+  Frame();
+  canvases.SetFocus(&top, true);
+
+  const int first = test::PlugInPad();
+  ASSERT_GE(first, 0) << SDL_GetError();
+  Frame();
+  SDL_Joystick* pad = test::PadAt(first);
+  ASSERT_NE(pad, nullptr);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+  Frame();
+  EXPECT_EQ(canvases.Focused(), &bottom);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  Frame();
+  EXPECT_EQ(lower, 1);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+  Frame();
+  ASSERT_EQ(canvases.Focused(), &top);
+  SDL_JoystickDetachVirtual(first);  // with the d-pad still held up
+  Frame();
+
+  canvases.SetFocus(&bottom, true);
+  const int second = test::PlugInPad();
+  ASSERT_GE(second, 0) << SDL_GetError();
+  Frame();
+  SDL_JoystickSetVirtualButton(test::PadAt(second), SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+  Frame();
+  EXPECT_EQ(canvases.Focused(), &top) << "the first pad's d-pad was never let go";
+  SDL_JoystickDetachVirtual(second);
+  Frame();
 }
 
 }  // namespace

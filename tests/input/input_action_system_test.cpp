@@ -6,14 +6,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "engine/input/control_names.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/platform.h"
+#include "tests/input/sdl_pads.h"
 
 using engine::ActionContext;
 using engine::ActionSet;
@@ -276,6 +279,76 @@ TEST_F(PlayerControlsTest, HandlersOwnedByAComponentEndWithIt) {
   }
 }
 
+// Prompts name a control as the keycap or the standard pad layout does, and find it through the
+// binding an action is read by now: a binding changed in place, or one the mask leaves out, shows.
+TEST_F(PlayerControlsTest, PromptsNameTheControlAnActionIsBoundToNow) {
+  const struct {
+    const char* path;
+    const char* name;
+  } names[] = {{"<Keyboard>/space", "Space"},          {"<Keyboard>/4", "4"},
+               {"<Keyboard>/leftShift", "Left Shift"}, {"<Gamepad>/buttonSouth", "A"},
+               {"<Gamepad>/buttonEast", "B"},          {"<Gamepad>/buttonWest", "X"},
+               {"<Gamepad>/buttonNorth", "Y"},         {"<Gamepad>/rightTrigger", "RT"},
+               {"<Gamepad>/leftShoulder", "LB"},       {"<Gamepad>/start", "Start"},
+               {"<Gamepad>/dpad/up", "D-pad ↑"},       {"<Gamepad>/leftStick", "L Stick"}};
+  for (const auto& n : names) {
+    EXPECT_EQ(engine::ControlDisplayName(*engine::ParseControlPath(n.path)), n.name) << n.path;
+  }
+
+  const InputAction& fireball = controls->FindAction("Default/Fireball");
+  const auto bound = [&](engine::ControlDevice device) {
+    const std::optional<engine::ControlPath> control = engine::BoundControl(fireball, device);
+    return control ? engine::ControlDisplayName(*control) : std::string("none");
+  };
+  EXPECT_EQ(bound(engine::ControlDevice::kGamepad), "RT");
+  EXPECT_EQ(bound(engine::ControlDevice::kKeyboard), "none");
+  // Rebound as a rebinding would: the binding the action reads now names another control.
+  engine::InputBinding& binding = *controls->FindMap("Default").Bindings().front();
+  ASSERT_EQ(binding.action, &fireball);
+  binding.path = "<Gamepad>/rightShoulder";
+  binding.control = *engine::ParseControlPath(binding.path);
+  EXPECT_EQ(bound(engine::ControlDevice::kGamepad), "RB");
+  engine::InputBinding mask;
+  mask.path = "<Gamepad>/buttonSouth";
+  controls->SetBindingMask(mask);
+  EXPECT_EQ(bound(engine::ControlDevice::kGamepad), "none") << "a binding the set does not read";
+}
+
+// The device in use follows the last meaningful input, one step a frame: what is merely still held
+// (a stick left out, a key held) changes nothing, and a trigger resting a little in counts as at rest.
+TEST_F(PlayerControlsTest, TheLastSourceFollowsTheLastMeaningfulInput) {
+  engine::InputSystem& input = world.System<engine::InputSystem>();
+  engine::GamepadState& pad = actions.VirtualGamepad();
+  using engine::InputSource;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    InputSource expected;
+  } const steps[] = {
+      {"nothing yet", [] {}, InputSource::kKeyboardMouse},
+      {"the stick pushed", [&] { pad.leftStick = Vec2(0.6f, 0.0f); }, InputSource::kGamepad},
+      {"a key pressed", [&] { input.InjectKey(engine::Key::kW, true); }, InputSource::kKeyboardMouse},
+      {"the stick still out", [&] { pad.leftStick = Vec2(0.6f, 0.1f); }, InputSource::kKeyboardMouse},
+      {"a finger down", [&] { input.InjectPointerDown(3, Vec2(100.0f)); }, InputSource::kTouch},
+      {"the held key repeating", [&] { input.InjectKey(engine::Key::kW, true); }, InputSource::kTouch},
+      {"the trigger resting a little in", [&] { pad.rightTrigger = 0.1f; }, InputSource::kTouch},
+      {"the trigger pulled", [&] { pad.rightTrigger = 0.7f; }, InputSource::kGamepad},
+      {"the mouse moved", [&] { input.InjectPointerMove(engine::InputSystem::kMouseTouchId, Vec2(50.0f)); },
+       InputSource::kKeyboardMouse},
+      {"a button and a key in one frame",
+       [&] {
+         input.InjectKey(engine::Key::kA, true);
+         pad.SetButton(GamepadControl::kButtonSouth, true);
+       },
+       InputSource::kGamepad},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    Frame();
+    EXPECT_EQ(actions.LastSource(), step.expected) << step.what;
+  }
+}
+
 TEST(InputActionSystemLoad, MissingOrBrokenDescriptionsFailNamingTheFile) {
   engine::World world;
   auto& actions = world.System<InputActionSystem>();
@@ -290,33 +363,23 @@ TEST(InputActionSystemLoad, MissingOrBrokenDescriptionsFailNamingTheFile) {
 // SDL's dummy video stands in for the window; SDL's virtual joysticks for real gamepads.
 class SdlGamepads : public ::testing::Test {
  protected:
-  struct Video {
-    Video() {
-      setenv("SDL_VIDEODRIVER", "dummy", 1);
-      ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
-    ~Video() {
-      if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    bool ok = false;
-  };
-
   void SetUp() override {
     if (!video.ok) GTEST_SKIP() << "SDL's dummy video driver does not start here";
   }
   void Frame() { world.RunFrame(1.0f / 60.0f); }
-  int Attach() {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Test pad";
-    return SDL_JoystickAttachVirtualEx(&desc);
+  // Plugs a pad in and runs the frame that opens it; null, with a failure, if SDL would not.
+  SDL_Joystick* PlugIn(int& device) {
+    device = test::PlugInPad();
+    if (device < 0) {
+      ADD_FAILURE() << SDL_GetError();
+      return nullptr;
+    }
+    Frame();
+    EXPECT_EQ(actions.GamepadCount(), 1);
+    return test::PadAt(device);
   }
 
-  Video video;
+  test::DummyVideo video;
   engine::World world;
   InputActionSystem& actions = world.System<InputActionSystem>();
   std::unique_ptr<ActionSet> controls = actions.Load("Input/PlayerControls.json");
@@ -328,11 +391,8 @@ TEST_F(SdlGamepads, ControllersPluggedInAndOutDriveTheActions) {
   Frame();  // the game-controller subsystem starts with the first frame that sees a window
   EXPECT_EQ(actions.GamepadCount(), 0);
 
-  const int device = Attach();
-  ASSERT_GE(device, 0) << SDL_GetError();
-  Frame();
-  ASSERT_EQ(actions.GamepadCount(), 1);
-  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  int device = -1;
+  SDL_Joystick* stick = PlugIn(device);
   ASSERT_NE(stick, nullptr);
 
   SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
@@ -359,6 +419,30 @@ TEST_F(SdlGamepads, ControllersPluggedInAndOutDriveTheActions) {
   EXPECT_EQ(actions.GamepadCount(), 0);
   EXPECT_EQ(receiver.movementVector, Vec2(0.0f)) << "a pulled-out pad lets go of its stick";
   EXPECT_EQ(receiver.moveCancels, 1);
+}
+
+// A real pad: its stick's noise inside the dead zone is no use of it, a push out of it is, and
+// pulling the pad out while it was in use leaves the keyboard and mouse in use again.
+TEST_F(SdlGamepads, APadCountsAsInUseOnceMovedPastItsDeadZoneAndNoLongerOncePulledOut) {
+  using engine::InputSource;
+  Frame();
+  int device = -1;
+  SDL_Joystick* stick = PlugIn(device);
+  ASSERT_NE(stick, nullptr);
+  EXPECT_EQ(actions.LastSource(), InputSource::kKeyboardMouse) << "plugging a pad in is no use of it";
+
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 2500);  // 0.08: inside the dead zone
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTY, -3000);
+  Frame();
+  EXPECT_EQ(actions.LastSource(), InputSource::kKeyboardMouse) << "stick noise";
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 20000);
+  Frame();
+  EXPECT_EQ(actions.LastSource(), InputSource::kGamepad);
+
+  SDL_JoystickDetachVirtual(device);
+  Frame();
+  EXPECT_EQ(actions.GamepadCount(), 0);
+  EXPECT_EQ(actions.LastSource(), InputSource::kKeyboardMouse);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The match HUD drawn for real under a virtual display, with the talent panel open: a window at
 // three shapes (landscape 1280 x 720, 4:3 and a tall phone's 720 x 1280), the match entered as a run enters
 // it, the player's character given two level rises, and the picture checked by colours where the
-// HUD's own rectangles say its pieces are. Each picture is also written to $EMBERWAKE_HUD_SHOTS
-// (when set) for looking at. CTest runs it under xvfb-run; where the window does not open it fails
-// or is skipped as tests/render/gl_display.h says.
+// HUD's own rectangles say its pieces are: with the keyboard's prompts, then a gamepad's, then the
+// pause panel opened by Escape and by the window's focus loss. Each picture is also written to
+// $EMBERWAKE_HUD_SHOTS (when set) for looking at. CTest runs it under xvfb-run; where the window
+// does not open it fails or is skipped as tests/render/gl_display.h says.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,6 +20,8 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/input/gamepad.h"
+#include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screenshot.h"
@@ -61,6 +65,26 @@ Box ScreenBox(const engine::GameObject& element) {
   Vec2 corners[4];
   element.GetComponent<engine::UiRect>()->ScreenCorners(corners);
   return {(corners[0] + corners[2]) * 0.5f, corners[2] - corners[0]};
+}
+
+// Some pixel of the box, in its inner 80 %, is the HUD's gold.
+bool HasGold(const Shot& shot, const Box& box) {
+  for (float dx = -0.4f; dx <= 0.4f; dx += 0.02f) {
+    for (float dy = -0.4f; dy <= 0.4f; dy += 0.1f) {
+      const Vec3 p = shot.At(box.centre + Vec2(dx * box.size.x, dy * box.size.y));
+      if (p.x > 0.85f && p.y > 0.6f && p.y < 0.9f && p.z < 0.5f) return true;
+    }
+  }
+  return false;
+}
+
+// Writes the picture to $EMBERWAKE_HUD_SHOTS as NAME_WxH.png, when set.
+void WriteShot(const std::string& name, const Shot& shot) {
+  if (const char* dir = std::getenv("EMBERWAKE_HUD_SHOTS")) {
+    EXPECT_TRUE(engine::WritePng(std::string(dir) + "/" + name + "_" + std::to_string(shot.width) + "x" +
+                                     std::to_string(shot.height) + ".png",
+                                 shot.rgba, shot.width, shot.height));
+  }
 }
 
 class HudShot : public ::testing::TestWithParam<Vec2> {
@@ -116,11 +140,7 @@ TEST_P(HudShot, TheTalentPanelReadsOverTheArenaWithTheRestOfTheHudInPlace) {
 
   Shot shot;
   ASSERT_TRUE(window->ReadPixels(shot.rgba, shot.width, shot.height));
-  if (const char* dir = std::getenv("EMBERWAKE_HUD_SHOTS")) {
-    const std::string name =
-        std::string(dir) + "/hud_" + std::to_string(shot.width) + "x" + std::to_string(shot.height) + ".png";
-    EXPECT_TRUE(engine::WritePng(name, shot.rgba, shot.width, shot.height));
-  }
+  WriteShot("hud", shot);
   GUIManager& gui = *GUIManager::instance;
   const engine::GameObject& panel = gui.talentAnimator->Object();
   const Box box = ScreenBox(panel);
@@ -173,11 +193,7 @@ TEST_P(HudShot, TheTalentPanelReadsOverTheArenaWithTheRestOfTheHudInPlace) {
   Frames(3);
   Shot paused;
   ASSERT_TRUE(window->ReadPixels(paused.rgba, paused.width, paused.height));
-  if (const char* dir = std::getenv("EMBERWAKE_HUD_SHOTS")) {
-    EXPECT_TRUE(engine::WritePng(std::string(dir) + "/pause_" + std::to_string(paused.width) + "x" +
-                                     std::to_string(paused.height) + ".png",
-                                 paused.rgba, paused.width, paused.height));
-  }
+  WriteShot("pause", paused);
   const engine::GameObject& pauseBox = *gui.pausePanel->FindChild("Box");
   const Box pb = ScreenBox(pauseBox);
   EXPECT_GE(pb.centre.x - pb.size.x / 2.0f, 0.0f);
@@ -190,6 +206,35 @@ TEST_P(HudShot, TheTalentPanelReadsOverTheArenaWithTheRestOfTheHudInPlace) {
     const Vec3 face = paused.At(b.centre + Vec2(0.42f * b.size.x, 0.0f));
     EXPECT_GT(face.x + face.y, 0.5f) << name << " shows its coloured face";
   }
+
+  // A gamepad used: the cards and the cast button name its buttons, still on their gold badges.
+  gui.OnPauseMenuNoPressed();
+  engine::GamepadState& pad = world->System<engine::InputActionSystem>().VirtualGamepad();
+  pad.SetButton(engine::GamepadControl::kLeftShoulder, true);  // nothing in a match
+  Frames(1);
+  pad.Clear();
+  Frames(3);
+  Shot padShot;
+  ASSERT_TRUE(window->ReadPixels(padShot.rgba, padShot.width, padShot.height));
+  WriteShot("hud_pad", padShot);
+  const char* const padNames[] = {"X", "A", "B"};
+  for (int i = 0; i < 3; ++i) {
+    const engine::GameObject& badge = *gui.talentButtons[static_cast<size_t>(i)]->Object().FindChild("Key");
+    EXPECT_EQ(badge.FindChild("Name")->GetComponent<engine::Label>()->Text(), padNames[i]);
+    EXPECT_TRUE(HasGold(padShot, ScreenBox(badge))) << "card " << i + 1;
+  }
+
+  // The window left: the pause panel opens with its line saying so, gold, inside the box.
+  world->System<engine::InputSystem>().InjectFocus(false);
+  Frames(3);
+  Shot away;
+  ASSERT_TRUE(window->ReadPixels(away.rgba, away.width, away.height));
+  WriteShot("pause_away", away);
+  ASSERT_TRUE(gui.IsPauseOpen());
+  const Box line = ScreenBox(*gui.focusPauseLine);
+  EXPECT_LE(std::abs(line.centre.x - pb.centre.x), 1.0f);
+  EXPECT_LT(line.size.x, pb.size.x);
+  EXPECT_TRUE(HasGold(away, line));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, HudShot,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +248,44 @@ TEST_F(PauseArena, EscapeAndStartToggleThePanelWhoseButtonsTheDpadAndSouthReach)
   Pad(engine::GamepadControl::kButtonNorth);
   EXPECT_EQ(TalentsTaken(), 1);
   EXPECT_EQ(player->talentsReady, 0);
+}
+
+// The pause panel says it opened because the window was left only when it did: not when Escape,
+// Start or its button opened it, and not when the window is left with it already open.
+TEST_F(PauseArena, ThePanelSaysSoOnlyWhenTheWindowsFocusLossOpenedIt) {
+  engine::InputSystem& input = world->System<engine::InputSystem>();
+  ASSERT_TRUE(gui->focusPauseLine);
+  const auto lineShown = [&] { return gui->IsPauseOpen() && gui->focusPauseLine->ActiveInHierarchy(); };
+  const auto away = [&] {
+    input.InjectFocus(false);
+    Frames(1);
+    input.InjectFocus(true);
+    Frames(1);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    bool said;
+  } cases[] = {
+      {"Escape", [&] { Key(engine::Key::kEscape); }, false},
+      {"Start", [&] { Pad(engine::GamepadControl::kStart); }, false},
+      {"the pause button", [&] { gui->OnPausePressed(); }, false},
+      {"the window left", away, true},
+      {"the window left with the panel open by Escape",
+       [&] {
+         Key(engine::Key::kEscape);
+         away();
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    ASSERT_TRUE(gui->IsPauseOpen());
+    EXPECT_EQ(lineShown(), c.said);
+    Key(engine::Key::kEscape);
+    ASSERT_FALSE(gui->IsPauseOpen());
+  }
 }
 
 TEST_F(PauseArena, TheDpadReachesTheTalentCardsAndTheAutomaticPickWhileAPickIsPending) {

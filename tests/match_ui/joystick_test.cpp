@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_factory.h"
 #include "match_ui/player_controls.h"
+#include "tests/input/sdl_pads.h"
 #include "tests/match/match_fixture.h"
 
 using engine::Key;
@@ -270,6 +271,59 @@ TEST_F(JoystickArena, GamepadButtonsReachTheFireballAndTheThreeTalentChoices) {
   Input().InjectKey(Key::kSpace, true);
   Frames(1);
   EXPECT_GT(player.lastShootTime, afterTrigger) << "Space casts too";
+}
+
+// Real pads plugged into the match: SDL's virtual joysticks through the InputActionSystem.
+class PluggedPadArena : public JoystickArena {
+ protected:
+  void SetUp() override {
+    if (!video.ok) GTEST_SKIP() << "SDL's dummy video driver does not start here";
+  }
+  // The world closes its pads while SDL's video still runs.
+  void TearDown() override { world.reset(); }
+  void Push(SDL_Joystick* pad, SDL_GameControllerAxis axis) { SDL_JoystickSetVirtualAxis(pad, axis, 32767); }
+
+  test::DummyVideo video;
+};
+
+// A pad plugged in mid-match steers and casts; pulled out with its stick pushed and its trigger
+// down, it lets go at once: the character stops, and the trigger of a pad plugged in afterwards
+// casts with its first pull, so the cast had been let go too.
+TEST_F(PluggedPadArena, APadPulledOutWithItsStickAndTriggerHeldLetsGoOfTheCharacter) {
+  Build();
+  for (CharacterManager* c : Characters()) {
+    if (c->isSpawning) c->SpawnCompleted();
+  }
+  Seconds(3.3f);  // the cast is ready
+  PlayerManager& player = *PlayerManager::instance;
+  const int first = test::PlugInPad();
+  ASSERT_GE(first, 0) << SDL_GetError();
+  Frames(1);
+  SDL_Joystick* pad = test::PadAt(first);
+  ASSERT_NE(pad, nullptr);
+  Push(pad, SDL_CONTROLLER_AXIS_LEFTX);
+  Push(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  const float before = player.lastShootTime;
+  Frames(2);
+  EXPECT_TRUE(joystick->pressed);
+  EXPECT_LT(HeadingError(joystick->rotation, 90.0f), 0.5f) << "the stick pushed right steers right";
+  EXPECT_GT(player.lastShootTime, before) << "the trigger cast";
+
+  SDL_JoystickDetachVirtual(first);
+  Frames(1);
+  EXPECT_FALSE(joystick->pressed) << "the character runs on after its pad is gone";
+  EXPECT_EQ(joystick->movementVector, Vec2(0.0f));
+
+  Seconds(3.3f);
+  const float held = player.lastShootTime;
+  const int second = test::PlugInPad();
+  ASSERT_GE(second, 0) << SDL_GetError();
+  Frames(1);
+  Push(test::PadAt(second), SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  Frames(1);
+  EXPECT_GT(player.lastShootTime, held) << "the first pad's trigger was never let go";
+  SDL_JoystickDetachVirtual(second);
+  Frames(1);
 }
 
 TEST_F(JoystickArena, TheMapFollowsTheComponentsEnabledState) {
