@@ -292,7 +292,7 @@ bool Animator::FireEvents(int layerIndex, const AnimatorState& state, double fro
   return true;
 }
 
-void Animator::AdvanceLayer(int index, float seconds) {
+bool Animator::AdvanceLayer(int index, float seconds) {
   LayerState& l = layers_[static_cast<size_t>(index)];
   const AnimatorLayer& def = controller_->Layers()[static_cast<size_t>(index)];
 
@@ -321,6 +321,7 @@ void Animator::AdvanceLayer(int index, float seconds) {
     Enter(l, *taken);
   }
 
+  bool handlersRan = false;
   double remaining = static_cast<double>(seconds) * speed_;
   for (int step = 0; step < kMaxTransitionsPerFrame; ++step) {
     const AnimatorState& state = def.states[static_cast<size_t>(l.state)];
@@ -339,7 +340,10 @@ void Animator::AdvanceLayer(int index, float seconds) {
     }
     const double end = exit ? exitAt : t1;
     // Most states raise no events: spare them the call.
-    if (state.clip && !state.clip->events.empty() && !FireEvents(index, state, t0, end, l.fresh)) return;
+    if (state.clip && !state.clip->events.empty()) {
+      handlersRan = true;
+      if (!FireEvents(index, state, t0, end, l.fresh)) return true;
+    }
     l.fresh = false;
     l.time = end;
     const double used = exit ? (rate > 0.0 ? (exitAt - t0) / rate : 0.0) : remaining;
@@ -354,6 +358,7 @@ void Animator::AdvanceLayer(int index, float seconds) {
     ConsumeTriggers(*exit);
     Enter(l, *exit);
   }
+  return handlersRan;
 }
 
 void Animator::Advance(float seconds) {
@@ -361,8 +366,8 @@ void Animator::Advance(float seconds) {
   if (!bound_) Bind();
   if (seconds > 0.0f && std::isfinite(seconds)) {
     for (int i = 0; i < LayerCount(); ++i) {
-      AdvanceLayer(i, seconds);
-      if (!IsActiveAndEnabled()) return;  // an event switched it off: it leaves the model alone
+      // An event switched it off: it leaves the model alone.
+      if (AdvanceLayer(i, seconds) && !IsActiveAndEnabled()) return;
     }
   }
   Evaluate();
@@ -463,6 +468,10 @@ bool Animator::InputsChanged() {
     const LayerState& l = layers_[i];
     const AnimatorLayer& def = controller_->Layers()[i];
     LayerInputs& in = inputs_[i];
+    if (l.weight <= 0.0f) {
+      in = LayerInputs{};  // a layer without weight adds nothing, whatever it plays
+      continue;
+    }
     in.state = l.state;
     in.previous = l.previous;
     in.time = ClipTime(def.states[static_cast<size_t>(l.state)], l.time);

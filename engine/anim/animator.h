@@ -153,7 +153,8 @@ class Animator : public Component {
   void Enter(LayerState& layer, const AnimatorTransition& transition);
   double Rate(const AnimatorState& state) const;
   // Advances one layer; returns early when an event handler changed the layer or the animator.
-  void AdvanceLayer(int index, float seconds);
+  // True when event handlers may have run.
+  bool AdvanceLayer(int index, float seconds);
   // Fires the events of `state` whose crossing points lie in the window; false if a handler
   // changed the layer (the caller stops at once).
   bool FireEvents(int layerIndex, const AnimatorState& state, double from, double to, bool includeFrom);
