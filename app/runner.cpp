@@ -19,6 +19,7 @@
 #include "content/main_menu_scene.h"
 #include "content/master_scene.h"
 #include "content/match_scene.h"
+#include "engine/anim/animator.h"
 #include "engine/core/authoring_error.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -245,6 +246,7 @@ int Run(const Options& options) {
 void SetUpHeadless(engine::World& world) {
   world.System<engine::CanvasSystem>().SetBuildsGeometry(false);
   world.System<engine::ParticleSystems>().SetMakesParticles(false);
+  world.System<engine::Animators>().SetPosesDrawn(false);
 }
 
 namespace {

@@ -262,7 +262,8 @@ void CharacterContent::Load(const engine::Resources& resources) {
         shared->death.BuildInto(Child(w, CharacterNodes::kDeathEffects, root));
 
         GameObject& portal = Child(w, CharacterNodes::kSpawnPortal, root, Vec3(0, 0.03f, 0));
-        portal.AddComponent<engine::Animator>(shared->portalController);
+        // The portal's ring and disc are only looked at.
+        portal.AddComponent<engine::Animator>(shared->portalController).SetCullsUndrawn(true);
         MeshChild(w, "ring", portal, shared->portalRing, shared->portal).transform.SetLocalScale(Vec3(0.0f));
         MeshChild(w, "disc", portal, shared->portalDisc, shared->portal).transform.SetLocalScale(Vec3(0.0f));
 
@@ -278,7 +279,10 @@ void CharacterContent::Load(const engine::Resources& resources) {
         body.freezeRotation = true;
         body.keepOnFloor = true;
         root.AddComponent<engine::RigidBody>(body);
-        root.AddComponent<engine::Animator>(shared->character);
+        // The figure's parts are only looked at: of them the match reads just the hand, to mount
+        // the weapon on a character it has just made, which the animator has not posed yet (it
+        // binds on its first advance). So where nothing is drawn the parts need not move.
+        root.AddComponent<engine::Animator>(shared->character).SetCullsUndrawn(true);
         if (bot) {
           // Switched on when the spawn ends; the marker it heads for is made by the bot itself.
           root.AddComponent<engine::NavAgent>(rig.navAgent).SetEnabled(false);

@@ -191,6 +191,17 @@ void Animator::SetLayerWeight(int layer, float weight) {
   layers_[static_cast<size_t>(layer)].weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
 }
 
+void Animator::SetCullsUndrawn(bool culls) {
+  cullsUndrawn_ = culls;
+  posedStale_ = true;
+}
+
+void Animator::SetPosesDrawn(bool drawn) {
+  if (posesDrawn_ == drawn) return;
+  posesDrawn_ = drawn;
+  posedStale_ = true;
+}
+
 // --- advancing ------------------------------------------------------------------------------------
 
 bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
@@ -281,7 +292,7 @@ bool Animator::FireEvents(int layerIndex, const AnimatorState& state, double fro
   return true;
 }
 
-void Animator::AdvanceLayer(int index, float seconds) {
+bool Animator::AdvanceLayer(int index, float seconds) {
   LayerState& l = layers_[static_cast<size_t>(index)];
   const AnimatorLayer& def = controller_->Layers()[static_cast<size_t>(index)];
 
@@ -310,6 +321,7 @@ void Animator::AdvanceLayer(int index, float seconds) {
     Enter(l, *taken);
   }
 
+  bool handlersRan = false;
   double remaining = static_cast<double>(seconds) * speed_;
   for (int step = 0; step < kMaxTransitionsPerFrame; ++step) {
     const AnimatorState& state = def.states[static_cast<size_t>(l.state)];
@@ -328,7 +340,10 @@ void Animator::AdvanceLayer(int index, float seconds) {
     }
     const double end = exit ? exitAt : t1;
     // Most states raise no events: spare them the call.
-    if (state.clip && !state.clip->events.empty() && !FireEvents(index, state, t0, end, l.fresh)) return;
+    if (state.clip && !state.clip->events.empty()) {
+      handlersRan = true;
+      if (!FireEvents(index, state, t0, end, l.fresh)) return true;
+    }
     l.fresh = false;
     l.time = end;
     const double used = exit ? (rate > 0.0 ? (exitAt - t0) / rate : 0.0) : remaining;
@@ -343,6 +358,7 @@ void Animator::AdvanceLayer(int index, float seconds) {
     ConsumeTriggers(*exit);
     Enter(l, *exit);
   }
+  return handlersRan;
 }
 
 void Animator::Advance(float seconds) {
@@ -350,8 +366,8 @@ void Animator::Advance(float seconds) {
   if (!bound_) Bind();
   if (seconds > 0.0f && std::isfinite(seconds)) {
     for (int i = 0; i < LayerCount(); ++i) {
-      AdvanceLayer(i, seconds);
-      if (!IsActiveAndEnabled()) return;  // an event switched it off: it leaves the model alone
+      // An event switched it off: it leaves the model alone.
+      if (AdvanceLayer(i, seconds) && !IsActiveAndEnabled()) return;
     }
   }
   Evaluate();
@@ -361,6 +377,7 @@ void Animator::Advance(float seconds) {
 
 void Animator::Bind() {
   bound_ = true;
+  posedStale_ = true;
   const uint32_t slots = controller_->SlotCount();
   rest_.assign(slots, 0.0f);
   values_.assign(slots, 0.0f);
@@ -417,54 +434,107 @@ float ClipTime(const AnimatorState& state, double normalizedTime) {
 
 }  // namespace
 
-void Animator::ApplyState(const AnimatorState& state, double time, std::vector<float>& values) {
-  const float t = ClipTime(state, time);
-  for (const CurveBinding& b : state.bindings) values[b.slot] = b.curve->Sample(t, cursors_[b.cursor]);
+void Animator::ChoosePosedSlots() {
+  posedStale_ = false;
+  sampled_ = false;
+  transformsPosed_ = !cullsUndrawn_ || posesDrawn_;
+  const uint32_t slots = controller_->SlotCount();
+  slotPosed_.assign(slots, transformsPosed_ ? 1 : 0);
+  for (const BoundFloat& bf : floats_) slotPosed_[bf.slot] = 1;
+  posedSlots_.clear();
+  for (uint32_t s = 0; s < slots; ++s) {
+    if (slotPosed_[s]) posedSlots_.push_back(s);
+  }
+  allPosed_ = posedSlots_.size() == slots;
 }
 
-void Animator::AddState(const AnimatorState& state, double time, float weight, std::vector<float>& values) {
-  const float t = ClipTime(state, time);
+void Animator::ApplyState(const AnimatorState& state, float time, std::vector<float>& values) {
   for (const CurveBinding& b : state.bindings) {
-    values[b.slot] += weight * (b.curve->Sample(t, cursors_[b.cursor]) - b.reference);
+    if (allPosed_ || slotPosed_[b.slot]) values[b.slot] = b.curve->Sample(time, cursors_[b.cursor]);
   }
 }
 
-void Animator::Evaluate() {
-  std::copy(rest_.begin(), rest_.end(), values_.begin());
-  const uint32_t slots = controller_->SlotCount();
+void Animator::AddState(const AnimatorState& state, float time, float weight, std::vector<float>& values) {
+  for (const CurveBinding& b : state.bindings) {
+    if (allPosed_ || slotPosed_[b.slot]) {
+      values[b.slot] += weight * (b.curve->Sample(time, cursors_[b.cursor]) - b.reference);
+    }
+  }
+}
+
+bool Animator::InputsChanged() {
+  inputs_.resize(layers_.size());
   for (size_t i = 0; i < layers_.size(); ++i) {
     const LayerState& l = layers_[i];
-    if (l.weight <= 0.0f) continue;
     const AnimatorLayer& def = controller_->Layers()[i];
-    const AnimatorState& current = def.states[static_cast<size_t>(l.state)];
-    const AnimatorState* previous = l.previous >= 0 ? &def.states[static_cast<size_t>(l.previous)] : nullptr;
-    const float b = previous ? std::clamp(l.blendElapsed / l.blendDuration, 0.0f, 1.0f) : 1.0f;
-    if (def.blending == LayerBlending::kAdditive) {
-      AddState(current, l.time, l.weight * b, values_);
-      if (previous) AddState(*previous, l.previousTime, l.weight * (1.0f - b), values_);
+    LayerInputs& in = inputs_[i];
+    if (l.weight <= 0.0f) {
+      in = LayerInputs{};  // a layer without weight adds nothing, whatever it plays
       continue;
     }
-    if (!previous && l.weight >= 1.0f) {
-      ApplyState(current, l.time, values_);
+    in.state = l.state;
+    in.previous = l.previous;
+    in.time = ClipTime(def.states[static_cast<size_t>(l.state)], l.time);
+    in.previousTime = l.previous >= 0 ? ClipTime(def.states[static_cast<size_t>(l.previous)], l.previousTime) : 0.0f;
+    in.blend = l.previous >= 0 ? std::clamp(l.blendElapsed / l.blendDuration, 0.0f, 1.0f) : 1.0f;
+    in.weight = l.weight;
+  }
+  static_assert(sizeof(LayerInputs) == 2 * sizeof(int) + 4 * sizeof(float), "compared bit for bit");
+  if (sampled_ && lastInputs_.size() == inputs_.size() &&
+      std::memcmp(lastInputs_.data(), inputs_.data(), inputs_.size() * sizeof(LayerInputs)) == 0) {
+    return false;
+  }
+  lastInputs_.swap(inputs_);
+  sampled_ = true;
+  return true;
+}
+
+void Animator::Evaluate() {
+  if (posedStale_) ChoosePosedSlots();
+  if (posedSlots_.empty()) return;
+  if (InputsChanged()) Sample();
+  Write();
+}
+
+void Animator::Sample() {
+  std::copy(rest_.begin(), rest_.end(), values_.begin());
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const LayerInputs& in = lastInputs_[i];
+    if (in.weight <= 0.0f) continue;
+    const AnimatorLayer& def = controller_->Layers()[i];
+    const AnimatorState& current = def.states[static_cast<size_t>(in.state)];
+    const AnimatorState* previous = in.previous >= 0 ? &def.states[static_cast<size_t>(in.previous)] : nullptr;
+    const float b = in.blend;
+    if (def.blending == LayerBlending::kAdditive) {
+      AddState(current, in.time, in.weight * b, values_);
+      if (previous) AddState(*previous, in.previousTime, in.weight * (1.0f - b), values_);
+      continue;
+    }
+    if (!previous && in.weight >= 1.0f) {
+      ApplyState(current, in.time, values_);
       continue;
     }
     std::copy(values_.begin(), values_.end(), scratchA_.begin());
     std::copy(values_.begin(), values_.end(), scratchB_.begin());
-    if (previous) ApplyState(*previous, l.previousTime, scratchA_);
-    ApplyState(current, l.time, scratchB_);
-    for (uint32_t s = 0; s < slots; ++s) {
+    if (previous) ApplyState(*previous, in.previousTime, scratchA_);
+    ApplyState(current, in.time, scratchB_);
+    for (const uint32_t s : posedSlots_) {
       if (controller_->IsAngleSlot(s)) {
-        values_[s] = MixAngle(values_[s], MixAngle(scratchA_[s], scratchB_[s], b), l.weight);
+        values_[s] = MixAngle(values_[s], MixAngle(scratchA_[s], scratchB_[s], b), in.weight);
       } else {
-        values_[s] = Mix(values_[s], Mix(scratchA_[s], scratchB_[s], b), l.weight);
+        values_[s] = Mix(values_[s], Mix(scratchA_[s], scratchB_[s], b), in.weight);
       }
     }
   }
+}
+
+void Animator::Write() {
 
   // A value the transform already holds, bit for bit, is not written again: that would only mark
   // the branch's world values stale and move its WorldVersion for nothing. Anything else that wrote
   // the transform since the last frame is still overwritten, as the comparison is with what it holds.
   for (BoundTransform& bt : transforms_) {
+    if (!transformsPosed_) break;
     GameObject* object = bt.object.Get();
     if (!object) continue;
     Transform& transform = object->transform;
@@ -535,7 +605,9 @@ void Animators::OnAnimate() {
   const size_t count = animators_.size();
   for (size_t i = 0; i < count; ++i) {
     Animator* a = animators_[i];
-    if (a && a->IsActiveAndEnabled()) a->Advance(dt);
+    if (!a || !a->IsActiveAndEnabled()) continue;
+    a->SetPosesDrawn(posesDrawn_);
+    a->Advance(dt);
   }
 }
 

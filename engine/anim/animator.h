@@ -36,6 +36,16 @@
 // name (paths relative to its object) and the components that expose the animated floats, and
 // records their values at that moment as the rest pose. A path or property that is not found is
 // reported once in the log and left alone.
+//
+// Runs where nothing is drawn. A model's parts are often there only to be looked at. An animator
+// told SetCullsUndrawn(true) leaves its transforms alone while its Animators system has
+// SetPosesDrawn(false) (a headless run): they keep the pose they last had, the rest pose if it never
+// wrote them. Its floats, states, transitions and events are the same in every run. Once poses are
+// drawn again, the next advance writes the whole pose of that moment. Only an animator none of
+// whose transforms game code reads may cull.
+//
+// Sampling is skipped when it would give what it gave last time: each layer's states, clip times,
+// blend and weight as they were. The pose is still written, so other code's writes are undone.
 
 #include <memory>
 #include <string>
@@ -87,6 +97,9 @@ class Animator : public Component {
   void SetSpeed(float speed) { speed_ = speed < 0.0f ? 0.0f : speed; }
   float Speed() const { return speed_; }
 
+  // See "Runs where nothing is drawn" above; takes effect at the next advance.
+  void SetCullsUndrawn(bool culls);
+
   // One step of `seconds` of game time (>= 0): what the Animators system does each frame. Public for
   // tools and benchmarks; game code lets the system call it.
   void Advance(float seconds);
@@ -123,6 +136,15 @@ class Animator : public Component {
     float* value = nullptr;
     uint32_t slot = 0;
   };
+  // What one layer's part of the pose is worked out from; the same bits sample the same values.
+  struct LayerInputs {
+    int state = -1;
+    int previous = -1;
+    float time = 0.0f;  // clip seconds
+    float previousTime = 0.0f;
+    float blend = 1.0f;
+    float weight = 0.0f;
+  };
 
   int Parameter(std::string_view name, ParameterType type, const char* operation) const;
   void WarnOnce(const std::string& message) const;
@@ -131,7 +153,8 @@ class Animator : public Component {
   void Enter(LayerState& layer, const AnimatorTransition& transition);
   double Rate(const AnimatorState& state) const;
   // Advances one layer; returns early when an event handler changed the layer or the animator.
-  void AdvanceLayer(int index, float seconds);
+  // True when event handlers may have run.
+  bool AdvanceLayer(int index, float seconds);
   // Fires the events of `state` whose crossing points lie in the window; false if a handler
   // changed the layer (the caller stops at once).
   bool FireEvents(int layerIndex, const AnimatorState& state, double from, double to, bool includeFrom);
@@ -139,9 +162,17 @@ class Animator : public Component {
   double ExitPoint(const AnimatorState& state, const AnimatorTransition& transition, double t0, double t1,
                    bool fresh) const;
   void Bind();
+  // Works out which slots this run poses (every one unless culled) and forgets the last inputs.
+  void ChoosePosedSlots();
+  void SetPosesDrawn(bool drawn);
+  // Evaluate: the inputs of every layer; a new pose from them unless they are the last ones; the
+  // pose written where the transforms and floats differ from it.
   void Evaluate();
-  void ApplyState(const AnimatorState& state, double time, std::vector<float>& values);
-  void AddState(const AnimatorState& state, double time, float weight, std::vector<float>& values);
+  bool InputsChanged();
+  void Sample();
+  void Write();
+  void ApplyState(const AnimatorState& state, float time, std::vector<float>& values);
+  void AddState(const AnimatorState& state, float time, float weight, std::vector<float>& values);
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<float> parameters_;
@@ -157,6 +188,17 @@ class Animator : public Component {
   std::vector<float> scratchB_;
   std::vector<uint32_t> cursors_;  // one per CurveBinding::cursor: where its curve was last sampled
 
+  bool cullsUndrawn_ = false;
+  bool posesDrawn_ = true;  // the system's SetPosesDrawn, as this animator last heard it
+  bool posedStale_ = true;  // the posed slots must be chosen again before the next pose
+  bool transformsPosed_ = true;
+  std::vector<uint8_t> slotPosed_;    // per slot: 1 where this run works the value out
+  std::vector<uint32_t> posedSlots_;  // those slots, in order
+  bool allPosed_ = true;
+  bool sampled_ = false;              // values_ holds the pose of lastInputs_
+  std::vector<LayerInputs> lastInputs_;
+  std::vector<LayerInputs> inputs_;
+
   mutable std::vector<std::string> warned_;   // messages already logged once
   std::vector<const ClipEvent*> unanswered_;  // events no component handled, reported once each
   size_t systemIndex_ = SIZE_MAX;             // place in the Animators list
@@ -171,6 +213,9 @@ class Animators : public WorldSystem {
   int Order() const override { return kOrder; }
   void OnAnimate() override;
   size_t Count() const { return live_; }
+  // False in a run where nothing is drawn: animators that cull then pose only what is read.
+  void SetPosesDrawn(bool drawn) { posesDrawn_ = drawn; }
+  bool PosesDrawn() const { return posesDrawn_; }
 
  private:
   friend class Animator;
@@ -180,6 +225,7 @@ class Animators : public WorldSystem {
   std::vector<Animator*> animators_;  // null where one was removed; compacted before each pass
   size_t live_ = 0;
   bool hasGaps_ = false;
+  bool posesDrawn_ = true;
 };
 
 }  // namespace engine

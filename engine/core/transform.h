@@ -32,7 +32,7 @@ class Transform {
   // QuatFromEuler and kept, so that it lands exactly as SetLocalEulerAngles would have put it.
   void SetLocalRotationAsIs(const Quat& q) {
     localRotation_ = q;
-    Changed();
+    LocalChanged();
   }
   Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
   void SetLocalEulerAngles(const Vec3& degrees) {

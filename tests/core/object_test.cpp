@@ -124,6 +124,7 @@ TEST(Objects, KeptLocalMatrixFollowsEveryLocalSetter) {
       {"local position", [&] { t.SetLocalPosition(Vec3(0, 1, 2)); }},
       {"local rotation", [&] { t.SetLocalRotation(engine::QuatFromEuler(Vec3(10, 20, 0))); }},
       {"local euler angles", [&] { t.SetLocalEulerAngles(Vec3(0, 0, 30)); }},
+      {"local rotation as is", [&] { t.SetLocalRotationAsIs(engine::QuatFromEuler(Vec3(-40, 0, 15))); }},
       {"local scale", [&] { t.SetLocalScale(Vec3(2, 1, 3)); }},
       {"world position", [&] { t.SetPosition(Vec3(-5, 0, 4)); }},
       {"world rotation", [&] { t.SetRotation(engine::QuatFromEuler(Vec3(0, 120, 0))); }},
