@@ -276,6 +276,61 @@ TEST_F(PlayerControlsTest, HandlersOwnedByAComponentEndWithIt) {
   }
 }
 
+TEST_F(PlayerControlsTest, RebindingsReachSetsConnectedBeforeAndAfterTheListIsSet) {
+  receiver.Connect(*controls);
+  actions.SetBindingOverrides({{"PlayerControls", "Default/Fireball", "<Gamepad>/rightShoulder"}});
+  EXPECT_EQ(controls->FindAction("Fireball").ControlName(engine::ControlDevice::kGamepad), "RB");
+  auto later = actions.Load("Input/PlayerControls.json");
+  EXPECT_EQ(later->FindAction("Fireball").ControlName(engine::ControlDevice::kGamepad), "RB");
+
+  engine::GamepadState& pad = actions.VirtualGamepad();
+  Frame();
+  pad.rightTrigger = 1.0f;
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 0) << "the default trigger no longer casts";
+  pad.SetButton(GamepadControl::kRightShoulder, true);
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 1);
+
+  actions.SetBindingOverrides({});
+  EXPECT_EQ(controls->FindAction("Fireball").ControlName(engine::ControlDevice::kGamepad), "RT");
+  EXPECT_EQ(later->FindAction("Fireball").ControlName(engine::ControlDevice::kGamepad), "RT");
+}
+
+TEST_F(PlayerControlsTest, APromptReadsTheActuatedControlWhileTheSetsAreSuspended) {
+  receiver.Connect(*controls);
+  engine::GamepadState& pad = actions.VirtualGamepad();
+  auto& input = world.System<engine::InputSystem>();
+  Frame();
+  EXPECT_FALSE(actions.ActuatedControl(engine::ControlDevice::kGamepad, false).has_value());
+
+  actions.SetSuspended(true);
+  pad.SetButton(GamepadControl::kButtonWest, true);
+  pad.leftStick = Vec2(0.0f, 1.0f);
+  input.InjectKey(engine::Key::kJ, true);
+  Frame();
+  EXPECT_TRUE(receiver.talents.empty()) << "nothing is delivered while suspended";
+  const auto button = actions.ActuatedControl(engine::ControlDevice::kGamepad, false);
+  ASSERT_TRUE(button.has_value());
+  EXPECT_EQ(engine::ControlPathText(*button), "<Gamepad>/buttonWest");
+  const auto stick = actions.ActuatedControl(engine::ControlDevice::kGamepad, true);
+  ASSERT_TRUE(stick.has_value());
+  EXPECT_EQ(engine::ControlPathText(*stick), "<Gamepad>/leftStick");
+  const auto key = actions.ActuatedControl(engine::ControlDevice::kKeyboard, false);
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(engine::ControlPathText(*key), "<Keyboard>/j");
+
+  // Resumed with West still held: it is let go before it counts again.
+  actions.SetSuspended(false);
+  Frame();
+  EXPECT_TRUE(receiver.talents.empty());
+  pad.SetButton(GamepadControl::kButtonWest, false);
+  Frame();
+  pad.SetButton(GamepadControl::kButtonWest, true);
+  Frame();
+  EXPECT_EQ(receiver.talents, std::vector<int>{0});
+}
+
 TEST(InputActionSystemLoad, MissingOrBrokenDescriptionsFailNamingTheFile) {
   engine::World world;
   auto& actions = world.System<InputActionSystem>();
