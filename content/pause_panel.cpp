@@ -1,6 +1,7 @@
 #include "content/hud_style.h"
 #include "content/pause_panel.h"
 
+#include "content/controls_window.h"
 #include "content/sound_switches.h"
 #include "content/volume_controls.h"
 #include "engine/core/game_object.h"
@@ -106,6 +107,9 @@ GameObject& BuildPausePanel(World& w, GameObject& hudGroup, GUIManager& gui) {
                     {Vec2(0.25f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), kSoundSwitchSize});
   CreateSoundSwitch(w, switches, SoundSwitch::kSound,
                     {Vec2(0.75f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), kSoundSwitchSize});
+  ControlsWindow& controls = BuildControlsWindow(w, panel, inside);
+  CreateControlsButton(w, inside, {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -376.0f), Vec2(320.0f, 60.0f)},
+                       controls);
   HudLocalisedLabel(w, inside, "Question", "leave_match",
             {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 132.0f), Vec2(600.0f, 60.0f)}, 40.0f);
   BindWithSound(PanelButton(w, inside, "Yes", "yes", -135.0f, Vec4(0.75f, 0.22f, 0.12f, 1.0f)), gui,
