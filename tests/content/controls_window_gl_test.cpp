@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,7 +15,6 @@
 
 #include "content/match_scene.h"
 #include "engine/core/game_object.h"
-#include "engine/core/number_text.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/device.h"
@@ -35,13 +35,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 TEST(ControlsWindowGl, DrawsInsideTheWindowOverThePausePanel) {
   int width = 1280, height = 720;
-  if (const char* size = std::getenv("EMBERWAKE_WINDOW")) {
-    const std::string text = size;
-    const size_t x = text.find('x');
-    ASSERT_NE(x, std::string::npos) << text;
-    width = static_cast<int>(engine::ParseInt(text.substr(0, x)).value_or(width));
-    height = static_cast<int>(engine::ParseInt(text.substr(x + 1)).value_or(height));
-  }
+  ASSERT_TRUE(test::WindowSizeFromEnvironment(width, height)) << std::getenv("EMBERWAKE_WINDOW");
   test::TempDir dataDir;
   engine::World world(5);
   engine::PlatformConfig config;
@@ -77,8 +71,9 @@ TEST(ControlsWindowGl, DrawsInsideTheWindowOverThePausePanel) {
   world.RunFrame(kFrame);
   ASSERT_TRUE(window->ReadPixels(pixels, width, height));
   window->Present();
-  if (const char* shot = std::getenv("EMBERWAKE_SHOT"))
+  if (const char* shot = std::getenv("EMBERWAKE_SHOT")) {
     EXPECT_TRUE(engine::WritePng(shot, pixels, width, height));
+  }
 
   const test::ScreenBox box = test::BoxOf(engine::UiRect::Of(*controls.Object().FindChild("Box")));
   EXPECT_TRUE(
