@@ -11,6 +11,7 @@
 #include "content/arena_builder.h"
 #include "content/character_content.h"
 #include "content/character_model.h"
+#include "content/controls_window.h"
 #include "content/sound_switches.h"
 #include "content/volume_controls.h"
 #include "engine/core/game_object.h"
@@ -598,6 +599,9 @@ void BuildSettings(World& w, GameObject& root, UIManager& ui) {
   }
   OnPress(KeyButton(w, settings, "Back", "back", Centred(Vec2(0.0f, -412.0f), Vec2(360.0f, 90.0f)), L::kPlayFace), ui,
           &UIManager::CloseSettingsMenu);
+  // Beside the last language, where the two columns leave a place.
+  ControlsWindow& controls = BuildControlsWindow(w, root, settings);
+  CreateControlsButton(w, settings, Centred(Vec2(200.0f, -294.0f), Vec2(360.0f, 84.0f)), controls);
 }
 
 void BuildMapPicker(World& w, GameObject& root, UIManager& ui) {

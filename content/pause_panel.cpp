@@ -1,5 +1,6 @@
 #include "content/pause_panel.h"
 
+#include "content/controls_window.h"
 #include "content/hud_style.h"
 #include "content/label_fit.h"
 #include "content/sound_switches.h"
@@ -78,7 +79,7 @@ GameObject& BuildPausePanel(World& w, GameObject& hudGroup, GUIManager& gui) {
   GameObject& panel = dim.Object();
 
   engine::UiImage& box =
-      engine::ui::CreateImage(w, panel, "Box", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(640.0f, 640.0f)},
+      engine::ui::CreateImage(w, panel, "Box", {Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(640.0f, 704.0f)},
                               Vec4(0.14f, 0.07f, 0.05f, 0.96f));
   box.SetSprite(sprites.RoundedRect(28));
   box.SetType(engine::ImageType::kSliced);
@@ -107,9 +108,12 @@ GameObject& BuildPausePanel(World& w, GameObject& hudGroup, GUIManager& gui) {
                     {Vec2(0.25f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), kSoundSwitchSize});
   CreateSoundSwitch(w, switches, SoundSwitch::kSound,
                     {Vec2(0.75f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f), kSoundSwitchSize});
-  // Between the volumes and the question: why the panel opened by itself, when it did.
+  ControlsWindow& controls = BuildControlsWindow(w, panel, inside);
+  CreateControlsButton(w, inside, {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -376.0f), Vec2(320.0f, 60.0f)},
+                       controls);
+  // Between the Controls button and the question: why the panel opened by itself, when it did.
   engine::Label& away = HudLocalisedLabel(w, inside, "Focus Pause", "paused_away",
-                                          {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 198.0f), Vec2(600.0f, 68.0f)},
+                                          {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 198.0f), Vec2(600.0f, 60.0f)},
                                           30.0f);
   away.SetColor(kHudGold);
   FitLabel(away, 16.0f, true);

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/action_set.h"
-#include "engine/input/control_names.h"
+#include "engine/input/control_path.h"
 #include "engine/input/input_action_system.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
@@ -13,13 +13,20 @@
 #include "match_ui/joystick.h"
 #include "match_ui/player_controls.h"
 
-const engine::InputAction* ControlPrompts::ActionOf(Control control) const {
+const engine::InputAction* ControlPrompts::ActionOf(Control control, engine::ControlDevice device) const {
   if (control == Control::kAutoPick) {
     const engine::ActionSet* set = hudControls ? hudControls->Actions() : nullptr;
     return set ? set->TryFindAction("Hud/AutoPick") : nullptr;
   }
   const Joystick* joystick = Joystick::instance.Get();
-  PlayerControls* controls = joystick ? joystick->playerControls.get() : nullptr;
+  if (!joystick) return nullptr;
+  static constexpr const char* kKeyboardActions[] = {"Keyboard/Fireball", "Keyboard/Talent1", "Keyboard/Talent2",
+                                                     "Keyboard/Talent3"};
+  if (device == engine::ControlDevice::kKeyboard) {
+    const engine::ActionSet* keys = joystick->keyboardControls.get();
+    return keys ? keys->TryFindAction(kKeyboardActions[static_cast<size_t>(control)]) : nullptr;
+  }
+  PlayerControls* controls = joystick->playerControls.get();
   if (!controls || !controls->asset) return nullptr;
   const PlayerControls::DefaultActions actions = controls->Default();
   switch (control) {
@@ -39,19 +46,8 @@ std::string ControlPrompts::Text(Control control, engine::InputSource source) co
   const engine::ControlDevice device = source == engine::InputSource::kGamepad
                                            ? engine::ControlDevice::kGamepad
                                            : engine::ControlDevice::kKeyboard;
-  const engine::InputAction* action = ActionOf(control);
-  if (action) {
-    if (const std::optional<engine::ControlPath> bound = engine::BoundControl(*action, device))
-      return engine::ControlDisplayName(*bound);
-  }
-  if (device == engine::ControlDevice::kGamepad || control == Control::kAutoPick || !Joystick::instance)
-    return {};
-  engine::ControlPath key;
-  key.device = engine::ControlDevice::kKeyboard;
-  key.key = control == Control::kFireball
-                ? Joystick::FireballKey()
-                : Joystick::TalentKey(static_cast<int>(control) - static_cast<int>(Control::kTalent1));
-  return engine::ControlDisplayName(key);
+  const engine::InputAction* action = ActionOf(control, device);
+  return action ? action->ControlName(device) : std::string();
 }
 
 void ControlPrompts::OnFrame() {

@@ -2,10 +2,9 @@
 // ControlPrompts: the names of the controls that act on HUD buttons, shown on those buttons for the
 // device the player used last (InputActionSystem::LastSource): the key while the keyboard and mouse
 // are in use, the pad button while a gamepad is, nothing for touch, whose player presses the
-// buttons themselves. A name is read from its action's binding (engine/input/control_names.h) every
-// frame, so a binding changed at run time shows at once; the cast and the three choices, which the
-// Joystick also reads straight off the keyboard, name its keys while their actions have no binding
-// on the keyboard.
+// buttons themselves. A name is read from its action's binding (InputAction::ControlName) every
+// frame, so a rebinding shows at once: the keyboard's from the Joystick's keyboard set, the pad's
+// from its PlayerControls, the automatic pick's from the HUD's set.
 //
 // Each prompt is a badge holding a label stretched over it. The badge grows with the name from
 // minWidth up to maxWidth (reference pixels); a name longer than that shrinks to fit. A badge with
@@ -22,6 +21,7 @@ namespace engine {
 class InputAction;
 class Label;
 class UiRect;
+enum class ControlDevice : uint8_t;
 enum class InputSource : uint8_t;
 }  // namespace engine
 
@@ -51,7 +51,7 @@ class ControlPrompts : public engine::Component {
   void OnFrame() override;
 
  private:
-  const engine::InputAction* ActionOf(Control control) const;
+  const engine::InputAction* ActionOf(Control control, engine::ControlDevice device) const;
   // Gives the prompt its name and fits its badge and label to it.
   static void Show(Prompt& prompt, const std::string& text);
 };

@@ -12,6 +12,7 @@
 #include "engine/ui/ui_rect.h"
 #include "match/match_manager.h"
 #include "match/player_manager.h"
+#include "match_ui/controls_window.h"
 #include "match_ui/gui_manager.h"
 
 namespace {
@@ -35,6 +36,9 @@ void HudControls::OnCreate() {
   set_ = GetWorld().System<engine::InputActionSystem>().Load(kResource);
   engine::ActionMap& map = set_->FindMap("Hud");
   map.FindAction("Pause").OnPerformed(*this, [](const engine::ActionContext&) {
+    // Over the pause panel, the Controls window closes itself first.
+    if (const ControlsWindow* controls = ControlsWindow::instance.Get(); controls && controls->BlocksBack())
+      return;
     if (GUIManager* gui = GUIManager::instance.Get(); gui && !MatchOver()) gui->TogglePause();
   });
   map.FindAction("AutoPick").OnPerformed(*this, [](const engine::ActionContext&) {

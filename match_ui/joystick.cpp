@@ -6,6 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
+#include "engine/input/action_set.h"
+#include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/ui_rect.h"
 #include "match/player_manager.h"
@@ -16,23 +18,18 @@ engine::Ref<Joystick> Joystick::instance;
 
 namespace {
 
-// Keys held for one screen direction; opposite keys cancel out.
-engine::Vec2 KeySteering(const engine::InputSystem& input) {
-  const auto held = [&](engine::Key a, engine::Key b) { return input.KeyHeld(a) || input.KeyHeld(b); };
+// The steering keys held for one screen direction; opposite keys cancel out.
+engine::Vec2 KeySteering(const engine::ActionSet& keys) {
+  const auto held = [&](const char* action) { return keys.FindAction(action).IsInProgress(); };
   engine::Vec2 s(0.0f);
-  if (held(engine::Key::kW, engine::Key::kUp)) s.y += 1.0f;
-  if (held(engine::Key::kS, engine::Key::kDown)) s.y -= 1.0f;
-  if (held(engine::Key::kD, engine::Key::kRight)) s.x += 1.0f;
-  if (held(engine::Key::kA, engine::Key::kLeft)) s.x -= 1.0f;
+  if (held("Keyboard/MoveUp")) s.y += 1.0f;
+  if (held("Keyboard/MoveDown")) s.y -= 1.0f;
+  if (held("Keyboard/MoveRight")) s.x += 1.0f;
+  if (held("Keyboard/MoveLeft")) s.x -= 1.0f;
   return s;
 }
 
-constexpr engine::Key kTalentKeys[] = {engine::Key::k1, engine::Key::k2, engine::Key::k3};
-
 }  // namespace
-
-engine::Key Joystick::FireballKey() { return engine::Key::kSpace; }
-engine::Key Joystick::TalentKey(int index) { return kTalentKeys[index]; }
 
 Joystick::Joystick() = default;
 
@@ -54,14 +51,22 @@ void Joystick::OnCreate() {
                              [this](const engine::ActionContext& c) { movementVector = c.ReadVector2(); });
   actions.Move().OnCancelled(*this,
                              [this](const engine::ActionContext&) { movementVector = engine::Vec2(0.0f); });
+  keyboardControls = GetWorld().System<engine::InputActionSystem>().Load(kKeyboardResource);
+  engine::ActionMap& keys = keyboardControls->FindMap("Keyboard");
+  keys.FindAction("Fireball").OnPerformed(*this, [this](const engine::ActionContext&) { FireballPressed(); });
+  keys.FindAction("Talent1").OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent1(); });
+  keys.FindAction("Talent2").OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent2(); });
+  keys.FindAction("Talent3").OnPerformed(*this, [this](const engine::ActionContext&) { PickTalent3(); });
 }
 
 void Joystick::OnEnable() {
   if (playerControls && playerControls->asset) playerControls->Default().Enable();
+  if (keyboardControls) keyboardControls->Enable();
 }
 
 void Joystick::OnDisable() {
   if (playerControls && playerControls->asset) playerControls->Default().Disable();
+  if (keyboardControls) keyboardControls->Disable();
 }
 
 void Joystick::OnRemove() {
@@ -72,6 +77,7 @@ void Joystick::OnRemove() {
     playerControls->Dispose();
     playerControls.reset();
   }
+  keyboardControls.reset();
 }
 
 void Joystick::FireballPressed() {
@@ -97,11 +103,6 @@ void Joystick::PickTalent3() { PickTalent(2); }
 
 void Joystick::OnFrame() {
   const engine::InputSystem& input = GetWorld().System<engine::InputSystem>();
-  if (input.KeyDown(FireballKey())) FireballPressed();
-  if (input.KeyDown(TalentKey(0))) PickTalent1();
-  if (input.KeyDown(TalentKey(1))) PickTalent2();
-  if (input.KeyDown(TalentKey(2))) PickTalent3();
-
   if (!PlayerManager::instance) return;
   pressed = false;
   const int32_t halfWidth = static_cast<int32_t>(GetWorld().System<engine::Screen>().Size().x) / 2;
@@ -119,7 +120,8 @@ void Joystick::OnFrame() {
   if (controlling) {
     d = ScreenCentre() - controlling->position;
     pressed = true;
-  } else if (const engine::Vec2 keys = KeySteering(input); keys != engine::Vec2(0.0f)) {
+  } else if (const engine::Vec2 keys = keyboardControls ? KeySteering(*keyboardControls) : engine::Vec2(0.0f);
+             keys != engine::Vec2(0.0f)) {
     d = -keys;
     pressed = true;
   } else if (movementVector != engine::Vec2(0.0f)) {

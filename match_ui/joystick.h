@@ -2,8 +2,10 @@
 // Joystick: the player's controls in a match. Every frame it turns the first touch on the left half
 // of the screen into a heading (`rotation`, clockwise from screen-up) and a moving flag (`pressed`),
 // and moves the knob toward the touch. It owns the gamepad action map (PlayerControls): the right
-// trigger casts, West/South/East take the three talent choices. On a desktop, W/A/S/D, the arrow
-// keys and the left stick steer as a touch in that direction would (a touch wins), and Space casts.
+// trigger casts, West/South/East take the three talent choices. On a desktop the keyboard's own
+// action set ("Input/KeyboardControls.json", map "Keyboard": W/A/S/D and the arrow keys steer,
+// Space casts, 1 to 3 pick) and the left stick steer as a touch in that direction would (a touch
+// wins). Either set's controls may be rebound (the desktop settings' controls).
 
 #include <memory>
 
@@ -12,8 +14,8 @@
 #include "match/match_hud.h"
 
 namespace engine {
+class ActionSet;
 class GameObject;
-enum class Key : int;
 }  // namespace engine
 
 class PlayerControls;
@@ -24,19 +26,16 @@ class Joystick : public PlayerSteering {
 
   // Knob travel from the centre, in the joystick's local units.
   static constexpr float kKnobTravel = 27.0f;
+  static constexpr const char* kKeyboardResource = "Input/KeyboardControls.json";
 
   // PlayerSteering's rotation and pressed: a touch (or a steering key or stick) controls the joystick.
   engine::Ref<engine::GameObject> knob;
   std::unique_ptr<PlayerControls> playerControls;
-  engine::Vec2 movementVector{0.0f};  // the Move action's value (the inverted left stick)
+  std::unique_ptr<engine::ActionSet> keyboardControls;  // the keys' actions, beside the gamepad's
+  engine::Vec2 movementVector{0.0f};                    // the Move action's value (the inverted left stick)
 
   Joystick();
   ~Joystick() override;
-
-  // The keys the joystick reads itself, beside the action map: the cast and the three choices
-  // (`index` 0 to 2).
-  static engine::Key FireballKey();
-  static engine::Key TalentKey(int index);
 
   // Casts through the player's character, if there is one.
   void FireballPressed();

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/json_reader.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -295,6 +296,8 @@ std::unique_ptr<ActionSet> ActionSet::FromJson(std::string_view json, std::strin
       const std::optional<ControlPath> control = ParseControlPath(binding->path);
       if (!control) reader.Fail(where, "unknown control path");
       binding->control = *control;
+      binding->defaultPath = binding->path;
+      binding->defaultControl = *control;
 
       const std::string actionName = reader.Text(bindingJson, "action", where, true);
       size_t index = map->actions_.size();
@@ -423,6 +426,70 @@ bool ActionSet::MaskAdmits(const InputBinding& binding) const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Rebinding
+
+const InputBinding* InputAction::FirstBinding(ControlDevice device) const {
+  for (const InputBinding* binding : bindings_) {
+    if (binding->control.device == device) return binding;
+  }
+  return nullptr;
+}
+
+std::string InputAction::ControlName(ControlDevice device) const {
+  // The binding the set reads: one its mask leaves out acts on nothing, so it names nothing.
+  const ActionSet& set = map_->Set();
+  for (const InputBinding* binding : bindings_) {
+    if (binding->control.device == device && set.MaskAdmits(*binding)) return ControlDisplayName(binding->control);
+  }
+  return std::string();
+}
+
+BindingOverrideResult ActionSet::OverrideBinding(InputAction& action, std::string_view path) {
+  const std::optional<ControlPath> control = ParseControlPath(path);
+  if (!control) return BindingOverrideResult::kUnknownPath;
+  // The action's bindings are the map's, which this set owns: the const view is ours to change.
+  auto* binding = const_cast<InputBinding*>(action.FirstBinding(control->device));
+  if (!binding) return BindingOverrideResult::kNoBinding;
+  // The binding's processors were read for the kind of value its default control gives.
+  if (control->IsVector2() != binding->defaultControl.IsVector2()) return BindingOverrideResult::kWrongKind;
+  binding->control = *control;
+  binding->path = std::string(path);
+  return BindingOverrideResult::kApplied;
+}
+
+void ActionSet::RemoveBindingOverrides() {
+  for (const auto& map : maps_) {
+    for (const auto& binding : map->bindings_) {
+      binding->control = binding->defaultControl;
+      binding->path = binding->defaultPath;
+    }
+  }
+}
+
+int ActionSet::ApplyBindingOverrides(const std::vector<BindingOverride>& overrides) {
+  RemoveBindingOverrides();
+  int applied = 0;
+  for (const BindingOverride& o : overrides) {
+    if (o.set != name_) continue;
+    InputAction* action = TryFindAction(o.action);
+    const BindingOverrideResult result =
+        action ? OverrideBinding(*action, o.path) : BindingOverrideResult::kNoBinding;
+    if (result == BindingOverrideResult::kApplied) {
+      ++applied;
+      continue;
+    }
+    const char* why = !action                                         ? "the set has no such action"
+                      : result == BindingOverrideResult::kUnknownPath ? "no such control"
+                      : result == BindingOverrideResult::kNoBinding
+                          ? "the action has no binding on that device"
+                          : "the control gives another kind of value";
+    log::Warn("input: the rebinding of " + Quoted(o.action) + " in " + Quoted(name_) + " to " +
+              Quoted(o.path) + " is skipped: " + why);
+  }
+  return applied;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Enabling and evaluating
 
 void ActionSet::Enable() {
@@ -479,7 +546,8 @@ void InputAction::Evaluate(const ControlReader& controls, double time) {
   const std::optional<std::vector<InputDevice>>& devices = set.Devices();
   for (const InputBinding* binding : bindings_) {
     if (!set.MaskAdmits(*binding)) continue;
-    Vec2 v = devices ? controls.ReadControlOn(binding->control, *devices) : controls.ReadControl(binding->control);
+    Vec2 v =
+        devices ? controls.ReadControlOn(binding->control, *devices) : controls.ReadControl(binding->control);
     if (!binding->control.IsVector2()) v.y = 0.0f;
     for (const ActionProcessor& p : binding->processors) v = p.Apply(v);
     const float m = Magnitude(v, binding->control.IsVector2());

@@ -46,6 +46,13 @@
 // mask's path, if not empty, must name the binding's control, and its groups, if not empty, must
 // share one group with the binding's (groups are lists parted by ';'). A set's device list, when
 // it has one, has its bindings read on those devices only. Both take effect at the next update.
+//
+// Rebinding. An action's binding may be given another control of the same device (a key for a
+// key, a pad control for a pad control) that gives the same kind of value (one number or 2D):
+// OverrideBinding replaces the control of the action's first binding on the path's device; the
+// description's own path stays in the binding as its default, and RemoveBindingOverrides puts every
+// default back. The binding's processors stay. Takes effect at the next update; an action in
+// progress is cancelled then if its new control is not actuated.
 
 #include <cstdint>
 #include <deque>
@@ -107,12 +114,33 @@ struct ActionProcessor {
 struct InputBinding {
   std::string name;
   std::string id;
-  std::string path;  // as written, e.g. "<Gamepad>/leftStick"
+  std::string path;  // as written, e.g. "<Gamepad>/leftStick", or as overridden
   std::string groups;
   std::string processorsText;
   ControlPath control;
   std::vector<ActionProcessor> processors;
   InputAction* action = nullptr;
+  std::string defaultPath;  // as the description wrote it
+  ControlPath defaultControl;
+
+  bool IsOverridden() const { return !(control == defaultControl); }
+};
+
+// Why a rebinding was not taken (ActionSet::OverrideBinding).
+enum class BindingOverrideResult : uint8_t {
+  kApplied,
+  kUnknownPath,  // no control this engine knows
+  kNoBinding,    // the action has no binding on the path's device
+  kWrongKind,    // a 2D control for a one-number binding, or the other way round
+};
+
+// One rebinding as kept outside a set (stored settings): the set's name, the action ("Map/Action"
+// or a name) and the new control's path. The path's device picks the binding (see "Rebinding").
+struct BindingOverride {
+  std::string set;
+  std::string action;
+  std::string path;
+  friend bool operator==(const BindingOverride&, const BindingOverride&) = default;
 };
 
 class InputAction {
@@ -132,6 +160,12 @@ class InputAction {
   bool IsVector2() const { return vector2_; }
   ActionMap& Map() const { return *map_; }
   const std::vector<const InputBinding*>& Bindings() const { return bindings_; }
+  // The first binding that reads a control of `device`, or nullptr; the one a rebinding replaces.
+  const InputBinding* FirstBinding(ControlDevice device) const;
+  // The display name (ControlDisplayName) of the control of the action's first binding on `device`
+  // that its set's mask admits, as bound now; "" when there is none. What a prompt shows for "press
+  // this to cast".
+  std::string ControlName(ControlDevice device) const;
 
   ActionPhase Phase() const { return phase_; }
   bool Enabled() const { return phase_ != ActionPhase::kDisabled; }
@@ -274,6 +308,13 @@ class ActionSet : public Referable {
   bool MaskAdmits(const InputBinding& binding) const;
   const std::optional<std::vector<InputDevice>>& Devices() const { return devices_; }
   void SetDevices(std::optional<std::vector<InputDevice>> devices) { devices_ = std::move(devices); }
+
+  // --- rebinding (see "Rebinding" above) ---
+  BindingOverrideResult OverrideBinding(InputAction& action, std::string_view path);
+  void RemoveBindingOverrides();
+  // Removes every override, then applies those of `overrides` that name this set. One that names an
+  // action the set lacks, or cannot be applied, is skipped with a log line; returns how many applied.
+  int ApplyBindingOverrides(const std::vector<BindingOverride>& overrides);
 
   // Drops the handlers of removed owners, then evaluates every enabled map once against the
   // controls and delivers the events; `time` is handed to the handlers. The InputActionSystem calls

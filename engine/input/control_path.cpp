@@ -73,6 +73,42 @@ constexpr std::pair<std::string_view, SDL_Scancode> kKeyNames[] = {
     {"numpadEnter", SDL_SCANCODE_KP_ENTER},
 };
 
+// Display names of the named keys, beside kKeyNames in the same order.
+constexpr std::string_view kKeyDisplayNames[] = {
+    "Space",      "Enter",       "Esc",       "Tab",        "Backspace",  "Delete",     "Home",
+    "End",        "Page Up",     "Page Down", "Up Arrow",   "Down Arrow", "Left Arrow", "Right Arrow",
+    "Left Shift", "Right Shift", "Left Ctrl", "Right Ctrl", "Left Alt",   "Right Alt",  "Keypad Enter",
+};
+static_assert(std::size(kKeyDisplayNames) == std::size(kKeyNames));
+
+// Display names of the gamepad controls, beside kGamepadNames in the same order.
+constexpr std::string_view kGamepadDisplayNames[] = {
+    "A",
+    "B",
+    "X",
+    "Y",
+    "Back",
+    "Start",
+    "LS",
+    "RS",
+    "LB",
+    "RB",
+    "D-pad Up",
+    "D-pad Down",
+    "D-pad Left",
+    "D-pad Right",
+    "LT",
+    "RT",
+    "Left Stick X",
+    "Left Stick Y",
+    "Right Stick X",
+    "Right Stick Y",
+    "Left Stick",
+    "Right Stick",
+    "D-pad",
+};
+static_assert(std::size(kGamepadDisplayNames) == std::size(kGamepadNames));
+
 std::optional<Key> ParseKey(std::string_view name) {
   if (name.size() == 1) {
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
@@ -128,6 +164,59 @@ std::optional<ControlPath> ParseControlPath(std::string_view path) {
     return result;
   }
   return std::nullopt;
+}
+
+std::string ControlPathText(const ControlPath& control) {
+  if (control.device == ControlDevice::kGamepad) {
+    for (const auto& [text, value] : kGamepadNames) {
+      if (value == control.gamepad) return "<Gamepad>/" + std::string(text);
+    }
+    return "";
+  }
+  const int code = static_cast<int>(control.key);
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+    return "<Keyboard>/" + std::string(1, static_cast<char>('a' + (code - SDL_SCANCODE_A)));
+  }
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
+    return "<Keyboard>/" + std::string(1, static_cast<char>('1' + (code - SDL_SCANCODE_1)));
+  }
+  if (code == SDL_SCANCODE_0) return "<Keyboard>/0";
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) {
+    return "<Keyboard>/f" + std::to_string(code - SDL_SCANCODE_F1 + 1);
+  }
+  for (const auto& [text, value] : kKeyNames) {
+    if (value == code) return "<Keyboard>/" + std::string(text);
+  }
+  return "";
+}
+
+std::string ControlDisplayName(const ControlPath& control) {
+  if (control.device == ControlDevice::kGamepad) {
+    for (size_t i = 0; i < std::size(kGamepadNames); ++i) {
+      if (kGamepadNames[i].second == control.gamepad) return std::string(kGamepadDisplayNames[i]);
+    }
+    return "";
+  }
+  for (size_t i = 0; i < std::size(kKeyNames); ++i) {
+    if (kKeyNames[i].second == static_cast<int>(control.key)) return std::string(kKeyDisplayNames[i]);
+  }
+  // Letters, digits and function keys: the path's own name, as the keycap prints it.
+  std::string name = ControlPathText(control);
+  if (name.empty()) return "";
+  name.erase(0, std::string_view("<Keyboard>/").size());
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+const std::vector<Key>& NameableKeys() {
+  static const std::vector<Key> keys = [] {
+    std::vector<Key> out;
+    for (int code = SDL_SCANCODE_A; code <= SDL_SCANCODE_0; ++code) out.push_back(static_cast<Key>(code));
+    for (const auto& [text, code] : kKeyNames) out.push_back(static_cast<Key>(code));
+    for (int code = SDL_SCANCODE_F1; code <= SDL_SCANCODE_F12; ++code) out.push_back(static_cast<Key>(code));
+    return out;
+  }();
+  return keys;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +72,15 @@ struct ControlPath {
 
 // The control a path names, or none for a path this engine does not know.
 std::optional<ControlPath> ParseControlPath(std::string_view path);
+// The path of a control as a description writes it ("<Keyboard>/space", "<Gamepad>/buttonSouth"):
+// ParseControlPath gives the control back. A key no path can name gives "".
+std::string ControlPathText(const ControlPath& control);
+// A short English name for showing the control to the player: "W", "Space", "Up Arrow", "Esc";
+// gamepad buttons by the common layout's letters and names ("A" for buttonSouth, "RT", "Start",
+// "Left Stick", "D-pad Up"). Key names stay English in every language, as on the keycaps.
+std::string ControlDisplayName(const ControlPath& control);
+// Every key that a control path can name, in the order of the list above.
+const std::vector<Key>& NameableKeys();
 
 // One device an action set may be limited to: the keyboard, or one gamepad by its id (the
 // InputActionSystem gives SDL's instance ids to real gamepads and kVirtualGamepadId to its own).

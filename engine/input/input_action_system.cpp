@@ -53,6 +53,69 @@ void InputActionSystem::Connect(ActionSet& set) {
     if (s.Get() == &set) return;
   }
   sets_.emplace_back(&set);
+  if (!overrides_.empty()) set.ApplyBindingOverrides(overrides_);
+}
+
+void InputActionSystem::SetBindingOverrides(std::vector<BindingOverride> overrides) {
+  overrides_ = std::move(overrides);
+  for (const Ref<ActionSet>& s : sets_) {
+    if (ActionSet* set = s.Get()) set->ApplyBindingOverrides(overrides_);
+  }
+}
+
+std::optional<ControlPath> InputActionSystem::ActuatedControl(ControlDevice device, bool vector2) const {
+  const auto pressed = [&](const ControlPath& c) {
+    return Actuation(ReadControl(c), c.IsVector2()) >= InputAction::kPressPoint;
+  };
+  ControlPath c;
+  c.device = device;
+  if (device == ControlDevice::kKeyboard) {
+    if (vector2) return std::nullopt;
+    for (const Key key : NameableKeys()) {
+      c.key = key;
+      if (pressed(c)) return c;
+    }
+    return std::nullopt;
+  }
+  if (vector2) {
+    for (const GamepadControl g :
+         {GamepadControl::kLeftStick, GamepadControl::kRightStick, GamepadControl::kDpad}) {
+      c.gamepad = g;
+      if (pressed(c)) return c;
+    }
+    return std::nullopt;
+  }
+  for (int g = 0; g <= static_cast<int>(GamepadControl::kRightTrigger); ++g) {
+    c.gamepad = static_cast<GamepadControl>(g);
+    if (c.gamepad != GamepadControl::kGuide && pressed(c)) return c;
+  }
+  return std::nullopt;
+}
+
+void InputActionSystem::SetSuspended(bool suspended) {
+  if (suspended == suspended_) return;
+  suspended_ = suspended;
+  if (suspended) {
+    for (const Ref<ActionSet>& s : sets_) {
+      ActionSet* set = s.Get();
+      if (!set) continue;
+      for (size_t m = 0; m < set->MapCount(); ++m) {
+        ActionMap& map = set->Map(m);
+        if (!map.Enabled()) continue;
+        suspendedSets_.push_back(s);
+        suspendedMaps_.push_back(map.Name());
+        map.Disable();
+      }
+    }
+    return;
+  }
+  for (size_t i = 0; i < suspendedSets_.size(); ++i) {
+    if (ActionSet* set = suspendedSets_[i].Get()) {
+      if (ActionMap* map = set->TryFindMap(suspendedMaps_[i])) map->Enable();
+    }
+  }
+  suspendedSets_.clear();
+  suspendedMaps_.clear();
 }
 
 void InputActionSystem::Disconnect(ActionSet& set) {
@@ -74,12 +137,14 @@ Vec2 InputActionSystem::ReadControl(const ControlPath& control) const {
 }
 
 std::vector<InputDevice> InputActionSystem::Devices() const {
-  std::vector<InputDevice> out{{ControlDevice::kKeyboard, 0}, {ControlDevice::kGamepad, InputDevice::kVirtualGamepadId}};
+  std::vector<InputDevice> out{{ControlDevice::kKeyboard, 0},
+                               {ControlDevice::kGamepad, InputDevice::kVirtualGamepadId}};
   for (const Pad& pad : pads_) out.push_back({ControlDevice::kGamepad, pad.instanceId});
   return out;
 }
 
-Vec2 InputActionSystem::ReadControlOn(const ControlPath& control, const std::vector<InputDevice>& devices) const {
+Vec2 InputActionSystem::ReadControlOn(const ControlPath& control,
+                                      const std::vector<InputDevice>& devices) const {
   const auto listed = [&](ControlDevice kind, int32_t id) {
     return std::find(devices.begin(), devices.end(), InputDevice{kind, id}) != devices.end();
   };

@@ -16,6 +16,14 @@
 // counts once. Within one frame a gamepad counts over the keyboard, mouse and touch. Once the last
 // real gamepad is pulled out while it was the one in use, the keyboard and mouse are again.
 //
+// Rebinding. The system keeps one list of binding overrides (action_set.h, "Rebinding") for the
+// whole run: every set connected from then on gets the overrides that name it, and a new list is
+// applied at once to every connected set (their description's defaults first, then the list).
+//
+// Suspension. While suspended (a prompt waiting for the control to bind), every map that was
+// enabled is disabled, cancelling what was in progress, and nothing is delivered; resuming enables
+// those maps again, where a button still held from the prompt waits to be let go.
+//
 // A component that listens to actions adds its handlers with itself as the owner
 // (action.OnPerformed(*this, ...)): they end with it, like its routines and delayed calls, and are
 // dropped at the next frame's input step (action_set.h, "Owned handlers").
@@ -24,6 +32,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +78,19 @@ class InputActionSystem : public WorldSystem, public ControlReader {
   // device list.
   std::vector<InputDevice> Devices() const;
 
+  // --- rebinding ---
+  const std::vector<BindingOverride>& BindingOverrides() const { return overrides_; }
+  void SetBindingOverrides(std::vector<BindingOverride> overrides);
+
+  // A control of `device` actuated now past InputAction::kPressPoint, for a prompt that binds it:
+  // with `vector2`, a stick or the d-pad (as "dpad"); otherwise a key that a path can name, or a
+  // pad button or trigger (the guide button never). The first in control order; none if none is.
+  std::optional<ControlPath> ActuatedControl(ControlDevice device, bool vector2) const;
+
+  // --- suspension ---
+  void SetSuspended(bool suspended);
+  bool Suspended() const { return suspended_; }
+
   Vec2 ReadControl(const ControlPath& control) const override;
   Vec2 ReadControlOn(const ControlPath& control, const std::vector<InputDevice>& devices) const override;
   void OnInput() override;
@@ -96,10 +119,14 @@ class InputActionSystem : public WorldSystem, public ControlReader {
   int listener_ = 0;
   std::vector<Pad> pads_;
   std::vector<Ref<ActionSet>> sets_;
+  std::vector<BindingOverride> overrides_;
+  std::vector<Ref<ActionSet>> suspendedSets_;  // with the maps enabled when suspended
+  std::vector<std::string> suspendedMaps_;     // beside suspendedSets_, one map name each
   GamepadState virtual_;
   uint32_t virtualInUse_ = 0;
   InputSource lastSource_ = InputSource::kKeyboardMouse;
   bool controllersStarted_ = false;
+  bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "front_end/menu/sound_manager.h"
 #include "front_end/menu/ui_manager.h"
+#include "front_end/records/control_bindings.h"
 #include "front_end/records/language_manager.h"
 #include "front_end/records/save_load_manager.h"
 #include "match/match_manager.h"
@@ -36,6 +37,7 @@ void MasterManager::OnCreate() {
     save->LoadSettingsData();
     save->LoadDesktopSettings();
     SoundManager::ApplyVolumes(GetWorld());
+    ControlBindings::Apply(GetWorld(), save->desktopSettings);
     const std::string languageString = save->settingsSaveData.languageString;
     save->LoadPlayerData();
     if (LanguageManager* languages = LanguageManager::instance.Get())

@@ -24,6 +24,7 @@
 #include "front_end/records/save_load_manager.h"
 #include "match/helper.h"
 #include "match/match_vocabulary.h"
+#include "match_ui/controls_window.h"
 #include "match_ui/talent_button.h"
 #include "services/advertisement_manager.h"
 #include "services/game_service_manager.h"
@@ -437,6 +438,8 @@ void UIManager::OnFrame() {
   engine::InputSystem* input = GetWorld().FindSystem<engine::InputSystem>();
   if (!input) return;
   FollowWindowFocus(*input);
+  // The Controls window takes every key while it is open: R is a key to bind there.
+  if (ControlsOpen()) return;
   if (input->KeyDown(engine::Key::kR) && !(nameInputField && nameInputField->IsEditing())) OpenRateWindow();
   if (input->KeyDown(engine::Key::kEscape) && !(nameInputField && nameInputField->IsEditing())) CloseOpenPanel();
 }
@@ -481,7 +484,7 @@ void UIManager::StepTurntable() {
 
 void UIManager::TurnByKeys() {
   engine::InputSystem& input = *GetWorld().FindSystem<engine::InputSystem>();
-  if (!input.Touches().empty() || (nameInputField && nameInputField->IsEditing())) return;
+  if (!input.Touches().empty() || (nameInputField && nameInputField->IsEditing()) || ControlsOpen()) return;
   float tilt = 0.0f;
   if (input.KeyHeld(engine::Key::kA)) tilt -= 1.0f;
   if (input.KeyHeld(engine::Key::kD)) tilt += 1.0f;
@@ -590,7 +593,14 @@ void UIManager::CloseSettingsMenu() {
   SaveSettings();
 }
 
+bool UIManager::ControlsOpen() const {
+  const ControlsWindow* controls = ControlsWindow::instance.Get();
+  return controls && controls->BlocksBack();
+}
+
 bool UIManager::CloseOpenPanel() {
+  // Escape and East close the Controls window first, and it closes itself.
+  if (ControlsOpen()) return true;
   if (rateMenu && rateMenu->ActiveSelf()) {
     CloseRateWindow();
     return true;

@@ -187,6 +187,8 @@ class UIManager : public engine::Component {
   // Closes whichever panel is open over the main one (Escape, the gamepad's East button); false
   // when none was.
   bool CloseOpenPanel();
+  // The Controls window is open (or closed itself this frame): the menu's keys and East wait.
+  bool ControlsOpen() const;
 
  private:
   engine::Routine BuildCatalogue();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/input/control_path.h"
+#include "front_end/records/control_bindings.h"
 #include "front_end/records/record_json.h"
 
 namespace {
@@ -19,6 +21,24 @@ void RangedInt(RecordFields& fields, const char* key, int32_t min, int32_t max, 
   }
 }
 
+// Takes the entries of one map of rebindings that fit; notes each that does not as "key.id".
+void Rebindings(const StoredJson& object, const char* key, engine::ControlDevice device,
+                std::map<std::string, std::string>& field, std::vector<std::string>& refused) {
+  const auto found = object.find(key);
+  if (found == object.end()) return;
+  if (!found->is_object()) {
+    refused.emplace_back(key);
+    return;
+  }
+  for (const auto& [id, path] : found->items()) {
+    if (path.is_string() && ControlBindings::Fits(id, device, path.get<std::string>())) {
+      field[id] = path.get<std::string>();
+    } else {
+      refused.push_back(std::string(key) + "." + id);
+    }
+  }
+}
+
 }  // namespace
 
 float DesktopSettings::Gain(int32_t volume) {
@@ -31,13 +51,15 @@ int32_t DesktopSettings::StepVolume(int32_t volume, int steps) {
 }
 
 std::string DesktopSettings::ToJson() const {
-  return StoredJsonWriter()
-      .Bool("fullscreen", fullscreen)
+  StoredJsonWriter writer;
+  writer.Bool("fullscreen", fullscreen)
       .Int("windowWidth", windowWidth)
       .Int("windowHeight", windowHeight)
       .Int("musicVolume", musicVolume)
-      .Int("soundVolume", soundVolume)
-      .Finish();
+      .Int("soundVolume", soundVolume);
+  if (!keyboardControls.empty()) writer.TextMap("keyboardControls", keyboardControls);
+  if (!gamepadControls.empty()) writer.TextMap("gamepadControls", gamepadControls);
+  return writer.Finish();
 }
 
 RecordReadResult DesktopSettings::FromJson(std::string_view text, DesktopSettings& out) {
@@ -55,6 +77,8 @@ RecordReadResult DesktopSettings::FromJson(std::string_view text, DesktopSetting
   RangedInt(fields, "windowHeight", kMinWindowSide, kMaxWindowSide, read.windowHeight, outOfRange);
   RangedInt(fields, "musicVolume", 0, kMaxVolume, read.musicVolume, outOfRange);
   RangedInt(fields, "soundVolume", 0, kMaxVolume, read.soundVolume, outOfRange);
+  Rebindings(object, "keyboardControls", engine::ControlDevice::kKeyboard, read.keyboardControls, outOfRange);
+  Rebindings(object, "gamepadControls", engine::ControlDevice::kGamepad, read.gamepadControls, outOfRange);
   std::vector<std::string> refused = fields.Refused();
   refused.insert(refused.end(), outOfRange.begin(), outOfRange.end());
   out = read;

@@ -183,6 +183,22 @@ StoredJsonWriter& StoredJsonWriter::IntList(const char* key, const std::vector<i
   return *this;
 }
 
+StoredJsonWriter& StoredJsonWriter::TextMap(const char* key,
+                                            const std::map<std::string, std::string>& values) {
+  Key(key);
+  out_.push_back('{');
+  bool first = true;
+  for (const auto& [name, value] : values) {
+    if (!first) out_.push_back(',');
+    first = false;
+    AppendStoredString(out_, name);
+    out_.push_back(':');
+    AppendStoredString(out_, value);
+  }
+  out_.push_back('}');
+  return *this;
+}
+
 std::string StoredJsonWriter::Finish() {
   out_.push_back('}');
   return std::move(out_);

@@ -43,6 +43,8 @@ class StoredJsonWriter {
   StoredJsonWriter& Bool(const char* key, bool value);
   StoredJsonWriter& Text(const char* key, std::string_view value);
   StoredJsonWriter& IntList(const char* key, const std::vector<int32_t>& values);
+  // An object of texts, its keys in the map's order.
+  StoredJsonWriter& TextMap(const char* key, const std::map<std::string, std::string>& values);
   // The finished text; the writer is spent afterwards.
   std::string Finish();
 

@@ -30,6 +30,7 @@
 #include "match/match_manager.h"
 #include "match/player_manager.h"
 #include "match_ui/control_prompts.h"
+#include "match_ui/controls_window.h"
 #include "match_ui/gui_manager.h"
 #include "match_ui/hud_controls.h"
 #include "match_ui/joystick.h"
@@ -227,6 +228,32 @@ TEST_P(GameOverLabels, ControlPromptsFitTheirButtons) {
       }
     }
   }
+}
+
+// The Controls window's texts over the pause panel: the title, the column heads, every row's name,
+// the key and pad names in the cells, the message at its longest (the stick's prompt) and the two
+// buttons, each within its box at a readable size and clear of the others.
+TEST_P(GameOverLabels, ControlsWindowTextsFitTheirBoxes) {
+  GUIManager& gui = *GUIManager::instance;
+  gui.OnPausePressed();
+  Frames(1);
+  gui.pausePanel->FindInHierarchy("Controls")->GetComponent<engine::Button>()->Click();
+  Frames(1);
+  ControlsWindow& controls = *ControlsWindow::instance;
+  ASSERT_TRUE(controls.IsOpen());
+  // With the hint, then with the stick's prompt (Move's pad cell), the longest message.
+  for (const bool prompting : {false, true}) {
+    SCOPED_TRACE(prompting ? "prompting" : "the hint");
+    if (prompting) controls.Choose(0, engine::ControlDevice::kGamepad);
+    Frames(2);
+    engine::GameObject* box = controls.Object().FindChild("Box");
+    ASSERT_NE(box, nullptr);
+    std::vector<engine::Label*> labels = box->GetComponentsInChildren<engine::Label>();
+    const std::vector<engine::Button*> buttons = box->GetComponentsInChildren<engine::Button>();
+    ASSERT_GE(labels.size(), size_t{30});
+    ExpectTextsFit(labels, buttons, Shrink::kChecked);
+  }
+  controls.CancelPrompt();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GameOverLabels,

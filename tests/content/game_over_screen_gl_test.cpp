@@ -52,13 +52,7 @@ class GameOverScreenGl : public ::testing::Test {
  protected:
   void SetUp() override {
     int width = 1280, height = 720;
-    if (const char* size = std::getenv("EMBERWAKE_WINDOW")) {
-      const std::string text = size;
-      const size_t x = text.find('x');
-      ASSERT_NE(x, std::string::npos) << text;
-      width = static_cast<int>(engine::ParseInt(text.substr(0, x)).value_or(width));
-      height = static_cast<int>(engine::ParseInt(text.substr(x + 1)).value_or(height));
-    }
+    ASSERT_TRUE(test::WindowSizeFromEnvironment(width, height)) << std::getenv("EMBERWAKE_WINDOW");
     world = std::make_unique<engine::World>(5);
     engine::PlatformConfig config;
     config.dataDir = dataDir.Path();

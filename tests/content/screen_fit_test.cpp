@@ -20,6 +20,7 @@
 #include "engine/ui/ui_rect.h"
 #include "match/match_manager.h"
 #include "match/player_manager.h"
+#include "match_ui/controls_window.h"
 #include "match_ui/gui_manager.h"
 #include "services/local_leaderboard_screen.h"
 #include "tests/platform/temp_dir.h"
@@ -65,6 +66,23 @@ class ScreenFit : public ::testing::Test {
     }
   }
 
+  // Opens the Controls window through the Controls button under `panel` and checks its box and
+  // every button in it, then closes it again.
+  void ExpectControlsWindowInsideEveryWindow(engine::GameObject& panel) {
+    engine::GameObject* button = panel.FindInHierarchy("Controls");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<engine::Button>()->Click();
+    Frames(1);
+    ControlsWindow* controls = ControlsWindow::instance.Get();
+    ASSERT_TRUE(controls && controls->IsOpen());
+    std::vector<engine::GameObject*> parts = {controls->Object().FindChild("Box")};
+    for (engine::Button* b : controls->Object().GetComponentsInChildren<engine::Button>())
+      parts.push_back(&b->Object());
+    EXPECT_GE(parts.size(), size_t{19});
+    ExpectInsideEveryWindow(parts);
+    controls->Close();
+  }
+
   test::TempDir dataDir;
   std::unique_ptr<engine::World> world;
 };
@@ -79,6 +97,7 @@ TEST_F(ScreenFit, TheMatchScreens) {
   GUIManager& gui = *GUIManager::instance;
   gui.OnPausePressed();
   ExpectInsideEveryWindow({Find("Pause Panel", "Box"), Find("Talent Panel")});
+  ExpectControlsWindowInsideEveryWindow(*gui.pausePanel);
   gui.OnPauseMenuNoPressed();
 
   PlayerManager::instance->TakeDamage(1.0e6f, nullptr);
@@ -115,6 +134,13 @@ TEST_F(ScreenFit, TheMenuScreens) {
     ExpectInsideEveryWindow(parts);
     shown->SetActive(false);
   }
+
+  // The Controls window over the settings panel, with its every cell and button.
+  engine::GameObject* settings = canvas->FindChild("Settings Menu");
+  ASSERT_NE(settings, nullptr);
+  settings->SetActive(true);
+  ExpectControlsWindowInsideEveryWindow(*settings);
+  settings->SetActive(false);
 
   LocalLeaderboardScreen& board = LocalLeaderboardScreen::Open(*world, LocalBoard({"Smolder"}, "You", 1000));
   ExpectInsideEveryWindow({board.Object().FindChild("Panel")});

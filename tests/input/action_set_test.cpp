@@ -443,3 +443,116 @@ TEST_F(ActionSetTest, ADeviceListReadsTheBindingsOnThoseDevicesOnly) {
   Update();
   EXPECT_TRUE(jump.IsInProgress()) << "no list reads every device";
 }
+
+// --- rebinding --------------------------------------------------------------------------------
+
+class RebindingTest : public ActionSetTest {
+ protected:
+  void SetUp() override {
+    Build(Description(ActionJson("Fire", "Button") + "," + ActionJson("Move", "Value", "Vector2"),
+                      BindingJson("<Keyboard>/space", "Fire") + "," + BindingJson("<Keyboard>/enter", "Fire") +
+                          "," + BindingJson("<Gamepad>/rightTrigger", "Fire") + "," +
+                          BindingJson("<Gamepad>/leftStick", "Move", "InvertVector2")));
+  }
+  InputAction& Fire() { return set->FindAction("Fire"); }
+  InputAction& Move() { return set->FindAction("Move"); }
+};
+
+TEST_F(RebindingTest, AnOverrideReplacesTheFirstBindingOfItsDeviceAndTheOldControlGoesQuiet) {
+  ASSERT_EQ(set->OverrideBinding(Fire(), "<Keyboard>/f"), engine::BindingOverrideResult::kApplied);
+  EXPECT_EQ(Fire().ControlName(ControlDevice::kKeyboard), "F");
+  EXPECT_EQ(Fire().ControlName(ControlDevice::kGamepad), "RT");
+  EXPECT_EQ(Fire().Bindings()[0]->path, "<Keyboard>/f");
+  EXPECT_EQ(Fire().Bindings()[0]->defaultPath, "<Keyboard>/space");
+  EXPECT_TRUE(Fire().Bindings()[0]->IsOverridden());
+  EXPECT_FALSE(Fire().Bindings()[1]->IsOverridden());  // Enter, the second key, stays
+
+  controls.keys = {Key::kSpace};
+  Update();
+  EXPECT_EQ(log.Take(), Events{});
+  controls.keys = {Key::kF};
+  Update();
+  EXPECT_EQ(log.Take(), (Events{"Fire:started", "Fire:performed"}));
+
+  // The stick's processors stay with its binding on another 2D control.
+  ASSERT_EQ(set->OverrideBinding(Move(), "<Gamepad>/rightStick"), engine::BindingOverrideResult::kApplied);
+  controls.pad.rightStick = Vec2(1.0f, 0.0f);
+  Update();
+  EXPECT_EQ(Move().ReadVector2(), Vec2(-1.0f, 0.0f));
+
+  set->RemoveBindingOverrides();
+  EXPECT_EQ(Fire().ControlName(ControlDevice::kKeyboard), "Space");
+  EXPECT_EQ(Move().ControlName(ControlDevice::kGamepad), "Left Stick");
+  EXPECT_FALSE(Fire().Bindings()[0]->IsOverridden());
+}
+
+TEST_F(RebindingTest, AnOverrideThatCannotBeTakenChangesNothing) {
+  struct Case {
+    const char* action;
+    const char* path;
+    engine::BindingOverrideResult result;
+  };
+  const Case cases[] = {
+      {"Fire", "<Keyboard>/notAKey", engine::BindingOverrideResult::kUnknownPath},
+      {"Fire", "space", engine::BindingOverrideResult::kUnknownPath},
+      {"Move", "<Keyboard>/w", engine::BindingOverrideResult::kNoBinding},
+      {"Move", "<Gamepad>/buttonSouth", engine::BindingOverrideResult::kWrongKind},
+      {"Fire", "<Gamepad>/dpad", engine::BindingOverrideResult::kWrongKind},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " -> " + c.path);
+    EXPECT_EQ(set->OverrideBinding(set->FindAction(c.action), c.path), c.result);
+    set->ForEachAction([](const InputAction& a) {
+      for (const engine::InputBinding* b : a.Bindings()) EXPECT_FALSE(b->IsOverridden());
+    });
+  }
+}
+
+TEST_F(RebindingTest, ApplyingAListResetsFirstAndTakesOnlyWhatNamesThisSet) {
+  set->OverrideBinding(Fire(), "<Keyboard>/g");
+  const std::vector<engine::BindingOverride> list = {
+      {"Test", "Play/Move", "<Gamepad>/dpad"},
+      {"Other", "Play/Fire", "<Keyboard>/h"},
+      {"Test", "Play/Nothing", "<Keyboard>/h"},
+      {"Test", "Fire", "<Gamepad>/buttonNorth"},
+  };
+  EXPECT_EQ(set->ApplyBindingOverrides(list), 2);
+  EXPECT_EQ(Fire().ControlName(ControlDevice::kKeyboard), "Space");
+  EXPECT_EQ(Fire().ControlName(ControlDevice::kGamepad), "Y");
+  EXPECT_EQ(Move().ControlName(ControlDevice::kGamepad), "D-pad");
+}
+
+TEST(ControlNames, PathTextReadsBackAndEveryNameableControlHasADisplayName) {
+  std::vector<ControlPath> all;
+  for (const Key key : engine::NameableKeys()) all.push_back({ControlDevice::kKeyboard, {}, key});
+  for (int g = 0; g <= static_cast<int>(GamepadControl::kDpad); ++g) {
+    if (static_cast<GamepadControl>(g) != GamepadControl::kGuide)
+      all.push_back({ControlDevice::kGamepad, static_cast<GamepadControl>(g), Key::kUnknown});
+  }
+  std::set<std::string> names;
+  for (const ControlPath& c : all) {
+    const std::string text = engine::ControlPathText(c);
+    SCOPED_TRACE(text);
+    const std::optional<ControlPath> back = engine::ParseControlPath(text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(*back == c);
+    const std::string name = engine::ControlDisplayName(c);
+    EXPECT_FALSE(name.empty());
+    EXPECT_TRUE(names.insert(name + (c.device == ControlDevice::kKeyboard ? "/k" : "/g")).second) << name;
+  }
+  struct Case {
+    const char* path;
+    const char* name;
+  };
+  for (const Case& c : {Case{"<Keyboard>/w", "W"}, Case{"<Keyboard>/7", "7"}, Case{"<Keyboard>/f11", "F11"},
+                        Case{"<Keyboard>/upArrow", "Up Arrow"}, Case{"<Keyboard>/escape", "Esc"},
+                        Case{"<Keyboard>/space", "Space"}, Case{"<Keyboard>/leftShift", "Left Shift"},
+                        Case{"<Gamepad>/buttonSouth", "A"}, Case{"<Gamepad>/buttonEast", "B"},
+                        Case{"<Gamepad>/buttonWest", "X"}, Case{"<Gamepad>/buttonNorth", "Y"},
+                        Case{"<Gamepad>/rightTrigger", "RT"}, Case{"<Gamepad>/leftShoulder", "LB"},
+                        Case{"<Gamepad>/start", "Start"}, Case{"<Gamepad>/dpad/left", "D-pad Left"},
+                        Case{"<Gamepad>/leftStick", "Left Stick"}}) {
+    EXPECT_EQ(engine::ControlDisplayName(*engine::ParseControlPath(c.path)), c.name) << c.path;
+  }
+  EXPECT_EQ(engine::ControlPathText({ControlDevice::kKeyboard, {}, static_cast<Key>(100)}), "");
+}

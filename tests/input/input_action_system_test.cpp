@@ -13,7 +13,6 @@
 #include <set>
 #include <string>
 
-#include "engine/input/control_names.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/platform.h"
 #include "tests/input/sdl_pads.h"
@@ -279,39 +278,21 @@ TEST_F(PlayerControlsTest, HandlersOwnedByAComponentEndWithIt) {
   }
 }
 
-// Prompts name a control as the keycap or the standard pad layout does, and find it through the
-// binding an action is read by now: a binding changed in place, or one the mask leaves out, shows.
+// A prompt names the control an action is read by now: a binding changed in place shows, and one
+// the mask leaves out names nothing.
 TEST_F(PlayerControlsTest, PromptsNameTheControlAnActionIsBoundToNow) {
-  const struct {
-    const char* path;
-    const char* name;
-  } names[] = {{"<Keyboard>/space", "Space"},          {"<Keyboard>/4", "4"},
-               {"<Keyboard>/leftShift", "Left Shift"}, {"<Gamepad>/buttonSouth", "A"},
-               {"<Gamepad>/buttonEast", "B"},          {"<Gamepad>/buttonWest", "X"},
-               {"<Gamepad>/buttonNorth", "Y"},         {"<Gamepad>/rightTrigger", "RT"},
-               {"<Gamepad>/leftShoulder", "LB"},       {"<Gamepad>/start", "Start"},
-               {"<Gamepad>/dpad/up", "D-pad ↑"},       {"<Gamepad>/leftStick", "L Stick"}};
-  for (const auto& n : names) {
-    EXPECT_EQ(engine::ControlDisplayName(*engine::ParseControlPath(n.path)), n.name) << n.path;
-  }
-
   const InputAction& fireball = controls->FindAction("Default/Fireball");
-  const auto bound = [&](engine::ControlDevice device) {
-    const std::optional<engine::ControlPath> control = engine::BoundControl(fireball, device);
-    return control ? engine::ControlDisplayName(*control) : std::string("none");
-  };
-  EXPECT_EQ(bound(engine::ControlDevice::kGamepad), "RT");
-  EXPECT_EQ(bound(engine::ControlDevice::kKeyboard), "none");
-  // Rebound as a rebinding would: the binding the action reads now names another control.
+  EXPECT_EQ(fireball.ControlName(engine::ControlDevice::kGamepad), "RT");
+  EXPECT_EQ(fireball.ControlName(engine::ControlDevice::kKeyboard), "");
   engine::InputBinding& binding = *controls->FindMap("Default").Bindings().front();
   ASSERT_EQ(binding.action, &fireball);
   binding.path = "<Gamepad>/rightShoulder";
   binding.control = *engine::ParseControlPath(binding.path);
-  EXPECT_EQ(bound(engine::ControlDevice::kGamepad), "RB");
+  EXPECT_EQ(fireball.ControlName(engine::ControlDevice::kGamepad), "RB");
   engine::InputBinding mask;
   mask.path = "<Gamepad>/buttonSouth";
   controls->SetBindingMask(mask);
-  EXPECT_EQ(bound(engine::ControlDevice::kGamepad), "none") << "a binding the set does not read";
+  EXPECT_EQ(fireball.ControlName(engine::ControlDevice::kGamepad), "") << "a binding the set does not read";
 }
 
 // The device in use follows the last meaningful input, one step a frame: what is merely still held
@@ -347,6 +328,61 @@ TEST_F(PlayerControlsTest, TheLastSourceFollowsTheLastMeaningfulInput) {
     Frame();
     EXPECT_EQ(actions.LastSource(), step.expected) << step.what;
   }
+}
+
+TEST_F(PlayerControlsTest, RebindingsReachSetsConnectedBeforeAndAfterTheListIsSet) {
+  receiver.Connect(*controls);
+  actions.SetBindingOverrides({{"PlayerControls", "Default/Fireball", "<Gamepad>/rightShoulder"}});
+  EXPECT_EQ(controls->FindAction("Fireball").ControlName(engine::ControlDevice::kGamepad), "RB");
+  auto later = actions.Load("Input/PlayerControls.json");
+  EXPECT_EQ(later->FindAction("Fireball").ControlName(engine::ControlDevice::kGamepad), "RB");
+
+  engine::GamepadState& pad = actions.VirtualGamepad();
+  Frame();
+  pad.rightTrigger = 1.0f;
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 0) << "the default trigger no longer casts";
+  pad.SetButton(GamepadControl::kRightShoulder, true);
+  Frame();
+  EXPECT_EQ(receiver.fireballs, 1);
+
+  actions.SetBindingOverrides({});
+  EXPECT_EQ(controls->FindAction("Fireball").ControlName(engine::ControlDevice::kGamepad), "RT");
+  EXPECT_EQ(later->FindAction("Fireball").ControlName(engine::ControlDevice::kGamepad), "RT");
+}
+
+TEST_F(PlayerControlsTest, APromptReadsTheActuatedControlWhileTheSetsAreSuspended) {
+  receiver.Connect(*controls);
+  engine::GamepadState& pad = actions.VirtualGamepad();
+  auto& input = world.System<engine::InputSystem>();
+  Frame();
+  EXPECT_FALSE(actions.ActuatedControl(engine::ControlDevice::kGamepad, false).has_value());
+
+  actions.SetSuspended(true);
+  pad.SetButton(GamepadControl::kButtonWest, true);
+  pad.leftStick = Vec2(0.0f, 1.0f);
+  input.InjectKey(engine::Key::kJ, true);
+  Frame();
+  EXPECT_TRUE(receiver.talents.empty()) << "nothing is delivered while suspended";
+  const auto button = actions.ActuatedControl(engine::ControlDevice::kGamepad, false);
+  ASSERT_TRUE(button.has_value());
+  EXPECT_EQ(engine::ControlPathText(*button), "<Gamepad>/buttonWest");
+  const auto stick = actions.ActuatedControl(engine::ControlDevice::kGamepad, true);
+  ASSERT_TRUE(stick.has_value());
+  EXPECT_EQ(engine::ControlPathText(*stick), "<Gamepad>/leftStick");
+  const auto key = actions.ActuatedControl(engine::ControlDevice::kKeyboard, false);
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(engine::ControlPathText(*key), "<Keyboard>/j");
+
+  // Resumed with West still held: it is let go before it counts again.
+  actions.SetSuspended(false);
+  Frame();
+  EXPECT_TRUE(receiver.talents.empty());
+  pad.SetButton(GamepadControl::kButtonWest, false);
+  Frame();
+  pad.SetButton(GamepadControl::kButtonWest, true);
+  Frame();
+  EXPECT_EQ(receiver.talents, std::vector<int>{0});
 }
 
 TEST(InputActionSystemLoad, MissingOrBrokenDescriptionsFailNamingTheFile) {

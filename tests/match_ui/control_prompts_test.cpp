@@ -109,7 +109,7 @@ TEST_F(PromptArena, ThePromptsFollowARebindingOfTheActionSets) {
   Rebind(player, "Fireball", ControlDevice::kGamepad, "<Gamepad>/rightShoulder");
   Rebind(hudMap, "AutoPick", ControlDevice::kGamepad, "<Gamepad>/dpad/up");
   Frames(1);
-  EXPECT_EQ(Shown(), (Names{"LB", "A", "B", "D-pad ↑"}));
+  EXPECT_EQ(Shown(), (Names{"LB", "A", "B", "D-pad Up"}));
   EXPECT_EQ(prompts->Text(Control::kFireball, InputSource::kGamepad), "RB");
 
   Rebind(hudMap, "AutoPick", ControlDevice::kKeyboard, "<Keyboard>/q");

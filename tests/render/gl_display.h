@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
+
+#include "engine/core/number_text.h"
 
 namespace test {
 
@@ -18,6 +21,22 @@ namespace test {
 inline bool DisplayExpected() {
   const char* expected = std::getenv("EMBERWAKE_DISPLAY_EXPECTED");
   return expected && std::string_view(expected) == "1";
+}
+
+// The window size a run asks for in EMBERWAKE_WINDOW ("1280x720"); `width` and `height` keep
+// what they hold when it is unset. False for a text that is not WIDTHxHEIGHT.
+inline bool WindowSizeFromEnvironment(int& width, int& height) {
+  const char* size = std::getenv("EMBERWAKE_WINDOW");
+  if (!size) return true;
+  const std::string text = size;
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const auto w = engine::ParseInt(text.substr(0, x));
+  const auto h = engine::ParseInt(text.substr(x + 1));
+  if (!w || !h) return false;
+  width = static_cast<int>(*w);
+  height = static_cast<int>(*h);
+  return true;
 }
 
 }  // namespace test
