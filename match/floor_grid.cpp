@@ -7,6 +7,8 @@ namespace {
 // More cells than this per filed item (plus a few) buy nothing but empty cells to walk.
 constexpr float kCellsPerItem = 4.0f;
 constexpr float kSpareCells = 16.0f;
+// Cells narrower than this gain nothing over the items' own size (metres).
+constexpr float kSmallestCell = 1.0f;
 
 }  // namespace
 
@@ -42,8 +44,11 @@ void FloorGrid::Finish() {
     maxX = std::max(maxX, f.x);
     maxZ = std::max(maxZ, f.z);
   }
-  // Cells of the asked size unless the box would need too many of them.
+  // Cells of the asked size unless the items stand so close that a cell would hold several (a
+  // search then measures a crowd), or the box would need too many cells.
   const float width = maxX - minX_, depth = maxZ - minZ_;
+  const float spacing = std::sqrt(width * depth / static_cast<float>(filed_.size()));
+  cellSize_ = std::min(cellSize_, std::max(spacing, kSmallestCell));
   const float budget = kCellsPerItem * static_cast<float>(filed_.size()) + kSpareCells;
   const float wanted = (width / cellSize_ + 1.0f) * (depth / cellSize_ + 1.0f);
   if (wanted > budget) cellSize_ = std::max(width, depth) / std::sqrt(budget) * 1.5f;

@@ -13,10 +13,10 @@
 //                       [&](float reach) { return reach < bestSoFar; });
 //
 // Rules:
-//   - Add takes coordinates within kMaxCoordinate of the origin only (AddUnfiled the rest). The cells cover
-//   the filed items'
-//     bounding box; a box far larger than the items need gets larger cells, so the cell count
-//     stays within a few per item.
+//   - Add takes coordinates within kMaxCoordinate of the origin only (AddUnfiled the rest).
+//   - The cells cover the filed items' bounding box, about one item to a cell where they crowd; a
+//     box far larger than the items need gets larger cells, so the cell count stays within a few
+//     per item.
 //   - Building and querying allocate nothing once the grid has held as many items and cells before.
 
 #include <algorithm>
@@ -30,7 +30,8 @@ class FloorGrid {
   // The farthest from the origin, on either axis, that Add files (metres).
   static constexpr float kMaxCoordinate = 1.0e6f;
 
-  // Empties the grid for a new filing with cells `cellSize` wide (metres, > 0).
+  // Empties the grid for a new filing with cells at most `cellSize` wide (metres, > 0): narrower
+  // where the items crowd closer than that, wider where a few spread far.
   void Begin(float cellSize);
   void Add(uint32_t item, float x, float z);
   void AddUnfiled(uint32_t item);
