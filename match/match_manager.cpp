@@ -492,7 +492,7 @@ engine::Routine MatchManager::RestartGameCoroutine() {
 template <class T>
 const FloorGrid* MatchManager::Grid(FiledGrid& filed, const std::vector<engine::Ref<T>>& list, uint64_t version) {
   const engine::Clock& clock = GetWorld().GetClock();
-  if (!gridsEnabled || !clock.InPhysicsStep()) return nullptr;
+  if (list.size() < gridsFrom || !clock.InPhysicsStep()) return nullptr;
   // The physics world's own count moves on as the world step writes the bodies' poses back, before
   // the contact handlers of the same clock step run.
   const engine::PhysicsWorld* physics = GetWorld().FindSystem<engine::PhysicsWorld>();

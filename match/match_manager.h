@@ -143,8 +143,10 @@ class MatchManager : public engine::Component {
   // caller walks the list), since there the lists and positions may have changed since.
   const FloorGrid* CharacterGrid();
   const FloorGrid* ProjectileGrid();
-  // Off, every search walks its whole list: for comparing the two ways in tests.
-  static void SetGridsEnabled(bool enabled) { gridsEnabled = enabled; }
+  // A list shorter than `count` has no grid: walking a few entries costs less than filing them.
+  // 0 files every list and SIZE_MAX none, for comparing the two ways in tests.
+  static constexpr size_t kGridsFrom = 32;
+  static void SetGridsFrom(size_t count) { gridsFrom = count; }
 
   void OnCreate() override;
   void OnFrame() override;
@@ -175,7 +177,7 @@ class MatchManager : public engine::Component {
   static CharacterManager* LivingPlayer();
 
   static inline int32_t capOverride = 0;
-  static inline bool gridsEnabled = true;
+  static inline size_t gridsFrom = kGridsFrom;
   FiledGrid characterGrid_;
   FiledGrid projectileGrid_;
   // Raised by every change to characterList or projectileList through this controller.

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ struct Outcome {
 };
 
 Outcome Play(bool grids) {
-  MatchManager::SetGridsEnabled(grids);
+  MatchManager::SetGridsFrom(grids ? 0 : std::numeric_limits<size_t>::max());
   MatchManager::SetCapOverride(60);
   test::TempDir data;
   Outcome out;
@@ -63,7 +64,7 @@ Outcome Play(bool grids) {
     }
   }
   MatchManager::SetCapOverride(0);
-  MatchManager::SetGridsEnabled(true);
+  MatchManager::SetGridsFrom(MatchManager::kGridsFrom);
   std::ifstream in(data.File("events.jsonl"));
   out.journal.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   for (size_t at = out.journal.find("\"cast\""); at != std::string::npos;

@@ -187,6 +187,7 @@ TEST_F(Bots, TargetChoiceInsideAPhysicsStepIsTheWholeListsChoice) {
   Enemy& b = MakeBot({0.0f, 0.0f, 0.0f});
   Enemy& third = MakeBot({0.0f, 0.0f, 20.0f});  // listed first where the order says 'f'
   StepProbe& probe = world->CreateObject("Probe").AddComponent<StepProbe>();
+  MatchManager::SetGridsFrom(0);  // a grid for these few characters too
   Frames(1);
   const struct {
     const char* name;
@@ -233,6 +234,7 @@ TEST_F(Bots, TargetChoiceInsideAPhysicsStepIsTheWholeListsChoice) {
   probe.call = [&] { bot.UpdateTarget(); };
   while (probe.call) Frames(1);
   EXPECT_EQ(bot.targetCharacter.Get(), &a);
+  MatchManager::SetGridsFrom(MatchManager::kGridsFrom);
 }
 
 TEST_F(Bots, ANemesisHuntsThePlayerUntilItIsGone) {
