@@ -12,6 +12,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_system.h"
 #include "match/arena_host.h"
+#include "match/floor_grid.h"
 #include "match/helper.h"
 #include "match/match_hud.h"
 #include "match/match_manager.h"
@@ -100,12 +101,22 @@ void Enemy::UpdateTarget() {
       return;
     }
   }
-  const MatchManager* match = MatchManager::instance.Get();
+  MatchManager* match = MatchManager::instance.Get();
   if (!match) return;
   const engine::Vec3 own = Object().transform.Position();
+  const FloorGrid* grid = match->CharacterGrid();
+  if (!grid || !IsFinite(own) || std::fabs(own.x) > FloorGrid::kMaxCoordinate ||
+      std::fabs(own.y) > FloorGrid::kMaxCoordinate || std::fabs(own.z) > FloorGrid::kMaxCoordinate) {
+    UpdateTargetByScan(*match, own);
+    return;
+  }
+  UpdateTargetNearby(*match, *grid, own);
+}
+
+void Enemy::UpdateTargetByScan(const MatchManager& match, const engine::Vec3& own) {
   CharacterManager* target = targetCharacter.Get();
   float best = 0.0f;
-  for (const engine::Ref<CharacterManager>& ref : match->characterList) {
+  for (const engine::Ref<CharacterManager>& ref : match.characterList) {
     CharacterManager* c = ref.Get();
     if (!c || c == this) continue;
     float p = Priority(own, *c);
@@ -119,6 +130,47 @@ void Enemy::UpdateTarget() {
       best = p;
     }
   }
+}
+
+void Enemy::UpdateTargetNearby(const MatchManager& match, const FloorGrid& grid, const engine::Vec3& own) {
+  // The scan's outcome without the scan: the first character in list order of the highest
+  // priority, the bonus counted as the scan counts it. The scan takes the first character it
+  // measures anything of (priority > 0), so only the target standing there keeps its bonus.
+  const std::vector<engine::Ref<CharacterManager>>& list = match.characterList;
+  CharacterManager* const target = targetCharacter.Get();
+  CharacterManager* best = nullptr;
+  float bestPriority = 0.0f;
+  uint32_t bestIndex = 0;
+  const auto consider = [&](CharacterManager* c, uint32_t index, float p) {
+    if (p > bestPriority || (p == bestPriority && best && index < bestIndex)) {
+      best = c;
+      bestPriority = p;
+      bestIndex = index;
+    }
+  };
+  CharacterManager* bonusHolder = nullptr;
+  for (uint32_t i = 0; i < list.size(); ++i) {
+    CharacterManager* c = list[i].Get();
+    if (!c || c == this) continue;
+    const float p = Priority(own, *c);
+    if (!(p > 0.0f)) continue;
+    if (c == target) bonusHolder = c;
+    consider(c, i, bonusHolder ? p * 1.2f : p);
+    break;
+  }
+  if (!best) return;  // nothing measurable: the scan keeps the target too
+  grid.ForEachOutward(
+      own.x, own.z,
+      [&](uint32_t i) {
+        CharacterManager* c = list[i].Get();
+        if (!c || c == this) return;
+        const float p = Priority(own, *c);
+        consider(c, i, c == bonusHolder ? p * 1.2f : p);
+      },
+      // A character beyond the reach has a lower priority than the best: the margins are far wider
+      // than the rounding of the filing and of the distances.
+      [&](float reach) { return (reach - 0.001f) * 0.999f <= 100.0f / bestPriority; });
+  if (best != target) targetCharacter = best;
 }
 
 float Enemy::Priority(const engine::Vec3& own, const CharacterManager& character) {
@@ -200,7 +252,7 @@ void Enemy::UpdateAnimation() {
 // --- 4. Dodging, sight and aiming ---
 
 void Enemy::CheckDodge() {
-  const MatchManager* match = MatchManager::instance.Get();
+  MatchManager* match = MatchManager::instance.Get();
   if (isDodging || !match || match->projectileList.empty()) return;
 
   const engine::Vec3 pos = Object().transform.Position();
@@ -210,11 +262,11 @@ void Enemy::CheckDodge() {
   float bestTime = 0.0f;
   engine::Vec3 crossing(0.0f);
   const float speed = glm::length(movementVector);
-  for (const engine::Ref<Projectile>& ref : match->projectileList) {
-    Projectile* f = ref.Get();
-    if (!f || f->owner.Get() == this || !(now - f->spawnTime > reactionTime)) continue;
+  // Fireballs in list order: among equally near crossings the first one found wins.
+  const auto consider = [&](Projectile* f) {
+    if (!f || f->owner.Get() == this || !(now - f->spawnTime > reactionTime)) return;
     const engine::Vec3 fPos = f->Object().transform.Position();
-    if (!(glm::distance(pos, fPos) < maxDodgeRadius)) continue;
+    if (!(glm::distance(pos, fPos) < maxDodgeRadius)) return;
     for (int32_t k = 0; k < 4; ++k) {
       for (int32_t j = 0; j < 4; ++j) {
         const engine::Vec3 b0 = pos + Helper::GetOffset(j) * 0.5f;
@@ -231,6 +283,13 @@ void Enemy::CheckDodge() {
         }
       }
     }
+  };
+  const std::vector<engine::Ref<Projectile>>& list = match->projectileList;
+  if (const FloorGrid* grid = match->ProjectileGrid(); grid && IsFinite(pos)) {
+    // Nearer than maxDodgeRadius in space is nearer on both floor axes.
+    grid->ForEachInSquare(pos.x, pos.z, maxDodgeRadius, [&](uint32_t i) { consider(list[i].Get()); });
+  } else {
+    for (const engine::Ref<Projectile>& ref : list) consider(ref.Get());
   }
   if (!best) return;
 

@@ -28,6 +28,8 @@ class GameObject;
 class NavAgent;
 }  // namespace engine
 
+class FloorGrid;
+class MatchManager;
 class Projectile;
 
 class Enemy : public CharacterManager {
@@ -108,6 +110,10 @@ class Enemy : public CharacterManager {
   float YawToward(const engine::Vec3& point) const;
   void SetNavigatorEnabled(bool enabled);
   void SyncNavigatorSpeed();
+  // UpdateTarget's two ways to one outcome: measuring every listed character, or only those the
+  // grid of characters places near enough to matter (own: the bot's position, finite).
+  void UpdateTargetByScan(const MatchManager& match, const engine::Vec3& own);
+  void UpdateTargetNearby(const MatchManager& match, const FloorGrid& grid, const engine::Vec3& own);
   // GetPriority seen from `own`, the bot's position.
   static float Priority(const engine::Vec3& own, const CharacterManager& character);
 };

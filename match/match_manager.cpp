@@ -11,6 +11,8 @@
 #include "engine/core/number_text.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/platform/platform.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/opacity_group.h"
@@ -29,6 +31,13 @@
 engine::Ref<MatchManager> MatchManager::instance;
 
 namespace {
+
+// Cells about as wide as a bot's reach for dodging: a search looks at a handful of them.
+constexpr float kGridCellSize = 4.0f;
+
+// The body that carries a listed character or fireball, if any.
+const engine::RigidBody* BodyOf(const CharacterManager& character) { return character.GetRigidbody(); }
+const engine::RigidBody* BodyOf(const Projectile& projectile) { return projectile.rigidbody.Get(); }
 
 void EraseCharacter(std::vector<engine::Ref<CharacterManager>>& list, const CharacterManager* c) {
   std::erase_if(list, [c](const engine::Ref<CharacterManager>& r) { return r.Get() == c; });
@@ -149,6 +158,7 @@ void MatchManager::RecordSpawn(CharacterManager& character) {
 void MatchManager::RegisterCharacter(CharacterManager* character) {
   RecordSpawn(*character);
   characterList.push_back(character);
+  ++characterListVersion_;
   RankingRow* row = MatchHud::current ? MatchHud::current->RegisterRankingItem(character) : nullptr;
   rankingList.push_back(character);
   if (row) row->UpdatePosition(static_cast<int32_t>(rankingList.size()) - 1);
@@ -174,6 +184,7 @@ void MatchManager::UpdateCharacterLevel(CharacterManager* character) {
 
 void MatchManager::UnregisterCharacter(CharacterManager* character) {
   EraseCharacter(characterList, character);
+  ++characterListVersion_;
   const auto at = std::find_if(rankingList.begin(), rankingList.end(),
                                [character](const engine::Ref<CharacterManager>& r) { return r.Get() == character; });
   if (at == rankingList.end()) return;
@@ -184,12 +195,16 @@ void MatchManager::UnregisterCharacter(CharacterManager* character) {
   rankingList.erase(at);
 }
 
-void MatchManager::RegisterProjectile(Projectile* projectile) { projectileList.push_back(projectile); }
+void MatchManager::RegisterProjectile(Projectile* projectile) {
+  projectileList.push_back(projectile);
+  ++projectileListVersion_;
+}
 
 void MatchManager::UnregisterProjectile(Projectile* projectile) {
   const auto at = std::find_if(projectileList.begin(), projectileList.end(),
                                [projectile](const engine::Ref<Projectile>& r) { return r.Get() == projectile; });
   if (at != projectileList.end()) projectileList.erase(at);
+  ++projectileListVersion_;
 }
 
 // --- 3. Spawning ---
@@ -320,6 +335,8 @@ engine::Routine MatchManager::InitializeCoroutine() {
 
   characterList.clear();
   projectileList.clear();
+  ++characterListVersion_;
+  ++projectileListVersion_;
   const int32_t n = static_cast<int32_t>(startingTransforms.size());
   spawnIndex = n > 0 ? GetWorld().GetRandom().IntInclusive(0, n - 1) : 0;
   if (MatchEventLog* events = MatchEventLog::Of(GetWorld())) {
@@ -472,3 +489,43 @@ engine::Routine MatchManager::RestartGameCoroutine() {
   }
   isGameOver = false;
 }
+
+// --- 5. Nearby searches ---
+
+template <class T>
+const FloorGrid* MatchManager::Grid(FiledGrid& filed, const std::vector<engine::Ref<T>>& list, uint64_t version) {
+  const engine::Clock& clock = GetWorld().GetClock();
+  if (list.size() < gridsFrom || !clock.InPhysicsStep()) return nullptr;
+  // The physics world's own count moves on as the world step writes the bodies' poses back, before
+  // the contact handlers of the same clock step run.
+  const engine::PhysicsWorld* physics = GetWorld().FindSystem<engine::PhysicsWorld>();
+  const int64_t physicsStep = physics ? physics->StepCount() : -1;
+  if (filed.clockStep == clock.PhysicsStepCount() && filed.physicsStep == physicsStep && filed.listVersion == version)
+    return &filed.grid;
+  filed.clockStep = clock.PhysicsStepCount();
+  filed.physicsStep = physicsStep;
+  filed.listVersion = version;
+  // Through the physics-step handlers a body holds its object where the last world step left it (a
+  // move waits for the next world step), so a body-borne item is filed; anything else may move
+  // itself meanwhile and is left for every query to measure.
+  filed.grid.Begin(kGridCellSize);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const T* item = list[i].Get();
+    if (!item) continue;
+    const auto index = static_cast<uint32_t>(i);
+    const engine::Vec3 p = item->Object().transform.Position();
+    const bool near = std::fabs(p.x) <= FloorGrid::kMaxCoordinate && std::fabs(p.y) <= FloorGrid::kMaxCoordinate &&
+                      std::fabs(p.z) <= FloorGrid::kMaxCoordinate;
+    if (near && BodyOf(*item)) {
+      filed.grid.Add(index, p.x, p.z);
+    } else {
+      filed.grid.AddUnfiled(index);
+    }
+  }
+  filed.grid.Finish();
+  return &filed.grid;
+}
+
+const FloorGrid* MatchManager::CharacterGrid() { return Grid(characterGrid_, characterList, characterListVersion_); }
+
+const FloorGrid* MatchManager::ProjectileGrid() { return Grid(projectileGrid_, projectileList, projectileListVersion_); }

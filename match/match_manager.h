@@ -7,6 +7,7 @@
 // the bots: they keep fighting through game over and restart.
 //
 // Index: 1. authored fields and state  2. registration and ranking  3. spawning  4. sequences
+//        5. nearby searches
 //
 // Rules:
 //   - characterList and rankingList hold the same characters; the row of the character at ranking
@@ -29,6 +30,7 @@
 #include "engine/core/scene.h"
 #include "front_end/records/character_data.h"
 #include "front_end/records/weapon_data.h"
+#include "match/floor_grid.h"
 
 namespace engine {
 class Animator;
@@ -134,11 +136,34 @@ class MatchManager : public engine::Component {
   // The rating change of a life that ended at `level` from the rating `rating` before the match.
   static int32_t RatingChange(int32_t rating, int32_t level);
 
+  // --- 5. Nearby searches ---
+  // characterList and projectileList filed by floor position, the items being list indices, for
+  // the bots' searches that would otherwise measure every character or fireball each step. Only
+  // inside a physics-step handler, filed at the first call of the step; none anywhere else (the
+  // caller walks the list), since there the lists and positions may have changed since.
+  const FloorGrid* CharacterGrid();
+  const FloorGrid* ProjectileGrid();
+  // A list shorter than `count` has no grid: walking a few entries costs less than filing them.
+  // 0 files every list and SIZE_MAX none, for comparing the two ways in tests.
+  static constexpr size_t kGridsFrom = 32;
+  static void SetGridsFrom(size_t count) { gridsFrom = count; }
+
   void OnCreate() override;
   void OnFrame() override;
   void OnRemove() override;
 
  private:
+  // A grid and the moment it was filed at: a physics step and the version of its list.
+  struct FiledGrid {
+    FloorGrid grid;
+    int64_t clockStep = -1;
+    int64_t physicsStep = -1;
+    uint64_t listVersion = 0;
+  };
+  // The grid, filed anew unless it was filed in this very step from this version of the list.
+  template <class T>
+  const FloorGrid* Grid(FiledGrid& filed, const std::vector<engine::Ref<T>>& list, uint64_t version);
+
   // The trap's objects are on during the first 1.5 s of each loop of its effect.
   void UpdateTrap();
   void TopUpBots();
@@ -152,6 +177,12 @@ class MatchManager : public engine::Component {
   static CharacterManager* LivingPlayer();
 
   static inline int32_t capOverride = 0;
+  static inline size_t gridsFrom = kGridsFrom;
+  FiledGrid characterGrid_;
+  FiledGrid projectileGrid_;
+  // Raised by every change to characterList or projectileList through this controller.
+  uint64_t characterListVersion_ = 1;
+  uint64_t projectileListVersion_ = 1;
   bool startingBotsSpawned_ = false;
   engine::RoutineId gameOverRoutine_ = 0;
   engine::RoutineId restartRoutine_ = 0;

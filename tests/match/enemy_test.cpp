@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "engine/core/game_object.h"
@@ -35,6 +36,18 @@ engine::ObjectTemplate WalkingBot() {
     root.AddComponent<engine::NavAgent>().SetEnabled(false);
   });
 }
+
+// Runs `call` once from inside the next physics step's handlers, where the match's grids answer
+// the bots' searches.
+class StepProbe : public engine::Component {
+ public:
+  std::function<void()> call;
+  void OnPhysicsStep() override {
+    if (!call) return;
+    call();
+    call = nullptr;
+  }
+};
 
 class Bots : public test::MatchArena {
  protected:
@@ -163,6 +176,65 @@ TEST_F(Bots, PriorityKeepsTheTargetUntilANewcomerIsNearerByAFifth) {
   Match().characterList = {&bot};
   bot.UpdateTarget();
   EXPECT_EQ(bot.targetCharacter.Get(), &b);
+}
+
+// The choice searched through the grid of characters, inside a physics step, is the choice of the
+// walk over the whole list outside one: the bonus only for a target listed first, ties to the
+// earlier listed, far targets found past many cells, a lone bot keeping what it had.
+TEST_F(Bots, TargetChoiceInsideAPhysicsStepIsTheWholeListsChoice) {
+  Enemy& bot = MakeBot({0.0f, 0.0f, 0.0f});
+  Enemy& a = MakeBot({0.0f, 0.0f, 10.0f});
+  Enemy& b = MakeBot({0.0f, 0.0f, 0.0f});
+  Enemy& third = MakeBot({0.0f, 0.0f, 20.0f});  // listed first where the order says 'f'
+  StepProbe& probe = world->CreateObject("Probe").AddComponent<StepProbe>();
+  MatchManager::SetGridsFrom(0);  // a grid for these few characters too
+  Frames(1);
+  const struct {
+    const char* name;
+    Vec3 a, b;
+    const char* order;  // the list after the bot: a, b and f for the third one
+    char before, after;  // the target: a, b or '-' for none
+  } cases[] = {
+      {"the target listed first keeps its bonus", {0, 0, 10}, {8.5f, 0, 0}, "ab", 'a', 'a'},
+      {"a newcomer nearer by more than a fifth", {0, 0, 10}, {8.0f, 0, 0}, "ab", 'a', 'b'},
+      {"the target listed after a newcomer has no bonus", {0, 0, 10}, {9.0f, 0, 0}, "ba", 'a', 'b'},
+      {"the target listed after a farther one has no bonus", {0, 0, 10}, {9.0f, 0, 0}, "fab", 'a', 'b'},
+      // On either side of the bot, in cells that the search reaches in turn.
+      {"a tie goes to the earlier listed", {-6.0f, 0, 0}, {6.0f, 0, 0}, "fba", '-', 'b'},
+      {"a tie goes to the earlier listed, other way round", {-6.0f, 0, 0}, {6.0f, 0, 0}, "fab", '-', 'a'},
+      {"a far target keeps its bonus", {0, 0, 40}, {-35.0f, 0, 0}, "ab", 'a', 'a'},
+      {"a far newcomer nearer by more than a fifth", {0, 0, 40}, {-33.0f, 0, 0}, "ab", 'a', 'b'},
+      {"both on the bot's spot: the earlier listed", {0, 0, 0}, {0, 0, 0}, "fba", '-', 'b'},
+  };
+  const auto who = [&](char w) -> CharacterManager* { return w == 'a' ? &a : w == 'b' ? &b : w == 'f' ? &third : nullptr; };
+  for (const auto& c : cases) {
+    for (const bool inStep : {false, true}) {
+      a.Object().transform.SetPosition(c.a);
+      b.Object().transform.SetPosition(c.b);
+      Match().characterList = {&bot};
+      for (const char* w = c.order; *w; ++w) Match().characterList.push_back(who(*w));
+      bot.targetCharacter = who(c.before);
+      if (!inStep) {
+        bot.UpdateTarget();
+      } else {
+        bool gridded = false;
+        probe.call = [&] {
+          gridded = Match().CharacterGrid() != nullptr;
+          bot.UpdateTarget();
+        };
+        while (probe.call) Frames(1);
+        EXPECT_TRUE(gridded) << c.name;
+      }
+      EXPECT_EQ(bot.targetCharacter.Get(), who(c.after)) << c.name << (inStep ? ", in a step" : "");
+    }
+  }
+  // A lone bot keeps its previous target.
+  Match().characterList = {&bot};
+  bot.targetCharacter = &a;
+  probe.call = [&] { bot.UpdateTarget(); };
+  while (probe.call) Frames(1);
+  EXPECT_EQ(bot.targetCharacter.Get(), &a);
+  MatchManager::SetGridsFrom(MatchManager::kGridsFrom);
 }
 
 TEST_F(Bots, ANemesisHuntsThePlayerUntilItIsGone) {
