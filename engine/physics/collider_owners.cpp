@@ -32,7 +32,7 @@ void ColliderOwners::Resolve(uint64_t reparentCount, const std::vector<std::uniq
     b->firstSolid = nullptr;
     b->firstTrigger = nullptr;
     GameObject& o = b->component->Object();
-    if (o.GetComponent<RigidBody>() == b->component) owners_.emplace_back(&o, b.get());
+    if (RigidBody::FirstOn(o) == b->component) owners_.emplace_back(&o, b.get());
   }
   std::sort(owners_.begin(), owners_.end(), ByObject);
 
