@@ -212,6 +212,7 @@ void PhysicsWorld::Register(Collider& collider) {
   state->id = collider.id_;
   collider.state_ = state.get();
   colliders_.push_back(std::move(state));
+  owners_->MarkChanged();
   structureDirty_ = true;
 }
 
@@ -228,6 +229,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
   }
   collider.state_ = nullptr;
   std::erase_if(colliders_, [state](const std::unique_ptr<ColliderState>& c) { return c.get() == state; });
+  owners_->MarkChanged();
   structureDirty_ = true;
   Deliver();
 }
@@ -253,6 +255,7 @@ void PhysicsWorld::Register(RigidBody& body) {
   if (!body.IsKinematic()) state->body->setLinearVelocity(ToBt(body.velocity_));
   body.state_ = state.get();
   bodies_.push_back(std::move(state));
+  owners_->MarkChanged();
   structureDirty_ = true;
 }
 
@@ -265,12 +268,21 @@ void PhysicsWorld::Unregister(RigidBody& body) {
   ColliderOwners::BodyLeft(*state, colliders_);
   body.state_ = nullptr;
   std::erase_if(bodies_, [state](const std::unique_ptr<BodyState>& b) { return b.get() == state; });
+  owners_->MarkChanged();
   structureDirty_ = true;
+}
+
+void PhysicsWorld::Forget(RigidBody&) {
+  // Another body on its object may be first there now. Like any change of the records, it is
+  // settled at the next flush that has something to rebuild.
+  owners_->MarkChanged();
 }
 
 void PhysicsWorld::MarkDirty(Collider& collider) {
   if (!collider.state_) return;
   collider.state_->dirty = true;
+  // A body's shape is its first solid collider before any trigger.
+  if (collider.IsTrigger() != collider.state_->trigger) owners_->MarkChanged();
   structureDirty_ = true;
 }
 

@@ -124,6 +124,7 @@ class PhysicsWorld final : public WorldSystem {
   void Forget(Collider& collider);  // destroyed: drop its ignored pairs
   void Register(RigidBody& body);
   void Unregister(RigidBody& body);
+  void Forget(RigidBody& body);  // destroyed
   void MarkDirty(Collider& collider);
   void MarkDirty(RigidBody& body);
 

@@ -102,4 +102,8 @@ void RigidBody::OnDisable() {
   if (auto* physics = GetWorld().FindSystem<PhysicsWorld>()) physics->Unregister(*this);
 }
 
+void RigidBody::OnRemove() {
+  if (auto* physics = GetWorld().FindSystem<PhysicsWorld>()) physics->Forget(*this);
+}
+
 }  // namespace engine

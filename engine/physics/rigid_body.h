@@ -68,6 +68,7 @@ class RigidBody final : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnRemove() override;
 
  private:
   friend class PhysicsWorld;
