@@ -456,7 +456,12 @@ void PhysicsWorld::OnPhysicsStep(float stepSeconds) {
 
 void PhysicsWorld::DropRemoving() {
   // Removal takes effect at the end of the frame, but a removed collider must not touch anything
-  // in the further physics steps of this frame.
+  // in the further physics steps of this frame. Most steps have none: a plain look first, without
+  // the care the loops below take for a list that their handlers may change.
+  const auto removing = [](const auto& record) { return record->component->IsRemoving(); };
+  if (std::none_of(colliders_.begin(), colliders_.end(), removing) &&
+      std::none_of(bodies_.begin(), bodies_.end(), removing))
+    return;
   for (size_t i = colliders_.size(); i-- > 0;) {
     if (i < colliders_.size() && colliders_[i]->component->IsRemoving())
       Unregister(*colliders_[i]->component);
