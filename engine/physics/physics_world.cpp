@@ -209,6 +209,7 @@ void PhysicsWorld::Register(Collider& collider) {
   if (collider.id_ == 0) collider.id_ = nextColliderId_++;
   auto state = std::make_unique<ColliderState>();
   state->component = &collider;
+  state->gameObject = &collider.Object();
   state->id = collider.id_;
   collider.state_ = state.get();
   colliders_.push_back(std::move(state));
@@ -481,13 +482,13 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
 
 void PhysicsWorld::MarkLayerOrScaleChanges() {
   for (auto& c : colliders_) {
-    const GameObject& o = c->component->Object();
+    const GameObject& o = *c->gameObject;
     const uint64_t version = o.transform.WorldVersion();
     if (o.Layer() != c->layer ||
         (version != c->scaleCheckedAt && AbsScale(o.transform.LossyScale()) != c->builtScale)) {
       c->dirty = true;
       structureDirty_ = true;
-    } else {
+    } else if (version != c->scaleCheckedAt) {
       c->scaleCheckedAt = version;
     }
   }
@@ -544,10 +545,11 @@ void PhysicsWorld::SyncColliders() {
   for (auto& cp : colliders_) {
     ColliderState& c = *cp;
     if (!c.inWorld || !c.object) continue;
-    const uint64_t version = c.component->Object().transform.WorldVersion();
+    const Transform& t = c.gameObject->transform;
+    const uint64_t version = t.WorldVersion();
     if (version == c.poseCheckedAt) continue;
     const Vec3 p = c.component->WorldCenter();
-    const Quat q = c.component->Object().transform.Rotation();
+    const Quat q = t.Rotation();
     if (p == c.syncedPosition && q == c.syncedRotation) {
       c.poseCheckedAt = version;
       continue;
