@@ -477,13 +477,18 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
   MarkLayerOrScaleChanges();
   Flush();
   SyncBodies(applyMoves);
+  // Only the colliders that MarkLayerOrScaleChanges found moved: nothing since has moved any other.
+  // A rebuilt collider joined at its object's pose, and SyncBodies moves an object only to put
+  // back a pose that is not finite, which had changed the transforms of its colliders already.
   SyncColliders();
 }
 
 void PhysicsWorld::MarkLayerOrScaleChanges() {
+  posesToCheck_.clear();
   for (auto& c : colliders_) {
     const GameObject& o = *c->gameObject;
     const uint64_t version = o.transform.WorldVersion();
+    if (version != c->poseCheckedAt) posesToCheck_.push_back(c.get());
     if (o.Layer() != c->layer ||
         (version != c->scaleCheckedAt && AbsScale(o.transform.LossyScale()) != c->builtScale)) {
       c->dirty = true;
@@ -542,7 +547,7 @@ void PhysicsWorld::SyncBodies(bool applyMoves) {
 }
 
 void PhysicsWorld::SyncColliders() {
-  for (auto& cp : colliders_) {
+  for (ColliderState* cp : posesToCheck_) {
     ColliderState& c = *cp;
     if (!c.inWorld || !c.object) continue;
     const Transform& t = c.gameObject->transform;
