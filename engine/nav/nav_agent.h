@@ -23,6 +23,7 @@ namespace engine {
 
 class GameObject;
 class Navigation;
+class RigidBody;
 
 struct NavAgentDefinition {
   float radius = 0.5f;          // units (> 0); other agents keep this far away
@@ -90,6 +91,9 @@ class NavAgent final : public Component {
   unsigned int destinationPolygon_ = 0;  // the Detour polygon it ends in
   Vec3 velocity_{0.0f};
   int planCount_ = 0;
+  // The object's first RigidBody once found. It stays the first for as long as it exists, as
+  // components are only ever added after those an object has.
+  Ref<RigidBody> body_;
 };
 
 }  // namespace engine

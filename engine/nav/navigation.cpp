@@ -261,7 +261,11 @@ void Navigation::Move(NavAgent& agent, float stepSeconds) {
   const float length = glm::length(step);
   if (length > 2.0f * maxStep) step *= maxStep / length;
   const Vec3 target(p.x + step.x, p.y, p.z + step.y);
-  RigidBody* body = agent.Object().GetComponent<RigidBody>();
+  RigidBody* body = agent.body_.Get();
+  if (!body) {
+    body = RigidBody::FirstOn(agent.Object());
+    agent.body_ = body;
+  }
   if (body && body->IsActiveAndEnabled()) {
     body->MovePosition(target);
   } else {

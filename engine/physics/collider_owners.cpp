@@ -25,14 +25,23 @@ ColliderOwners::ColliderOwners(RecordOf recordOf) : recordOf_(std::move(recordOf
 
 void ColliderOwners::Resolve(uint64_t reparentCount, const std::vector<std::unique_ptr<BodyState>>& bodies,
                              const std::vector<std::unique_ptr<ColliderState>>& colliders) {
+  if (!changed_ && reparentCount == reparentCount_) {
+    for (const auto& b : bodies) MarkRebuild(*b);
+    return;
+  }
+  changed_ = false;
   // An object's body is looked up once per body here, so that the walk up from each collider
   // compares pointers only.
   owners_.clear();
+  ownerFilter_ = 0;
   for (const auto& b : bodies) {
     b->firstSolid = nullptr;
     b->firstTrigger = nullptr;
     GameObject& o = b->component->Object();
-    if (o.GetComponent<RigidBody>() == b->component) owners_.emplace_back(&o, b.get());
+    if (RigidBody::FirstOn(o) == b->component) {
+      owners_.emplace_back(&o, b.get());
+      ownerFilter_ |= FilterBit(&o);
+    }
   }
   std::sort(owners_.begin(), owners_.end(), ByObject);
 
@@ -75,9 +84,13 @@ void ColliderOwners::Resolve(uint64_t reparentCount, const std::vector<std::uniq
       b->shapeCollider = shape;
       b->dirty = true;
     }
-    if (b->shapeCollider && b->shapeCollider->dirty) b->dirty = true;
-    if (b->component->IsKinematic() != b->kinematic) b->dirty = true;
+    MarkRebuild(*b);
   }
+}
+
+void ColliderOwners::MarkRebuild(BodyState& body) {
+  if (body.shapeCollider && body.shapeCollider->dirty) body.dirty = true;
+  if (body.component->IsKinematic() != body.kinematic) body.dirty = true;
 }
 
 void ColliderOwners::BodyLeft(const BodyState& body,
@@ -121,7 +134,14 @@ void ColliderOwners::MarkChangedOwners(const std::vector<std::unique_ptr<Collide
   }
 }
 
+uint64_t ColliderOwners::FilterBit(const GameObject* object) {
+  // Objects are allocated apart, so the bits above the allocator's alignment spread them out.
+  const auto address = reinterpret_cast<uintptr_t>(object);
+  return uint64_t{1} << ((address >> 4 ^ address >> 10) & 63);
+}
+
 BodyState* ColliderOwners::BodyOn(const GameObject* object) const {
+  if ((ownerFilter_ & FilterBit(object)) == 0) return nullptr;
   auto it = std::lower_bound(owners_.begin(), owners_.end(), object, [](const Entry& e, const GameObject* k) {
     return std::less<const GameObject*>()(e.first, k);
   });

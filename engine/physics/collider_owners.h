@@ -24,7 +24,14 @@
 // colliders it may have changed for: those with `ownerFound` false (new ones; BodyLeft clears it
 // for a leaving body's colliders), those on or below an object that has become a body's, and
 // those of a body that is no longer first on its object. After any object changed parent
-// (World::ReparentCount), every collider walks again.
+// (World::ReparentCount), every collider walks again. An ancestor that carries no body is mostly
+// passed over by a one-word filter of the objects that do, before their sorted list is searched.
+//
+// The answers change only with the records (a collider or a body joins or leaves, a collider
+// becomes or stops being a trigger, a RigidBody is destroyed) or with a change of parent. The
+// owner of the records calls MarkChanged for the former; until it does, and while no object has
+// changed parent, Resolve only marks the bodies whose shape collider is dirty or whose kinematic
+// setting changed, and the walk is not made at all.
 
 #include <cstdint>
 #include <functional>
@@ -52,6 +59,9 @@ class ColliderOwners {
   void Resolve(uint64_t reparentCount, const std::vector<std::unique_ptr<BodyState>>& bodies,
                const std::vector<std::unique_ptr<ColliderState>>& colliders);
 
+  // The records changed as stated above: the next Resolve settles everything again.
+  void MarkChanged() { changed_ = true; }
+
   // `body` is leaving: its colliders become static until the next Resolve finds them a body again,
   // and are marked dirty. Call before the body's record is dropped.
   static void BodyLeft(const BodyState& body, const std::vector<std::unique_ptr<ColliderState>>& colliders);
@@ -61,13 +71,19 @@ class ColliderOwners {
 
   // Clears `ownerFound` of the colliders whose body may differ from what the last Resolve found.
   void MarkChangedOwners(const std::vector<std::unique_ptr<ColliderState>>& colliders);
+  // Marks `body` dirty when its shape collider is dirty or it was built with the other kinematic setting.
+  static void MarkRebuild(BodyState& body);
   // The body `object` carries, or null: a lookup in `owners_`.
   BodyState* BodyOn(const GameObject* object) const;
+  // The bit of `ownerFilter_` that stands for `object`.
+  static uint64_t FilterBit(const GameObject* object);
 
   RecordOf recordOf_;
   std::vector<Entry> owners_;      // each registered body that is first on its object, by object
   std::vector<Entry> lastOwners_;  // as the last Resolve found them
+  uint64_t ownerFilter_ = 0;       // the FilterBit of every object in `owners_`
   uint64_t reparentCount_ = 0;     // the World's ReparentCount() at the last Resolve
+  bool changed_ = true;            // MarkChanged since the last Resolve
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Collider;
+class GameObject;
 class RigidBody;
 struct BodyState;
 
@@ -24,6 +25,8 @@ inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(
 // One registered collider. Its btCollisionObject user pointer points back here.
 struct ColliderState {
   Collider* component = nullptr;
+  // The component's object, read straight from here by the checks every collider has each step.
+  const GameObject* gameObject = nullptr;
   uint32_t id = 0;
 
   std::unique_ptr<btCollisionShape> shape;    // the collider's shape at its built scale, centred

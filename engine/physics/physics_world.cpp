@@ -209,9 +209,11 @@ void PhysicsWorld::Register(Collider& collider) {
   if (collider.id_ == 0) collider.id_ = nextColliderId_++;
   auto state = std::make_unique<ColliderState>();
   state->component = &collider;
+  state->gameObject = &collider.Object();
   state->id = collider.id_;
   collider.state_ = state.get();
   colliders_.push_back(std::move(state));
+  owners_->MarkChanged();
   structureDirty_ = true;
 }
 
@@ -228,6 +230,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
   }
   collider.state_ = nullptr;
   std::erase_if(colliders_, [state](const std::unique_ptr<ColliderState>& c) { return c.get() == state; });
+  owners_->MarkChanged();
   structureDirty_ = true;
   Deliver();
 }
@@ -253,6 +256,7 @@ void PhysicsWorld::Register(RigidBody& body) {
   if (!body.IsKinematic()) state->body->setLinearVelocity(ToBt(body.velocity_));
   body.state_ = state.get();
   bodies_.push_back(std::move(state));
+  owners_->MarkChanged();
   structureDirty_ = true;
 }
 
@@ -265,12 +269,21 @@ void PhysicsWorld::Unregister(RigidBody& body) {
   ColliderOwners::BodyLeft(*state, colliders_);
   body.state_ = nullptr;
   std::erase_if(bodies_, [state](const std::unique_ptr<BodyState>& b) { return b.get() == state; });
+  owners_->MarkChanged();
   structureDirty_ = true;
+}
+
+void PhysicsWorld::Forget(RigidBody&) {
+  // Another body on its object may be first there now. Like any change of the records, it is
+  // settled at the next flush that has something to rebuild.
+  owners_->MarkChanged();
 }
 
 void PhysicsWorld::MarkDirty(Collider& collider) {
   if (!collider.state_) return;
   collider.state_->dirty = true;
+  // A body's shape is its first solid collider before any trigger.
+  if (collider.IsTrigger() != collider.state_->trigger) owners_->MarkChanged();
   structureDirty_ = true;
 }
 
@@ -444,7 +457,12 @@ void PhysicsWorld::OnPhysicsStep(float stepSeconds) {
 
 void PhysicsWorld::DropRemoving() {
   // Removal takes effect at the end of the frame, but a removed collider must not touch anything
-  // in the further physics steps of this frame.
+  // in the further physics steps of this frame. Most steps have none: a plain look first, without
+  // the care the loops below take for a list that their handlers may change.
+  const auto removing = [](const auto& record) { return record->component->IsRemoving(); };
+  if (std::none_of(colliders_.begin(), colliders_.end(), removing) &&
+      std::none_of(bodies_.begin(), bodies_.end(), removing))
+    return;
   for (size_t i = colliders_.size(); i-- > 0;) {
     if (i < colliders_.size() && colliders_[i]->component->IsRemoving())
       Unregister(*colliders_[i]->component);
@@ -459,18 +477,23 @@ void PhysicsWorld::SyncBeforeStep(bool applyMoves) {
   MarkLayerOrScaleChanges();
   Flush();
   SyncBodies(applyMoves);
+  // Only the colliders that MarkLayerOrScaleChanges found moved: nothing since has moved any other.
+  // A rebuilt collider joined at its object's pose, and SyncBodies moves an object only to put
+  // back a pose that is not finite, which had changed the transforms of its colliders already.
   SyncColliders();
 }
 
 void PhysicsWorld::MarkLayerOrScaleChanges() {
+  posesToCheck_.clear();
   for (auto& c : colliders_) {
-    const GameObject& o = c->component->Object();
+    const GameObject& o = *c->gameObject;
     const uint64_t version = o.transform.WorldVersion();
+    if (version != c->poseCheckedAt) posesToCheck_.push_back(c.get());
     if (o.Layer() != c->layer ||
         (version != c->scaleCheckedAt && AbsScale(o.transform.LossyScale()) != c->builtScale)) {
       c->dirty = true;
       structureDirty_ = true;
-    } else {
+    } else if (version != c->scaleCheckedAt) {
       c->scaleCheckedAt = version;
     }
   }
@@ -524,13 +547,14 @@ void PhysicsWorld::SyncBodies(bool applyMoves) {
 }
 
 void PhysicsWorld::SyncColliders() {
-  for (auto& cp : colliders_) {
+  for (ColliderState* cp : posesToCheck_) {
     ColliderState& c = *cp;
     if (!c.inWorld || !c.object) continue;
-    const uint64_t version = c.component->Object().transform.WorldVersion();
+    const Transform& t = c.gameObject->transform;
+    const uint64_t version = t.WorldVersion();
     if (version == c.poseCheckedAt) continue;
     const Vec3 p = c.component->WorldCenter();
-    const Quat q = c.component->Object().transform.Rotation();
+    const Quat q = t.Rotation();
     if (p == c.syncedPosition && q == c.syncedRotation) {
       c.poseCheckedAt = version;
       continue;

@@ -124,6 +124,7 @@ class PhysicsWorld final : public WorldSystem {
   void Forget(Collider& collider);  // destroyed: drop its ignored pairs
   void Register(RigidBody& body);
   void Unregister(RigidBody& body);
+  void Forget(RigidBody& body);  // destroyed
   void MarkDirty(Collider& collider);
   void MarkDirty(RigidBody& body);
 
@@ -142,9 +143,11 @@ class PhysicsWorld final : public WorldSystem {
   void ApplyBodySettings(BodyState& b);
   // Flushes, then brings Bullet's poses up to date with the transforms (step 1).
   void SyncBeforeStep(bool applyMoves);
-  void MarkLayerOrScaleChanges();    // colliders whose layer or world scale changed are marked dirty
+  // Colliders whose layer or world scale changed are marked dirty; those whose transform changed
+  // at all are listed in posesToCheck_.
+  void MarkLayerOrScaleChanges();
   void SyncBodies(bool applyMoves);  // transform changes and, before a step, pending MovePosition
-  void SyncColliders();              // own collision objects follow their transforms
+  void SyncColliders();              // the listed own collision objects follow their transforms
   void WriteBackBodies();
   void DropRemoving();
   void CollectTouching();
@@ -166,6 +169,7 @@ class PhysicsWorld final : public WorldSystem {
   std::unique_ptr<btEmptyShape> emptyShape_;  // the shape of a body without a collider
 
   std::vector<std::unique_ptr<ColliderState>> colliders_;  // in order of registration
+  std::vector<ColliderState*> posesToCheck_;               // SyncBeforeStep's, in the same order
   std::vector<std::unique_ptr<BodyState>> bodies_;
   std::unique_ptr<ColliderOwners> owners_;
   uint32_t nextColliderId_ = 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -24,6 +26,15 @@ RigidBody::RigidBody(const RigidBodyDefinition& definition) : def_(definition) {
 }
 
 RigidBody::~RigidBody() = default;
+
+RigidBody* RigidBody::FirstOn(const GameObject& object) {
+  static_assert(std::is_final_v<RigidBody>, "FirstOn tests the exact type only");
+  for (const auto& c : object.Components()) {
+    const Component& component = *c;
+    if (typeid(component) == typeid(RigidBody)) return static_cast<RigidBody*>(c.get());
+  }
+  return nullptr;
+}
 
 Vec3 RigidBody::Velocity() const {
   if (state_ && !def_.kinematic) return FromBt(state_->body->getLinearVelocity());
@@ -89,6 +100,10 @@ void RigidBody::OnEnable() { GetWorld().System<PhysicsWorld>().Register(*this); 
 
 void RigidBody::OnDisable() {
   if (auto* physics = GetWorld().FindSystem<PhysicsWorld>()) physics->Unregister(*this);
+}
+
+void RigidBody::OnRemove() {
+  if (auto* physics = GetWorld().FindSystem<PhysicsWorld>()) physics->Forget(*this);
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class GameObject;
 class PhysicsWorld;
 struct BodyState;
 
@@ -60,8 +61,14 @@ class RigidBody final : public Component {
   void SetLinearDamping(float perSecond);
   float Mass() const { return def_.mass; }
 
+  // The first RigidBody on `object`, or none: the one that moves it, as GetComponent<RigidBody>()
+  // finds it, at the cost of a type comparison a component (the class is final, so no cast through
+  // the hierarchy is needed). For the lookups made every physics step.
+  static RigidBody* FirstOn(const GameObject& object);
+
   void OnEnable() override;
   void OnDisable() override;
+  void OnRemove() override;
 
  private:
   friend class PhysicsWorld;

@@ -12,11 +12,11 @@ bool HasCollider(uint64_t key, uint32_t id) { return (key >> 32) == id || (key &
 
 }  // namespace
 
-void TouchingPairs::BeginStep() { next_.clear(); }
+void TouchingPairs::BeginStep() { told_.clear(); }
 
 TouchingPairs::Event* TouchingPairs::Keep(uint64_t key, Collider* lo, Collider* hi, bool trigger,
                                           bool begins) {
-  next_.push_back(Pair{key, lo, hi, trigger});
+  told_.push_back(Told{key, lo, hi, trigger});
   if (!begins) return nullptr;
   Event& e = events_.emplace_back();
   e.kind = trigger ? EventKind::kTriggerEnter : EventKind::kContact;
@@ -27,19 +27,27 @@ TouchingPairs::Event* TouchingPairs::Keep(uint64_t key, Collider* lo, Collider* 
 }
 
 void TouchingPairs::EndStep() {
-  const auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
-  std::sort(next_.begin(), next_.end(), byKey);
-  next_.erase(
-      std::unique(next_.begin(), next_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-      next_.end());
-  // Pairs touching before and not now have separated.
-  auto now = next_.begin();
-  for (const Pair& old : touching_) {
-    while (now != next_.end() && now->key < old.key) ++now;
-    if (now != next_.end() && now->key == old.key) continue;
-    if (old.trigger) QueueExit(old);
+  std::sort(told_.begin(), told_.end(), [](const Told& x, const Told& y) { return x.key < y.key; });
+  told_.erase(std::unique(told_.begin(), told_.end(), [](const Told& x, const Told& y) { return x.key == y.key; }),
+              told_.end());
+  // One pass over both sorted lists: pairs touching before and not now have separated.
+  merged_.clear();
+  auto old = touching_.begin();
+  for (const Told& now : told_) {
+    for (; old != touching_.end() && old->key < now.key; ++old) {
+      if (old->trigger) QueueExit(*old);
+    }
+    if (old != touching_.end() && old->key == now.key) {
+      merged_.push_back(std::move(*old++));
+      merged_.back().trigger = now.trigger;
+    } else {
+      merged_.push_back(Pair{now.key, now.a, now.b, now.trigger});
+    }
   }
-  touching_.swap(next_);
+  for (; old != touching_.end(); ++old) {
+    if (old->trigger) QueueExit(*old);
+  }
+  touching_.swap(merged_);
 }
 
 void TouchingPairs::EndPairsOf(uint32_t colliderId) {

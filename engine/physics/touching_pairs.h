@@ -95,6 +95,14 @@ class TouchingPairs {
     Ref<Collider> b;
     bool trigger = false;
   };
+  // A pair as Touch tells it, before EndStep merges it into `touching_`: a pair that goes on
+  // touching keeps its references from there, and only a new one makes its own.
+  struct Told {
+    uint64_t key = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool trigger = false;
+  };
 
   Event* Keep(uint64_t key, Collider* lo, Collider* hi, bool trigger, bool begins);
   void QueueExit(const Pair& pair);
@@ -102,7 +110,8 @@ class TouchingPairs {
   void TakeBatch();
 
   std::vector<Pair> touching_;  // sorted by key
-  std::vector<Pair> next_;      // what this step's Touch calls told
+  std::vector<Told> told_;      // what this step's Touch calls told
+  std::vector<Pair> merged_;    // EndStep's working list, kept for its memory
   std::vector<Event> events_;
   std::vector<Event> batch_;  // being delivered
   bool delivering_ = false;

@@ -132,6 +132,36 @@ TEST_F(NavAgents, AKnockBackStillThrowsAWalkingAgentWhichThenWalksOn) {
   EXPECT_TRUE(Agent(walker).HasArrived(0.2f));
 }
 
+// A block the mesh does not know of stops a body but not a bare object. The agent keeps the body
+// it found: the body added to its object later is moved, and once the body is gone the agent
+// moves its object again (the sanitizer build would see a body used after it was destroyed).
+TEST_F(NavAgents, AnAgentMovesTheBodyItsObjectHasNowAndTheBareObjectOtherwise) {
+  BuildArena(false);
+  GameObject& block = world.CreateObject("block");
+  block.transform.SetPosition(Vec3(0, 1, 0));
+  block.AddComponent<engine::BoxCollider>(Vec3(1, 2, 4));
+  GameObject& marker = Marker(Vec3(4, 0, 0));
+  GameObject& walker = Walker("walker", Vec3(-4, 0, 0), {}, /*withBody=*/false);
+  Agent(walker).SetTarget(&marker);
+  Seconds(3.0f);
+  EXPECT_GT(walker.transform.Position().x, 1.0f);  // straight through the block
+
+  walker.transform.SetPosition(Vec3(-4, 0, 0));
+  engine::RigidBodyDefinition def;
+  def.useGravity = false;
+  def.freezeRotation = true;
+  def.keepOnFloor = true;
+  auto& body = walker.AddComponent<engine::RigidBody>(def);
+  auto& sphere = walker.AddComponent<engine::SphereCollider>(0.5f);
+  Seconds(3.0f);
+  EXPECT_LT(walker.transform.Position().x, -0.8f);  // held at the block
+
+  world.Remove(body);
+  world.Remove(sphere);
+  Seconds(3.0f);
+  EXPECT_GT(walker.transform.Position().x, 1.0f);
+}
+
 TEST_F(NavAgents, AnAgentPlansAgainOnlyWhenItsMarkerHasMovedFarEnough) {
   BuildArena(false);
   GameObject& marker = Marker(Vec3(5, 0, 0));

@@ -68,6 +68,7 @@ class ColliderOwnersTest : public ::testing::Test {
     record->component = &body;
     bodies.push_back(std::move(record));
     bodyLabels.push_back(label);
+    owners.MarkChanged();  // as PhysicsWorld tells it of every record that joins or leaves
     return body;
   }
   Collider& Solid(GameObject& o, const std::string& label) {
@@ -88,6 +89,7 @@ class ColliderOwnersTest : public ::testing::Test {
     record->id = static_cast<uint32_t>(colliders.size() + 1);
     colliders.push_back(std::move(record));
     colliderLabels.push_back(label);
+    owners.MarkChanged();
     return collider;
   }
   // As PhysicsWorld::Unregister does for a body that leaves.
@@ -97,6 +99,7 @@ class ColliderOwnersTest : public ::testing::Test {
       engine::ColliderOwners::BodyLeft(*bodies[i], colliders);
       bodies.erase(bodies.begin() + static_cast<long>(i));
       bodyLabels.erase(bodyLabels.begin() + static_cast<long>(i));
+      owners.MarkChanged();
       return;
     }
   }

@@ -116,6 +116,19 @@ INSTANTIATE_TEST_SUITE_P(
                               true}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
+// Removal takes effect at the end of the frame, but the physics steps before it already go without
+// the removed collider.
+TEST_F(PhysicsEvents, AColliderRemovedThisFrameTouchesNothingInItsStepsBeforeTheEnd) {
+  GameObject& zone = Box("zone", Vec3(0, 0, 0), Vec3(2, 2, 2), 0, true);
+  GameObject& ball = Ball("ball", Vec3(5, 0, 0), 0.25f);
+  Steps(1);
+  world.Remove(zone);
+  ball.transform.SetPosition(Vec3(0, 0, 0));
+  Steps(1);
+  EXPECT_EQ(LogOf(ball).enters, 0);
+  EXPECT_EQ(physics.ColliderCount(), 1u);
+}
+
 TEST_F(PhysicsEvents, WithinOneStepExitsComeBeforeEnters) {
   // The lava probe's rule is that the latest enter or exit decides; a probe that jumps from one
   // safe-floor shape into the next in one step must end up inside.

@@ -352,5 +352,36 @@ TEST_F(RigidBodies, AColliderMovesWithTheNearestBodyAboveItThroughEveryChange) {
   }
 }
 
+// Who owns what is settled again only after a change that can move it; these two are told to the
+// physics world by the colliders and bodies themselves. Each is followed by a flush that has only
+// a shape to rebuild.
+TEST_F(RigidBodies, ATriggerSettingOrADestroyedBodyHandsOnTheShapeAndTheColliders) {
+  GameObject& other = Ball("other", Vec3(0, 0, 20));
+  Box("wall", Vec3(3, 0, 0), Vec3(1, 4, 4));  // its near face at x = 2.5
+  GameObject& carrier = world.CreateObject("carrier");
+  carrier.AddComponent<engine::RigidBody>(Weightless());
+  auto& small = carrier.AddComponent<engine::SphereCollider>(0.5f);  // the shape, to begin with
+  carrier.AddComponent<engine::SphereCollider>(1.0f);
+  GameObject& holder = world.CreateObject("holder");
+  holder.transform.SetPosition(Vec3(-10, 0, 0));
+  auto& off = holder.AddComponent<engine::RigidBody>(Weightless());  // first on its object, switched off
+  off.SetEnabled(false);
+  auto& second = holder.AddComponent<engine::RigidBody>(Weightless());
+  auto& part = world.CreateObject("part", &holder).AddComponent<engine::BoxCollider>(Vec3(0.2f));
+  Steps(1);
+  EXPECT_EQ(part.AttachedBody(), nullptr);
+
+  small.SetTrigger(true);  // the larger sphere, now the first solid one, shapes the body
+  Body(carrier).SetVelocity(Vec3(3, 0, 0));
+  Seconds(1.0f);
+  EXPECT_NEAR(carrier.transform.Position().x, 1.5f, 0.1f);
+
+  world.Remove(off);
+  Steps(1);
+  SphereOf(other).SetRadius(0.4f);
+  Steps(1);
+  EXPECT_EQ(part.AttachedBody(), &second);
+}
+
 }  // namespace
 }  // namespace test

@@ -141,6 +141,11 @@ const PairCase kPairCases[] = {
      {{{'a', 'c', 0.0f, kTrigger}}, {{'a', 'c', 0.01f, kTrigger}}, {}},
      {"enter a-c", "", "exit a-c"},
      ""},
+    // A pair that goes on touching is a trigger pair or not as the last step told it.
+    {"APairThatBecameATriggerPairExitsAndOneThatStoppedEndsSilently",
+     {{{'a', 'b'}, {'c', 'd', 0.0f, kTrigger}}, {{'a', 'b', 0.0f, kTrigger}, {'c', 'd'}}, {}},
+     {"contact a-b, enter c-d", "", "exit a-b"},
+     ""},
     // Whatever order the narrow phase finds them in: exits first, then by pair.
     {"ExitsComeFirstThenEveryEventByPair",
      {{{'c', 'd', 0.0f, kTrigger}, {'b', 'a', 0.0f, kTrigger}},
