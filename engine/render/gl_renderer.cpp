@@ -34,13 +34,19 @@ namespace {
 
 // The standard program comes in one build per number of point lights (0 to 8), so that the light
 // loop has a fixed length and reads its uniforms directly. Meshes arrive with shared corners and
-// no normals: the face normal is found per pixel from the screen-space slopes of the world
-// position, which is exact for flat faces and lets neighbouring faces share their vertices.
+// no normals: the lit build finds each triangle's normal from its three corners in a geometry
+// stage, and with it the key light and the fill, which are the same over a flat face. A software
+// rasteriser pays for every instruction per pixel: found there, from the slopes of the world
+// position, the normal and its light took from a third to over half of an arena frame's work; once
+// per triangle they cost a small part of that.
 //
-// Point lights are warm glows summed at the corners and blended across each face: a software
-// rasteriser pays for every instruction per pixel, and a light per pixel cost as much as the rest
-// of the shading, while the arena's faces are small next to a light's reach. The glow falls off as
-// (1 − distance / range)², at 0.7 of the light's colour × intensity.
+// Point lights are warm glows summed at the corners and blended across each face: a light per
+// pixel cost as much as the rest of the shading, while the arena's faces are small next to a
+// light's reach. The glow falls off as (1 − distance / range)², at 0.7 of the light's colour ×
+// intensity.
+//
+// The unlit build (UNLIT 1, no point lights) has no geometry stage and no lighting: the lava's
+// sheet and crust, most of what a frame draws unlit, pay for the colour alone.
 const char* kStandardVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aColor;
@@ -50,39 +56,75 @@ uniform mat4 uModel;
 uniform vec4 uPointPos[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
 #endif
-#if !UNLIT
-out vec3 vWorld;
-#endif
+#if UNLIT
 flat out vec4 vColor;
+#else
+out vec3 gWorld;
+out vec4 gColor;
+#endif
 #if POINT_LIGHTS > 0
-out vec3 vGlow;
+out vec3 gGlow;
 #endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-#if !UNLIT
-  vWorld = world.xyz;
-#endif
+#if UNLIT
   vColor = aColor;
+#else
+  gWorld = world.xyz;
+  gColor = aColor;
+#endif
 #if POINT_LIGHTS > 0
-  vGlow = vec3(0.0);
+  gGlow = vec3(0.0);
   for (int i = 0; i < POINT_LIGHTS; ++i) {  // w: 1 / range
     float fade = clamp(1.0 - length(uPointPos[i].xyz - world.xyz) * uPointPos[i].w, 0.0, 1.0);
-    vGlow += uPointColor[i] * (fade * fade * 0.7);
+    gGlow += uPointColor[i] * (fade * fade * 0.7);
   }
 #endif
   gl_Position = uViewProj * world;
 }
 )";
 
-// Lambert from the key light, a fill that is a little brighter from above, the glow of the lights.
-// The unlit build (UNLIT 1, no point lights) leaves out the lighting and the world position it needs:
-// a software rasteriser runs a branch on a uniform for every pixel, and shades the lava's sheet and
-// crust, most of what it draws unlit, at a fraction of the cost without it.
-const char* kStandardFragment = R"(
-#if !UNLIT
-in vec3 vWorld;
+// Lambert from the key light and a fill that is a little brighter from above, for the side of the
+// face the camera sees; the face takes the colour of its last corner, as a flat input would.
+const char* kStandardGeometry = R"(
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 3) out;
+in vec3 gWorld[];
+in vec4 gColor[];
+#if POINT_LIGHTS > 0
+in vec3 gGlow[];
+out vec3 vGlow;
 #endif
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+flat out vec4 vColor;
+flat out vec3 vLight;
+void main() {
+  vec3 face = cross(gWorld[1] - gWorld[0], gWorld[2] - gWorld[0]);
+  float area = length(face);
+  vec3 n = area > 0.0 ? face / area : vec3(0.0, 1.0, 0.0);
+  if (dot(n, uCameraPos - gWorld[0]) < 0.0) n = -n;
+  vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(dot(n, uLightDir), 0.0);
+  for (int i = 0; i < 3; ++i) {
+    gl_Position = gl_in[i].gl_Position;
+    vColor = gColor[2];
+    vLight = light;
+#if POINT_LIGHTS > 0
+    vGlow = gGlow[i];
+#endif
+    EmitVertex();
+  }
+  EndPrimitive();
+}
+)";
+
+const char* kStandardFragment = R"(
 flat in vec4 vColor;
+#if !UNLIT
+flat in vec3 vLight;
+#endif
 #if POINT_LIGHTS > 0
 in vec3 vGlow;
 #else
@@ -90,24 +132,12 @@ const vec3 vGlow = vec3(0.0);
 #endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uLit;
-uniform vec3 uCameraPos;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 out vec4 oColor;
 void main() {
   vec4 base = uColor * vColor;
   vec3 rgb = base.rgb;
 #if !UNLIT
-  if (uLit != 0) {
-    vec3 face = cross(dFdx(vWorld), dFdy(vWorld));
-    float area = length(face);
-    vec3 n = area > 0.0 ? face / area : vec3(0.0, 1.0, 0.0);
-    if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;  // the side the camera sees
-    vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(dot(n, uLightDir), 0.0) + vGlow;
-    rgb *= light;
-  }
+  rgb *= vLight + vGlow;
 #endif
   oColor = vec4(rgb + uEmission, base.a);
 }
@@ -253,8 +283,10 @@ GLuint Compile(GLenum type, const char* prelude, const char* source, const char*
   if (!ok) {
     char text[2048] = {};
     glGetShaderInfoLog(shader, sizeof text - 1, nullptr, text);
-    log::Error(std::string("render: the ") + name + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-               " shader does not compile: " + text);
+    const char* stage = type == GL_VERTEX_SHADER     ? " vertex"
+                        : type == GL_GEOMETRY_SHADER ? " geometry"
+                                                     : " fragment";
+    log::Error(std::string("render: the ") + name + stage + " shader does not compile: " + text);
     glDeleteShader(shader);
     return 0;
   }
@@ -304,16 +336,23 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Link(Program& p, const char* vertexSource, const char* fragmentSource, const char* name,
-                      const char* prelude) {
+                      const char* prelude, const char* geometrySource) {
   const GLuint vs = Compile(GL_VERTEX_SHADER, prelude, vertexSource, name);
+  const GLuint gs = geometrySource ? Compile(GL_GEOMETRY_SHADER, prelude, geometrySource, name) : 0;
   const GLuint fs = Compile(GL_FRAGMENT_SHADER, prelude, fragmentSource, name);
-  if (!vs || !fs) return false;
+  if (!vs || !fs || (geometrySource && !gs)) {
+    for (const GLuint shader : {vs, gs, fs}) {
+      if (shader) glDeleteShader(shader);
+    }
+    return false;
+  }
   p.id = glCreateProgram();
-  glAttachShader(p.id, vs);
-  glAttachShader(p.id, fs);
+  for (const GLuint shader : {vs, gs, fs}) {
+    if (!shader) continue;
+    glAttachShader(p.id, shader);
+    glDeleteShader(shader);  // kept until the program goes
+  }
   glLinkProgram(p.id);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
   GLint ok = 0;
   glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
   if (!ok) {
@@ -328,7 +367,6 @@ bool GlRenderer::Link(Program& p, const char* vertexSource, const char* fragment
   p.cameraPos = at("uCameraPos");
   p.color = at("uColor");
   p.emission = at("uEmission");
-  p.lit = at("uLit");
   p.lightDir = at("uLightDir");
   p.lightColor = at("uLightColor");
   p.ambient = at("uAmbient");
@@ -360,7 +398,10 @@ bool GlRenderer::Initialize() {
   flushEarly_ = IsSoftwareRendererName(rendererName);
   for (int lights = 0; lights <= RenderSystem::kMaxPointLights; ++lights) {
     const std::string prelude = StandardPrelude(lights);
-    if (!Link(standard_[lights], kStandardVertex, kStandardFragment, "standard", prelude.c_str())) return false;
+    if (!Link(standard_[lights], kStandardVertex, kStandardFragment, "standard", prelude.c_str(),
+              kStandardGeometry)) {
+      return false;
+    }
   }
   if (!Link(unlit_, kStandardVertex, kStandardFragment, "unlit", StandardPrelude(0, true).c_str())) return false;
   if (!Link(water_, kWaterVertex, kWaterFragment, "water") ||
@@ -726,10 +767,6 @@ void GlRenderer::UseSurface(Program& p, const Material& material, const Vec4& co
   if (material.emission != p.heldEmission) {
     p.heldEmission = material.emission;
     glUniform3fv(p.emission, 1, glm::value_ptr(material.emission));
-  }
-  if (static_cast<int>(material.lit) != p.heldLit) {
-    p.heldLit = material.lit;
-    glUniform1i(p.lit, p.heldLit);
   }
 }
 

@@ -60,7 +60,7 @@ class GlRenderer {
  private:
   struct Program {
     GLuint id = 0;
-    GLint viewProj = -1, model = -1, cameraPos = -1, color = -1, emission = -1, lit = -1;
+    GLint viewProj = -1, model = -1, cameraPos = -1, color = -1, emission = -1;
     GLint lightDir = -1, lightColor = -1, ambient = -1, pointPos = -1, pointColor = -1;
     GLint depthTex = -1, hasDepth = -1, nearFar = -1, viewportRect = -1, shallow = -1, deep = -1;
     GLint depthFade = -1, foamWidth = -1, pixelSize = -1, time = -1, atlas = -1, margin = -1;
@@ -68,7 +68,6 @@ class GlRenderer {
     // The surface uniforms it holds, so that a run of meshes of one material sends them once.
     Vec4 heldColor{-1.0f};
     Vec3 heldEmission{-1.0f};
-    int heldLit = -1;
     // The lights whose uniforms it holds, in the pass `lightsPass` (lights move and breathe
     // between frames, never within one).
     const PointLight* heldLights[RenderSystem::kMaxPointLights] = {};
@@ -87,7 +86,7 @@ class GlRenderer {
   };
 
   bool Link(Program& program, const char* vertexSource, const char* fragmentSource, const char* name,
-            const char* prelude = "");
+            const char* prelude = "", const char* geometrySource = nullptr);
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh, RenderStats& stats);
   // Pooled buffers with room for both sizes and not far more, else new ones.
   MeshBuffers TakeBuffers(GLsizeiptr vertexBytes, GLsizeiptr indexBytes);

@@ -185,6 +185,37 @@ TEST_F(WindowTest, LitFacesTurnedToTheLightAreBrighter) {
   EXPECT_NEAR(Centre().r, static_cast<int>(0.25f * 0.8f * 255.0f + 0.5f), 2);
 }
 
+// Each face is lit as the side the camera sees, with its own normal: from inside a double-sided box
+// lit from above, the floor takes the key light and the full fill, a wall the fill from the side,
+// the ceiling (its underside seen) the fill from below and no key light.
+TEST_F(WindowTest, LitFacesAreLitOnTheSideTheCameraSees) {
+  engine::LightingSettings& light = world.System<engine::RenderSystem>().Lighting();
+  light.direction = Vec3(0, -1, 0);
+  light.color = Vec3(1);
+  light.intensity = 0.5f;
+  light.ambient = Vec3(0.25f);
+  auto inside = Material::Lit(Vec4(1));
+  inside->doubleSided = true;
+  Box(Vec3(0, 0, 0), inside, Vec3(4));
+  const auto level = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+  const struct {
+    const char* face;
+    float pitch;  // degrees about x: 90 looks down
+    int expected;
+  } cases[] = {
+      {"floor", 90.0f, level(0.25f * 1.0f + 0.5f)},
+      {"far wall", 0.0f, level(0.25f * 0.8f)},
+      {"ceiling", -90.0f, level(0.25f * 0.6f)},
+  };
+  for (const auto& c : cases) {
+    camera->Object().transform.SetEulerAngles(Vec3(c.pitch, 0, 0));
+    Frame();
+    const Rgb got = Centre();
+    EXPECT_NEAR(got.r, c.expected, 2) << c.face;
+    EXPECT_EQ(got.r, got.b) << c.face;
+  }
+}
+
 TEST_F(WindowTest, DebugLinesAreDrawnForOneFrame) {
   auto& render = world.System<engine::RenderSystem>();
   render.DrawLine(Vec3(-3, 0, 5), Vec3(3, 0, 5), Vec4(1, 1, 0, 1));
