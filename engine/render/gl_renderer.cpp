@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
@@ -851,16 +852,27 @@ void GlRenderer::AppendSprites(const std::vector<SpriteItem>& sprites) {
 
 void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count,
                            RenderStats& stats) {
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
   for (size_t done = 0; done < count;) {
     const size_t n = std::min(count - done, kMaxQuadsPerDraw * 4);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    // Orphan the old storage so the driver need not wait for the previous draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(QuadVertex)),
-                    vertices.data() + first + done);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n / 4 * 6), GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += static_cast<int64_t>(n / 2);
+    const StreamRing::Place place = quadRing_.Reserve(n, frame_);
+    if (place.renew) {
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(place.capacity * sizeof(QuadVertex)), nullptr,
+                   GL_STREAM_DRAW);
+    }
+    // No draw sent so far reads this range of the storage: the driver need not wait for any.
+    void* target =
+        glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(place.first * sizeof(QuadVertex)),
+                         static_cast<GLsizeiptr>(n * sizeof(QuadVertex)),
+                         GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (target) {
+      std::memcpy(target, vertices.data() + first + done, n * sizeof(QuadVertex));
+      glUnmapBuffer(GL_ARRAY_BUFFER);
+      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(n / 4 * 6), GL_UNSIGNED_INT, nullptr,
+                               static_cast<GLint>(place.first));
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int64_t>(n / 2);
+    }
     done += n;
   }
 }

@@ -21,6 +21,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
+#include "engine/render/stream_ring.h"
 
 namespace engine {
 
@@ -77,6 +78,9 @@ class GlRenderer {
     std::weak_ptr<const Mesh> mesh;  // expired: the mesh is gone and its buffers go to the pool
   };
 
+  // Room for the sprites and particles of a busy frame; more is made when a frame needs it.
+  static constexpr size_t kQuadRingVertices = 16384;
+
   bool Link(Program& program, const char* vertexSource, const char* fragmentSource, const char* name,
             const char* prelude = "");
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh, RenderStats& stats);
@@ -109,6 +113,7 @@ class GlRenderer {
   GLuint depthFbo_ = 0, depthTexture_ = 0;
   int depthWidth_ = 0, depthHeight_ = 0;
   GLuint quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
+  StreamRing quadRing_{kQuadRingVertices};  // where each DrawQuads writes into quadVbo_
   GLuint lineVao_ = 0, lineVbo_ = 0;
   int64_t frame_ = 0;
   // The stencil value the last silhouette marked its pixels with since the stencil was cleared.
