@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <iterator>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -33,10 +34,12 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Shaders
 
-// The standard program comes in one build per number of point lights (0 to 8), so that the light
-// loop has a fixed length and reads its uniforms directly. Meshes arrive with shared corners and
-// no normals: the face normal is found per pixel from the screen-space slopes of the world
-// position, which is exact for flat faces and lets neighbouring faces share their vertices.
+// The standard program comes in a few builds by the number of point lights it sums (see
+// GlRenderer::kLightBuilds), so that the light loop has a fixed length and reads its uniforms
+// directly; a mesh lit by fewer takes the next larger build, the lights it lacks dark. Meshes
+// arrive with shared corners and no normals: the face normal is found per pixel from the
+// screen-space slopes of the world position, which is exact for flat faces and lets neighbouring
+// faces share their vertices.
 //
 // Point lights are warm glows summed at the corners and blended across each face: a software
 // rasteriser pays for every instruction per pixel, and a light per pixel cost as much as the rest
@@ -347,9 +350,11 @@ bool GlRenderer::Initialize() {
   const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   log::Info("render: " + rendererName + ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   flushEarly_ = IsSoftwareRendererName(rendererName);
-  for (int lights = 0; lights <= RenderSystem::kMaxPointLights; ++lights) {
-    const std::string prelude = StandardPrelude(lights);
-    if (!Link(standard_[lights], kStandardVertex, kStandardFragment, "standard", prelude.c_str())) return false;
+  static_assert(kLightBuilds[std::size(kLightBuilds) - 1] == RenderSystem::kMaxPointLights);
+  for (size_t i = 0; i < std::size(kLightBuilds); ++i) {
+    const std::string prelude = StandardPrelude(kLightBuilds[i]);
+    if (!Link(standard_[i], kStandardVertex, kStandardFragment, "standard", prelude.c_str())) return false;
+    standard_[i].pointLights = kLightBuilds[i];
   }
   if (!Link(water_, kWaterVertex, kWaterFragment, "water") ||
       !Link(depth_, kDepthVertex, kDepthFragment, "depth") ||
@@ -680,16 +685,23 @@ void GlRenderer::UseCamera(Program& p, const RenderSystem& system, const Camera&
   glUniform3fv(p.ambient, 1, glm::value_ptr(l.ambient));
 }
 
+GlRenderer::Program& GlRenderer::StandardFor(size_t lights) {
+  size_t i = 0;
+  while (static_cast<size_t>(kLightBuilds[i]) < lights) ++i;
+  return standard_[i];
+}
+
 void GlRenderer::UsePointLights(const Program& p, const std::vector<PointLightInView>& lights) {
-  if (lights.empty()) return;
-  Vec4 positions[RenderSystem::kMaxPointLights];
-  Vec3 colors[RenderSystem::kMaxPointLights];
+  if (p.pointLights == 0) return;
+  // A spare light is black with no fall-off: it adds exactly nothing.
+  Vec4 positions[RenderSystem::kMaxPointLights] = {};
+  Vec3 colors[RenderSystem::kMaxPointLights] = {};
   for (size_t i = 0; i < lights.size(); ++i) {
     positions[i] = Vec4(lights[i].position, 1.0f / lights[i].light->range);
     colors[i] = lights[i].light->color * lights[i].light->intensity;
   }
-  glUniform4fv(p.pointPos, static_cast<GLsizei>(lights.size()), glm::value_ptr(positions[0]));
-  glUniform3fv(p.pointColor, static_cast<GLsizei>(lights.size()), glm::value_ptr(colors[0]));
+  glUniform4fv(p.pointPos, p.pointLights, glm::value_ptr(positions[0]));
+  glUniform3fv(p.pointColor, p.pointLights, glm::value_ptr(colors[0]));
 }
 
 void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera,
@@ -701,7 +713,7 @@ void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& ca
     const Material& mat = item.renderer->material ? *item.renderer->material : fallback;
     itemLights_.clear();
     if (mat.kind != MaterialKind::kWater && mat.lit) RenderSystem::LightsFor(item, cameraLights_, itemLights_);
-    Program* program = mat.kind == MaterialKind::kWater ? &water_ : &standard_[itemLights_.size()];
+    Program* program = mat.kind == MaterialKind::kWater ? &water_ : &StandardFor(itemLights_.size());
     if (program != current) {
       current = program;
       glUseProgram(program->id);

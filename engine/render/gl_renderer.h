@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -64,7 +65,8 @@ class GlRenderer {
     GLint lightDir = -1, lightColor = -1, ambient = -1, pointPos = -1, pointColor = -1;
     GLint depthTex = -1, hasDepth = -1, nearFar = -1, viewportRect = -1, shallow = -1, deep = -1;
     GLint depthFade = -1, foamWidth = -1, pixelSize = -1, time = -1, atlas = -1, margin = -1;
-    int64_t pass = -1;  // the camera pass whose uniforms it holds
+    int64_t pass = -1;    // the camera pass whose uniforms it holds
+    int pointLights = 0;  // the standard program's: how many point lights it sums
   };
   // A vertex array over its own vertex and index buffers, with the bytes each holds room for.
   struct MeshBuffers {
@@ -80,6 +82,10 @@ class GlRenderer {
 
   // Room for the sprites and particles of a busy frame; more is made when a frame needs it.
   static constexpr size_t kQuadRingVertices = 16384;
+  // The builds of the standard program, by the point lights each sums, the last
+  // RenderSystem::kMaxPointLights. A software renderer compiles and keeps machine code for each
+  // program in every state it is drawn in, so a build per count cost memory for little speed.
+  static constexpr int kLightBuilds[] = {0, 2, 4, 8};
 
   bool Link(Program& program, const char* vertexSource, const char* fragmentSource, const char* name,
             const char* prelude = "");
@@ -93,6 +99,7 @@ class GlRenderer {
   void SetCull(bool cull);
   // The camera's view and the key light, once per program and camera pass.
   void UseCamera(Program& p, const RenderSystem& system, const Camera& camera, float time);
+  Program& StandardFor(size_t lights);  // the smallest build that sums that many
   void UsePointLights(const Program& p, const std::vector<PointLightInView>& lights);
   void DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera, const RenderSystem& system,
                   float time, RenderStats& stats);
@@ -104,7 +111,7 @@ class GlRenderer {
   void DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count, RenderStats& stats);
   void DrawLines(const std::vector<DebugLine>& lines, RenderStats& stats);
 
-  Program standard_[RenderSystem::kMaxPointLights + 1];  // by the number of point lights
+  Program standard_[std::size(kLightBuilds)];
   Program water_, depth_, silhouette_, quads_, lines_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::vector<MeshBuffers> pool_;  // oldest first
