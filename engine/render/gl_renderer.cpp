@@ -231,6 +231,8 @@ void main() { oColor = vColor; }
 
 constexpr size_t kMaxQuadsPerDraw = 16384;
 constexpr int kDrawsPerFlush = 16;
+// How long a quad stream waits for the draws of its last round: far longer than any frame.
+constexpr GLuint64 kStreamWaitNanoseconds = 1'000'000'000;
 // The pool holds the buffers of a scene's worth of characters and effects; a scene change that
 // frees more lets the rest go.
 constexpr GLsizeiptr kMaxPooledBytes = 8 << 20;
@@ -288,8 +290,11 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &atlas_);
   glDeleteTextures(1, &depthTexture_);
   glDeleteFramebuffers(1, &depthFbo_);
-  glDeleteVertexArrays(1, &quadVao_);
-  glDeleteBuffers(1, &quadVbo_);
+  for (QuadStream& q : quadStreams_) {
+    glDeleteVertexArrays(1, &q.vao);
+    glDeleteBuffers(1, &q.vbo);
+    if (q.fence) glDeleteSync(q.fence);
+  }
   glDeleteBuffers(1, &quadIbo_);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteBuffers(1, &lineVbo_);
@@ -381,20 +386,8 @@ bool GlRenderer::Initialize() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 5);  // cells stay apart down to 4 × 4
 
-  // Quads: a streaming vertex buffer and one fixed index pattern for the largest batch.
-  glGenVertexArrays(1, &quadVao_);
-  glBindVertexArray(quadVao_);
-  glGenBuffers(1, &quadVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                        reinterpret_cast<void*>(offsetof(QuadVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                        reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                        reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+  // Quads: two streaming vertex buffers taken in turn, and one fixed index pattern for the largest
+  // batch.
   std::vector<uint32_t> indices;
   indices.reserve(kMaxQuadsPerDraw * 6);
   for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
@@ -402,7 +395,22 @@ bool GlRenderer::Initialize() {
     indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
   }
   glGenBuffers(1, &quadIbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+  for (QuadStream& q : quadStreams_) {
+    glGenVertexArrays(1, &q.vao);
+    glBindVertexArray(q.vao);
+    glGenBuffers(1, &q.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, q.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+  }
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                indices.data(), GL_STATIC_DRAW);
 
@@ -629,7 +637,6 @@ RenderStats GlRenderer::Render(const RenderSystem& system, World& world) {
       glBindTexture(GL_TEXTURE_2D, atlas_);
       SetDepthWrite(false);
       SetCull(false);
-      glBindVertexArray(quadVao_);
       spriteBatchStarts_.push_back(spriteEnd);
       for (size_t b = 0; b + 1 < spriteBatchStarts_.size(); ++b) {
         const size_t first = spriteBatchStarts_[b];
@@ -864,15 +871,13 @@ void GlRenderer::AppendSprites(const std::vector<SpriteItem>& sprites) {
 
 void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count,
                            RenderStats& stats) {
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBindVertexArray(quadStreams_[quadStream_].vao);
+  glBindBuffer(GL_ARRAY_BUFFER, quadStreams_[quadStream_].vbo);
   for (size_t done = 0; done < count;) {
     const size_t n = std::min(count - done, kMaxQuadsPerDraw * 4);
     const StreamRing::Place place = quadRing_.Reserve(n, frame_);
-    if (place.renew) {
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(place.capacity * sizeof(QuadVertex)), nullptr,
-                   GL_STREAM_DRAW);
-    }
-    // No draw sent so far reads this range of the storage: the driver need not wait for any.
+    if (place.renew) NextQuadStream(place.capacity);
+    // No draw still to be done reads this range of the buffer: the driver need not wait for any.
     void* target =
         glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(place.first * sizeof(QuadVertex)),
                          static_cast<GLsizeiptr>(n * sizeof(QuadVertex)),
@@ -886,6 +891,26 @@ void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, size_t first
       stats.triangles += static_cast<int64_t>(n / 2);
     }
     done += n;
+  }
+}
+
+void GlRenderer::NextQuadStream(size_t capacity) {
+  QuadStream& left = quadStreams_[quadStream_];
+  if (left.capacity > 0) left.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  quadStream_ = (quadStream_ + 1) % std::size(quadStreams_);
+  QuadStream& next = quadStreams_[quadStream_];
+  if (next.fence) {
+    // Its draws were sent a round ago, a frame or more: by now they are done.
+    glClientWaitSync(next.fence, GL_SYNC_FLUSH_COMMANDS_BIT, kStreamWaitNanoseconds);
+    glDeleteSync(next.fence);
+    next.fence = nullptr;
+  }
+  glBindVertexArray(next.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, next.vbo);
+  if (next.capacity < capacity) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(QuadVertex)), nullptr,
+                 GL_STREAM_DRAW);
+    next.capacity = capacity;
   }
 }
 

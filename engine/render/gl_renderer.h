@@ -109,6 +109,8 @@ class GlRenderer {
                         RenderStats& stats);
   void AppendSprites(const std::vector<SpriteItem>& sprites);
   void DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count, RenderStats& stats);
+  // Binds the next quad stream, with room for `capacity` vertices, once its last round is drawn.
+  void NextQuadStream(size_t capacity);
   void DrawLines(const std::vector<DebugLine>& lines, RenderStats& stats);
 
   Program standard_[std::size(kLightBuilds)];
@@ -119,8 +121,17 @@ class GlRenderer {
   GLuint atlas_ = 0;
   GLuint depthFbo_ = 0, depthTexture_ = 0;
   int depthWidth_ = 0, depthHeight_ = 0;
-  GLuint quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
-  StreamRing quadRing_{kQuadRingVertices};  // where each DrawQuads writes into quadVbo_
+  // Where each DrawQuads writes: the ring goes round the current stream and moves on to the next,
+  // which it takes once the draws sent from it on its last round are done (its fence).
+  struct QuadStream {
+    GLuint vao = 0, vbo = 0;
+    size_t capacity = 0;  // vertices
+    GLsync fence = nullptr;
+  };
+  QuadStream quadStreams_[2];
+  size_t quadStream_ = 0;
+  StreamRing quadRing_{kQuadRingVertices};
+  GLuint quadIbo_ = 0;
   GLuint lineVao_ = 0, lineVbo_ = 0;
   int64_t frame_ = 0;
   // The stencil value the last silhouette marked its pixels with since the stencil was cleared.

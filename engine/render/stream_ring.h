@@ -1,13 +1,13 @@
 #pragma once
 // StreamRing: where each write to a streaming vertex buffer goes, counted in vertices. Writes follow
-// one another through the buffer's storage; one that does not fit in what is left starts again at
-// the front on new storage (the old storage is let go, so nothing a pending draw still reads is
-// overwritten), and the storage doubles when a single frame's writes go round it more than once.
-// The storage therefore grows to hold about a frame and is renewed about once a frame at most,
-// instead of once a write.
+// one another through the current storage; one that does not fit in what is left starts again at
+// the front of the next storage (the renderer takes its storages in turn, each once the draws from
+// its last round are done, so that nothing a pending draw still reads is overwritten), and the
+// storage doubles when a single frame's writes go round more than once. The storage therefore grows
+// to hold about a frame, and a frame moves on to the next storage about once at most.
 //
-// It holds no GL object: the renderer asks it where to write, and makes new storage of
-// `capacity` vertices whenever a place says `renew`.
+// It holds no GL object: the renderer asks it where to write, and moves on to its next storage,
+// with room for `capacity` vertices, whenever a place says `renew`.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ class StreamRing {
  public:
   struct Place {
     size_t first = 0;     // the write's first vertex in the storage
-    bool renew = false;   // new storage of `capacity` vertices is needed before this write
+    bool renew = false;   // the write goes to the front of the next storage, of `capacity` vertices
     size_t capacity = 0;  // of the storage the write goes into
   };
 
