@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <iterator>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -32,13 +34,14 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Shaders
 
-// The standard program comes in one build per number of point lights (0 to 8), so that the light
-// loop has a fixed length and reads its uniforms directly. Meshes arrive with shared corners and
-// no normals: the lit build finds each triangle's normal from its three corners in a geometry
-// stage, and with it the key light and the fill, which are the same over a flat face. A software
-// rasteriser pays for every instruction per pixel: found there, from the slopes of the world
-// position, the normal and its light took from a third to over half of an arena frame's work; once
-// per triangle they cost a small part of that.
+// The standard program comes in a few builds by the number of point lights it sums (see
+// GlRenderer::kLightBuilds), so that the light loop has a fixed length and reads its uniforms
+// directly; a mesh lit by fewer takes the next larger build, the lights it lacks dark. Meshes
+// arrive with shared corners and no normals: the lit builds find each triangle's normal from its
+// three corners in a geometry stage, and with it the key light and the fill, which are the same
+// over a flat face. A software rasteriser pays for every instruction per pixel: found there, from
+// the slopes of the world position, the normal and its light took from a third to over half of an
+// arena frame's work; once per triangle they cost a small part of that.
 //
 // Point lights are warm glows summed at the corners and blended across each face: a light per
 // pixel cost as much as the rest of the shading, while the arena's faces are small next to a
@@ -268,6 +271,8 @@ void main() { oColor = vColor; }
 
 constexpr size_t kMaxQuadsPerDraw = 16384;
 constexpr int kDrawsPerFlush = 16;
+// How long a quad stream waits for the draws of its last round: far longer than any frame.
+constexpr GLuint64 kStreamWaitNanoseconds = 1'000'000'000;
 // The pool holds the buffers of a scene's worth of characters and effects; a scene change that
 // frees more lets the rest go.
 constexpr GLsizeiptr kMaxPooledBytes = 8 << 20;
@@ -328,8 +333,11 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &atlas_);
   glDeleteTextures(1, &depthTexture_);
   glDeleteFramebuffers(1, &depthFbo_);
-  glDeleteVertexArrays(1, &quadVao_);
-  glDeleteBuffers(1, &quadVbo_);
+  for (QuadStream& q : quadStreams_) {
+    glDeleteVertexArrays(1, &q.vao);
+    glDeleteBuffers(1, &q.vbo);
+    if (q.fence) glDeleteSync(q.fence);
+  }
   glDeleteBuffers(1, &quadIbo_);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteBuffers(1, &lineVbo_);
@@ -396,12 +404,13 @@ bool GlRenderer::Initialize() {
   const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   log::Info("render: " + rendererName + ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   flushEarly_ = IsSoftwareRendererName(rendererName);
-  for (int lights = 0; lights <= RenderSystem::kMaxPointLights; ++lights) {
-    const std::string prelude = StandardPrelude(lights);
-    if (!Link(standard_[lights], kStandardVertex, kStandardFragment, "standard", prelude.c_str(),
-              kStandardGeometry)) {
+  static_assert(kLightBuilds[std::size(kLightBuilds) - 1] == RenderSystem::kMaxPointLights);
+  for (size_t i = 0; i < std::size(kLightBuilds); ++i) {
+    const std::string prelude = StandardPrelude(kLightBuilds[i]);
+    if (!Link(standard_[i], kStandardVertex, kStandardFragment, "standard", prelude.c_str(), kStandardGeometry)) {
       return false;
     }
+    standard_[i].pointLights = kLightBuilds[i];
   }
   if (!Link(unlit_, kStandardVertex, kStandardFragment, "unlit", StandardPrelude(0, true).c_str())) return false;
   if (!Link(water_, kWaterVertex, kWaterFragment, "water") ||
@@ -429,20 +438,8 @@ bool GlRenderer::Initialize() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 5);  // cells stay apart down to 4 × 4
 
-  // Quads: a streaming vertex buffer and one fixed index pattern for the largest batch.
-  glGenVertexArrays(1, &quadVao_);
-  glBindVertexArray(quadVao_);
-  glGenBuffers(1, &quadVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                        reinterpret_cast<void*>(offsetof(QuadVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                        reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                        reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+  // Quads: two streaming vertex buffers taken in turn, and one fixed index pattern for the largest
+  // batch.
   std::vector<uint32_t> indices;
   indices.reserve(kMaxQuadsPerDraw * 6);
   for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
@@ -450,7 +447,22 @@ bool GlRenderer::Initialize() {
     indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
   }
   glGenBuffers(1, &quadIbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+  for (QuadStream& q : quadStreams_) {
+    glGenVertexArrays(1, &q.vao);
+    glBindVertexArray(q.vao);
+    glGenBuffers(1, &q.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, q.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+  }
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                indices.data(), GL_STATIC_DRAW);
 
@@ -677,7 +689,6 @@ RenderStats GlRenderer::Render(const RenderSystem& system, World& world) {
       glBindTexture(GL_TEXTURE_2D, atlas_);
       SetDepthWrite(false);
       SetCull(false);
-      glBindVertexArray(quadVao_);
       spriteBatchStarts_.push_back(spriteEnd);
       for (size_t b = 0; b + 1 < spriteBatchStarts_.size(); ++b) {
         const size_t first = spriteBatchStarts_[b];
@@ -734,21 +745,23 @@ void GlRenderer::UseCamera(Program& p, const RenderSystem& system, const Camera&
 }
 
 void GlRenderer::UsePointLights(Program& p, const std::vector<PointLightInView>& lights) {
-  if (lights.empty()) return;
-  // A program serves one number of lights: the same lights in the same order hold the same values.
-  bool held = p.lightsPass == pass_;
+  if (p.pointLights == 0) return;
+  // The same lights in the same order, in the same pass, hold the same values.
+  bool held = p.lightsPass == pass_ && p.heldLightCount == lights.size();
   for (size_t i = 0; held && i < lights.size(); ++i) held = p.heldLights[i] == lights[i].light;
   if (held) return;
   p.lightsPass = pass_;
+  p.heldLightCount = lights.size();
   for (size_t i = 0; i < lights.size(); ++i) p.heldLights[i] = lights[i].light;
-  Vec4 positions[RenderSystem::kMaxPointLights];
-  Vec3 colors[RenderSystem::kMaxPointLights];
+  // A spare light is black with no fall-off: it adds exactly nothing.
+  Vec4 positions[RenderSystem::kMaxPointLights] = {};
+  Vec3 colors[RenderSystem::kMaxPointLights] = {};
   for (size_t i = 0; i < lights.size(); ++i) {
     positions[i] = Vec4(lights[i].position, 1.0f / lights[i].light->range);
     colors[i] = lights[i].light->color * lights[i].light->intensity;
   }
-  glUniform4fv(p.pointPos, static_cast<GLsizei>(lights.size()), glm::value_ptr(positions[0]));
-  glUniform3fv(p.pointColor, static_cast<GLsizei>(lights.size()), glm::value_ptr(colors[0]));
+  glUniform4fv(p.pointPos, p.pointLights, glm::value_ptr(positions[0]));
+  glUniform3fv(p.pointColor, p.pointLights, glm::value_ptr(colors[0]));
 }
 
 void GlRenderer::UseSurface(Program& p, const Material& material, const Vec4& color) {
@@ -772,7 +785,10 @@ void GlRenderer::UseSurface(Program& p, const Material& material, const Vec4& co
 
 GlRenderer::Program* GlRenderer::ProgramFor(const Material& material, size_t pointLights) {
   if (material.kind == MaterialKind::kWater) return &water_;
-  return material.lit ? &standard_[pointLights] : &unlit_;
+  if (!material.lit) return &unlit_;
+  size_t build = 0;
+  while (static_cast<size_t>(kLightBuilds[build]) < pointLights) ++build;
+  return &standard_[build];
 }
 
 void GlRenderer::DrawMeshes(const std::vector<DrawItem>& items, const Camera& camera,
@@ -930,17 +946,46 @@ void GlRenderer::AppendSprites(const std::vector<SpriteItem>& sprites) {
 
 void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count,
                            RenderStats& stats) {
+  glBindVertexArray(quadStreams_[quadStream_].vao);
+  glBindBuffer(GL_ARRAY_BUFFER, quadStreams_[quadStream_].vbo);
   for (size_t done = 0; done < count;) {
     const size_t n = std::min(count - done, kMaxQuadsPerDraw * 4);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    // Orphan the old storage so the driver need not wait for the previous draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(QuadVertex)),
-                    vertices.data() + first + done);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n / 4 * 6), GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += static_cast<int64_t>(n / 2);
+    const StreamRing::Place place = quadRing_.Reserve(n, frame_);
+    if (place.renew) NextQuadStream(place.capacity);
+    // No draw still to be done reads this range of the buffer: the driver need not wait for any.
+    void* target =
+        glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(place.first * sizeof(QuadVertex)),
+                         static_cast<GLsizeiptr>(n * sizeof(QuadVertex)),
+                         GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (target) {
+      std::memcpy(target, vertices.data() + first + done, n * sizeof(QuadVertex));
+      glUnmapBuffer(GL_ARRAY_BUFFER);
+      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(n / 4 * 6), GL_UNSIGNED_INT, nullptr,
+                               static_cast<GLint>(place.first));
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int64_t>(n / 2);
+    }
     done += n;
+  }
+}
+
+void GlRenderer::NextQuadStream(size_t capacity) {
+  QuadStream& left = quadStreams_[quadStream_];
+  if (left.capacity > 0) left.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  quadStream_ = (quadStream_ + 1) % std::size(quadStreams_);
+  QuadStream& next = quadStreams_[quadStream_];
+  if (next.fence) {
+    // Its draws were sent a round ago, a frame or more: by now they are done.
+    glClientWaitSync(next.fence, GL_SYNC_FLUSH_COMMANDS_BIT, kStreamWaitNanoseconds);
+    glDeleteSync(next.fence);
+    next.fence = nullptr;
+  }
+  glBindVertexArray(next.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, next.vbo);
+  if (next.capacity < capacity) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(QuadVertex)), nullptr,
+                 GL_STREAM_DRAW);
+    next.capacity = capacity;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
+#include "engine/render/stream_ring.h"
 
 namespace engine {
 
@@ -64,13 +66,15 @@ class GlRenderer {
     GLint lightDir = -1, lightColor = -1, ambient = -1, pointPos = -1, pointColor = -1;
     GLint depthTex = -1, hasDepth = -1, nearFar = -1, viewportRect = -1, shallow = -1, deep = -1;
     GLint depthFade = -1, foamWidth = -1, pixelSize = -1, time = -1, atlas = -1, margin = -1;
-    int64_t pass = -1;  // the camera pass whose uniforms it holds
+    int64_t pass = -1;    // the camera pass whose uniforms it holds
+    int pointLights = 0;  // the standard program's: how many point lights it sums
     // The surface uniforms it holds, so that a run of meshes of one material sends them once.
     Vec4 heldColor{-1.0f};
     Vec3 heldEmission{-1.0f};
     // The lights whose uniforms it holds, in the pass `lightsPass` (lights move and breathe
-    // between frames, never within one).
+    // between frames, never within one); the slots after heldLightCount hold black.
     const PointLight* heldLights[RenderSystem::kMaxPointLights] = {};
+    size_t heldLightCount = 0;
     int64_t lightsPass = -1;
   };
   // A vertex array over its own vertex and index buffers, with the bytes each holds room for.
@@ -85,6 +89,13 @@ class GlRenderer {
     std::weak_ptr<const Mesh> mesh;  // expired: the mesh is gone and its buffers go to the pool
   };
 
+  // Room for the sprites and particles of a busy frame; more is made when a frame needs it.
+  static constexpr size_t kQuadRingVertices = 16384;
+  // The builds of the standard program, by the point lights each sums, the last
+  // RenderSystem::kMaxPointLights. A software renderer compiles and keeps machine code for each
+  // program in every state it is drawn in, so a build per count cost memory for little speed.
+  static constexpr int kLightBuilds[] = {0, 2, 4, 8};
+
   bool Link(Program& program, const char* vertexSource, const char* fragmentSource, const char* name,
             const char* prelude = "", const char* geometrySource = nullptr);
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh, RenderStats& stats);
@@ -97,7 +108,7 @@ class GlRenderer {
   void SetCull(bool cull);
   // The camera's view and the key light, once per program and camera pass.
   void UseCamera(Program& p, const RenderSystem& system, const Camera& camera, float time);
-  // The standard build for `pointLights` lights, the unlit build, or the water.
+  // The smallest standard build that sums `pointLights` lights, the unlit build, or the water.
   Program* ProgramFor(const Material& material, size_t pointLights);
   void UsePointLights(Program& p, const std::vector<PointLightInView>& lights);
   // The colour and the rest of `material` into `p`, each uniform only if it holds something else.
@@ -110,9 +121,11 @@ class GlRenderer {
                         RenderStats& stats);
   void AppendSprites(const std::vector<SpriteItem>& sprites);
   void DrawQuads(const std::vector<QuadVertex>& vertices, size_t first, size_t count, RenderStats& stats);
+  // Binds the next quad stream, with room for `capacity` vertices, once its last round is drawn.
+  void NextQuadStream(size_t capacity);
   void DrawLines(const std::vector<DebugLine>& lines, RenderStats& stats);
 
-  Program standard_[RenderSystem::kMaxPointLights + 1];  // by the number of point lights
+  Program standard_[std::size(kLightBuilds)];
   Program unlit_;  // the standard shading without light: base × vertex colour + emission
   Program water_, depth_, silhouette_, quads_, lines_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
@@ -121,7 +134,17 @@ class GlRenderer {
   GLuint atlas_ = 0;
   GLuint depthFbo_ = 0, depthTexture_ = 0;
   int depthWidth_ = 0, depthHeight_ = 0;
-  GLuint quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
+  // Where each DrawQuads writes: the ring goes round the current stream and moves on to the next,
+  // which it takes once the draws sent from it on its last round are done (its fence).
+  struct QuadStream {
+    GLuint vao = 0, vbo = 0;
+    size_t capacity = 0;  // vertices
+    GLsync fence = nullptr;
+  };
+  QuadStream quadStreams_[2];
+  size_t quadStream_ = 0;
+  StreamRing quadRing_{kQuadRingVertices};
+  GLuint quadIbo_ = 0;
   GLuint lineVao_ = 0, lineVbo_ = 0;
   int64_t frame_ = 0;
   // The stencil value the last silhouette marked its pixels with since the stencil was cleared.

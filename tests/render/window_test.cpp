@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
@@ -167,6 +168,48 @@ TEST_F(WindowTest, SpritesBlendByAlphaOrAdd) {
   EXPECT_NEAR(added.r, 128, 2);
   EXPECT_EQ(added.g, 0);
   EXPECT_EQ(added.b, 255);
+}
+
+// Sprites and particles stream through one vertex buffer, each batch after the last. Runs of one
+// blend mode make a batch each; a large batch between them makes the buffer go round and grow
+// mid-frame. Each sprite still shows its own colour of this frame, frame after frame.
+TEST_F(WindowTest, QuadBatchesDrawTheirOwnCornersAsTheStreamGoesRoundAndGrows) {
+  constexpr int kShown = 6;
+  std::vector<engine::Sprite*> shown;
+  for (int i = 0; i < kShown; ++i) {
+    engine::GameObject& o = world.CreateObject("Sprite");
+    o.transform.SetPosition(Vec3(-1.0f + 0.4f * static_cast<float>(i), 0, 5));
+    auto& s = o.AddComponent<engine::Sprite>(engine::SpriteShape::kPlain, Vec2(0.25f), Vec4(1));
+    s.blend = i % 2 ? engine::SpriteBlend::kAdditive : engine::SpriteBlend::kAlpha;
+    s.sortingOrder = 2 * i;
+    shown.push_back(&s);
+  }
+  // A heap of specks in one batch after the second sprite, more of them some frames than others:
+  // up to 48,000 corners, past the buffer's first room.
+  constexpr int kMostSpecks = 12000;
+  std::vector<engine::Sprite*> specks;
+  for (int i = 0; i < kMostSpecks; ++i) {
+    engine::GameObject& o = world.CreateObject("Speck");
+    o.transform.SetPosition(Vec3(0, 0.8f, 5));
+    auto& s = o.AddComponent<engine::Sprite>(engine::SpriteShape::kPlain, Vec2(0.05f), Vec4(1));
+    s.sortingOrder = 3;
+    specks.push_back(&s);
+  }
+  for (int frame = 0; frame < 40; ++frame) {
+    const int speckCount = 2000 + (frame % 5) * 2500;
+    for (int i = 0; i < kMostSpecks; ++i) specks[i]->color.w = i < speckCount ? 1.0f : 0.0f;
+    std::vector<Rgb> expected;
+    for (int i = 0; i < kShown; ++i) {
+      const int r = (37 * frame + 50 * i) % 256, g = (91 * frame + 30 * i) % 256;
+      shown[i]->color = Vec4(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, 0, 1);
+      expected.push_back(Rgb{r, g, i % 2 ? 255 : 0});  // added to the blue background, or over it
+    }
+    Frame();
+    for (int i = 0; i < kShown; ++i) {
+      EXPECT_EQ(At(Vec2(camera->WorldToScreen(shown[i]->Object().transform.Position()))), expected[i])
+          << "frame " << frame << ", sprite " << i;
+    }
+  }
 }
 
 TEST_F(WindowTest, LitFacesTurnedToTheLightAreBrighter) {
