@@ -175,8 +175,12 @@ void World::RunHandlers(Call call) {
     if (order >= newest) break;
     const uint64_t before = version;
     call(c);
-    // The base handler marks the class on its first call: it is not called again.
-    if (c.handlerless_ & (1u << kList)) Relist(c);
+    // The base handler marks the component on its first call: neither it nor any other component
+    // of its class is called again.
+    if (c.handlerless_ & (1u << kList)) {
+      handlerlessClasses_[&typeid(c)] |= c.handlerless_;
+      Relist(c);
+    }
     if (version == before) {
       ++i;
     } else {
@@ -207,6 +211,10 @@ void World::RunPendingStarts() {
       continue;
     }
     c->started_ = true;
+    if (!handlerlessClasses_.empty()) {
+      if (auto known = handlerlessClasses_.find(&typeid(*c)); known != handlerlessClasses_.end())
+        c->handlerless_ |= known->second;
+    }
     Relist(*c);
     c->OnStart();
   }

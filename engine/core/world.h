@@ -239,6 +239,9 @@ class World {
   // so that a pass whose handler changed the list finds its place again.
   std::vector<Component*> handlerLists_[3];
   uint64_t handlerListVersions_[3] = {0, 0, 0};
+  // The frame handlers each class is known to leave to the base class (Component::kNo... bits), so
+  // that its later components never join those lists.
+  std::unordered_map<const std::type_info*, uint8_t> handlerlessClasses_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_, stillPending_;  // RunPendingStarts' working lists
   std::vector<Ref<GameObject>> pendingRemovals_;
