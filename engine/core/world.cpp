@@ -570,6 +570,8 @@ void World::Park(std::unique_ptr<GameObject> object) {
 }
 
 void World::SnapshotSystems() {
+  if (snapshotVersion_ == systemsVersion_) return;
+  snapshotVersion_ = systemsVersion_;
   frameSystems_.clear();
   for (const auto& s : systems_) frameSystems_.push_back(s.get());
 }
@@ -578,6 +580,7 @@ void World::InsertSystem(std::unique_ptr<WorldSystem> system) {
   const int order = system->Order();
   auto at = std::find_if(systems_.begin(), systems_.end(), [order](const auto& s) { return s->Order() > order; });
   systems_.insert(at, std::move(system));
+  ++systemsVersion_;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -282,6 +282,8 @@ class World {
 
   std::vector<std::unique_ptr<WorldSystem>> systems_;  // sorted by Order(), stable
   std::vector<WorldSystem*> frameSystems_;             // the list a running hook walks (SnapshotSystems)
+  // Made again only when a system has been added since: a hook walks the list as it was.
+  uint64_t systemsVersion_ = 1, snapshotVersion_ = 0;
   void SnapshotSystems();
   std::vector<WorldSystem*> systemSlots_;  // by detail::SystemSlot<T>(); nullptr: none of that type
   bool quitRequested_ = false;
