@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/core/gap_list.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -605,13 +606,7 @@ void Animators::Unregister(Animator& animator) {
 
 void Animators::OnAnimate() {
   if (hasGaps_) {
-    size_t out = 0;
-    for (Animator* a : animators_) {
-      if (!a) continue;
-      a->systemIndex_ = out;
-      animators_[out++] = a;
-    }
-    animators_.resize(out);
+    CloseGaps(animators_, [](Animator& a, size_t slot) { a.systemIndex_ = slot; });
     hasGaps_ = false;
   }
   const float dt = world_.FrameTime();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "engine/core/gap_list.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -365,13 +366,7 @@ void World::Forget(Component& c) {
   // Closing up costs a pass over the list; waiting until half of it is gaps keeps that to a few
   // steps for each component ever destroyed.
   if (componentGaps_ < 64 || componentGaps_ * 2 < components_.size()) return;
-  size_t out = 0;
-  for (Component* live : components_) {
-    if (!live) continue;
-    live->slot_ = static_cast<uint32_t>(out);
-    components_[out++] = live;
-  }
-  components_.resize(out);
+  CloseGaps(components_, [](Component& live, size_t slot) { live.slot_ = static_cast<uint32_t>(slot); });
   componentGaps_ = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/core/gap_list.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -347,13 +348,7 @@ void ParticleSystems::Wake(ParticleSystem& system) {
 }
 
 void ParticleSystems::CloseGaps() const {
-  size_t out = 0;
-  for (ParticleSystem* s : systems_) {
-    if (!s) continue;
-    s->listSlot_ = out;
-    systems_[out++] = s;
-  }
-  systems_.resize(out);
+  engine::CloseGaps(systems_, [](ParticleSystem& s, size_t slot) { s.listSlot_ = slot; });
   gaps_ = 0;
 }
 
