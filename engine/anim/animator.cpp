@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/core/gap_list.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -59,6 +60,13 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller)
 
 // --- parameters -----------------------------------------------------------------------------------
 
+void Animator::Store(int parameter, float value) {
+  float& slot = parameters_[static_cast<size_t>(parameter)];
+  if (SameBits(slot, value)) return;
+  slot = value;
+  ++parameterVersion_;
+}
+
 void Animator::WarnOnce(const std::string& message) const {
   if (std::find(warned_.begin(), warned_.end(), message) != warned_.end()) return;
   warned_.push_back(message);
@@ -76,14 +84,11 @@ int Animator::Parameter(std::string_view name, ParameterType type, const char* o
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  if (int i = Parameter(name, ParameterType::kTrigger, "SetTrigger"); i >= 0)
-    parameters_[static_cast<size_t>(i)] = 1.0f;
+  if (int i = Parameter(name, ParameterType::kTrigger, "SetTrigger"); i >= 0) Store(i, 1.0f);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-  if (int i = Parameter(name, ParameterType::kTrigger, "ResetTrigger"); i >= 0) {
-    parameters_[static_cast<size_t>(i)] = 0.0f;
-  }
+  if (int i = Parameter(name, ParameterType::kTrigger, "ResetTrigger"); i >= 0) Store(i, 0.0f);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -92,9 +97,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  if (int i = Parameter(name, ParameterType::kBool, "SetBool"); i >= 0) {
-    parameters_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
-  }
+  if (int i = Parameter(name, ParameterType::kBool, "SetBool"); i >= 0) Store(i, value ? 1.0f : 0.0f);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -103,8 +106,7 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  if (int i = Parameter(name, ParameterType::kFloat, "SetFloat"); i >= 0)
-    parameters_[static_cast<size_t>(i)] = value;
+  if (int i = Parameter(name, ParameterType::kFloat, "SetFloat"); i >= 0) Store(i, value);
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -118,7 +120,7 @@ void Animator::SetBool(int parameter, bool value) {
     WarnOnce("animator: SetBool with a bad parameter index " + std::to_string(parameter));
     return;
   }
-  parameters_[static_cast<size_t>(parameter)] = value ? 1.0f : 0.0f;
+  Store(parameter, value ? 1.0f : 0.0f);
 }
 
 void Animator::SetFloat(int parameter, float value) {
@@ -127,7 +129,7 @@ void Animator::SetFloat(int parameter, float value) {
     WarnOnce("animator: SetFloat with a bad parameter index " + std::to_string(parameter));
     return;
   }
-  parameters_[static_cast<size_t>(parameter)] = value;
+  Store(parameter, value);
 }
 
 // --- states ---------------------------------------------------------------------------------------
@@ -156,6 +158,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
 void Animator::Reset() {
   if (!controller_) return;
   for (size_t i = 0; i < parameters_.size(); ++i) parameters_[i] = controller_->Parameters()[i].defaultValue;
+  ++parameterVersion_;
   for (size_t i = 0; i < layers_.size(); ++i) {
     LayerState& l = layers_[i];
     l.state = controller_->Layers()[i].initialState;
@@ -227,7 +230,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
 
 void Animator::ConsumeTriggers(const AnimatorTransition& transition) {
   for (const TransitionCondition& c : transition.conditions) {
-    if (c.kind == TransitionCondition::Kind::kTrigger) parameters_[static_cast<size_t>(c.parameter)] = 0.0f;
+    if (c.kind == TransitionCondition::Kind::kTrigger) Store(c.parameter, 0.0f);
   }
 }
 
@@ -319,6 +322,9 @@ bool Animator::AdvanceLayer(int index, float seconds) {
   if (taken) {
     ConsumeTriggers(*taken);
     Enter(l, *taken);
+  } else {
+    l.quietState = l.state;
+    l.quietParameters = parameterVersion_;
   }
 
   bool handlersRan = false;
@@ -365,7 +371,18 @@ void Animator::Advance(float seconds) {
   if (!controller_) return;
   if (!bound_) Bind();
   if (seconds > 0.0f && std::isfinite(seconds)) {
+    const auto& defs = controller_->Layers();
     for (int i = 0; i < LayerCount(); ++i) {
+      LayerState& l = layers_[static_cast<size_t>(i)];
+      const AnimatorState& state = defs[static_cast<size_t>(i)].states[static_cast<size_t>(l.state)];
+      if (l.quietState == l.state && l.quietParameters == parameterVersion_ && l.previous < 0 &&
+          state.onlyTimePasses) {
+        // Nothing was to be taken from this state with these parameters, and it has neither exit
+        // times nor events: only time passes, worked out as AdvanceLayer works it out.
+        l.fresh = false;
+        l.time = l.time + Rate(state) * (static_cast<double>(seconds) * speed_);
+        continue;
+      }
       // An event switched it off: it leaves the model alone.
       if (AdvanceLayer(i, seconds) && !IsActiveAndEnabled()) return;
     }
@@ -463,30 +480,29 @@ void Animator::AddState(const AnimatorState& state, float time, float weight, st
 }
 
 bool Animator::InputsChanged() {
-  inputs_.resize(layers_.size());
+  static_assert(sizeof(LayerInputs) == 2 * sizeof(int) + 4 * sizeof(float), "compared bit for bit");
+  bool changed = !sampled_;
+  lastInputs_.resize(layers_.size());
   for (size_t i = 0; i < layers_.size(); ++i) {
     const LayerState& l = layers_[i];
     const AnimatorLayer& def = controller_->Layers()[i];
-    LayerInputs& in = inputs_[i];
-    if (l.weight <= 0.0f) {
-      in = LayerInputs{};  // a layer without weight adds nothing, whatever it plays
-      continue;
+    LayerInputs in;  // a layer without weight adds nothing, whatever it plays
+    if (l.weight > 0.0f) {
+      in.state = l.state;
+      in.previous = l.previous;
+      in.time = ClipTime(def.states[static_cast<size_t>(l.state)], l.time);
+      in.previousTime =
+          l.previous >= 0 ? ClipTime(def.states[static_cast<size_t>(l.previous)], l.previousTime) : 0.0f;
+      in.blend = l.previous >= 0 ? std::clamp(l.blendElapsed / l.blendDuration, 0.0f, 1.0f) : 1.0f;
+      in.weight = l.weight;
     }
-    in.state = l.state;
-    in.previous = l.previous;
-    in.time = ClipTime(def.states[static_cast<size_t>(l.state)], l.time);
-    in.previousTime = l.previous >= 0 ? ClipTime(def.states[static_cast<size_t>(l.previous)], l.previousTime) : 0.0f;
-    in.blend = l.previous >= 0 ? std::clamp(l.blendElapsed / l.blendDuration, 0.0f, 1.0f) : 1.0f;
-    in.weight = l.weight;
+    if (!SameBits(in, lastInputs_[i])) {
+      lastInputs_[i] = in;
+      changed = true;
+    }
   }
-  static_assert(sizeof(LayerInputs) == 2 * sizeof(int) + 4 * sizeof(float), "compared bit for bit");
-  if (sampled_ && lastInputs_.size() == inputs_.size() &&
-      std::memcmp(lastInputs_.data(), inputs_.data(), inputs_.size() * sizeof(LayerInputs)) == 0) {
-    return false;
-  }
-  lastInputs_.swap(inputs_);
   sampled_ = true;
-  return true;
+  return changed;
 }
 
 void Animator::Evaluate() {
@@ -590,13 +606,7 @@ void Animators::Unregister(Animator& animator) {
 
 void Animators::OnAnimate() {
   if (hasGaps_) {
-    size_t out = 0;
-    for (Animator* a : animators_) {
-      if (!a) continue;
-      a->systemIndex_ = out;
-      animators_[out++] = a;
-    }
-    animators_.resize(out);
+    CloseGaps(animators_, [](Animator& a, size_t slot) { a.systemIndex_ = slot; });
     hasGaps_ = false;
   }
   const float dt = world_.FrameTime();

@@ -120,6 +120,10 @@ class Animator : public Component {
     float blendElapsed = 0.0f;
     float weight = 1.0f;
     uint32_t generation = 0;  // bumped whenever the state is changed from outside the advance
+    // The state last found with no transition to take, and the parameters' version it was found
+    // at: while both hold, the same search would find nothing again.
+    int quietState = -1;
+    uint64_t quietParameters = 0;
   };
   struct BoundTransform {
     Ref<GameObject> object;
@@ -147,6 +151,8 @@ class Animator : public Component {
   };
 
   int Parameter(std::string_view name, ParameterType type, const char* operation) const;
+  // Every change of a parameter's value goes through here, to move parameterVersion_.
+  void Store(int parameter, float value);
   void WarnOnce(const std::string& message) const;
   bool ConditionsHold(const AnimatorTransition& transition) const;
   void ConsumeTriggers(const AnimatorTransition& transition);
@@ -176,6 +182,7 @@ class Animator : public Component {
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<float> parameters_;
+  uint64_t parameterVersion_ = 1;  // grows with every change of a parameter's value
   std::vector<LayerState> layers_;
   float speed_ = 1.0f;
 
@@ -197,7 +204,6 @@ class Animator : public Component {
   bool allPosed_ = true;
   bool sampled_ = false;              // values_ holds the pose of lastInputs_
   std::vector<LayerInputs> lastInputs_;
-  std::vector<LayerInputs> inputs_;
 
   mutable std::vector<std::string> warned_;   // messages already logged once
   std::vector<const ClipEvent*> unanswered_;  // events no component handled, reported once each

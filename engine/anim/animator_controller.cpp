@@ -1,5 +1,6 @@
 #include "engine/anim/animator_controller.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/anim/anim_json.h"
@@ -227,6 +228,9 @@ void ReadLayer(const Context& c, const Json& j, const std::string& baseWhere, An
             ReadTransition(c, (*transitions)[t], Index(Join(stateWhere, "transitions"), t), names, false));
       }
     }
+    state.onlyTimePasses = (!state.clip || state.clip->events.empty()) &&
+                           std::none_of(state.transitions.begin(), state.transitions.end(),
+                                        [](const AnimatorTransition& t) { return t.hasExitTime; });
     layer.states.push_back(std::move(state));
   }
 

@@ -111,6 +111,9 @@ struct AnimatorState {
   int speedParameter = -1;  // float parameter multiplying the speed, or -1
   std::vector<AnimatorTransition> transitions;
   std::vector<CurveBinding> bindings;
+  // No exit-time transition and no clip event: advancing it is only time passing, unless a
+  // transition's conditions hold.
+  bool onlyTimePasses = true;
   float Length() const { return clip ? clip->length : 1.0f; }
   bool Loops() const { return clip && clip->loop; }
 };

@@ -132,6 +132,9 @@ class Component : public Referable {
   bool destroyed_ = false;            // handlers have run for the last time; memory goes soon
   static constexpr uint8_t kNoPhysicsStep = 1, kNoFrame = 2, kNoLateFrame = 4;
   uint8_t handlerless_ = 0;  // the frame handlers this class leaves to the base (kNo... bits)
+  uint8_t listed_ = 0;       // the World's frame handler lists it is on (the same bits)
+  uint32_t slot_ = 0;        // its place in the World's list of every component
+  uint64_t attachOrder_ = 0;  // when it was attached: the order of every handler list
 };
 
 }  // namespace engine

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <chrono>
 #include <cstdlib>
 #include <typeinfo>
 
+#include "engine/core/gap_list.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -116,7 +118,7 @@ void World::RunFrameImpl() {
       RunPendingStarts();
       startsRun = true;
     }
-    RunHandlers<Component::kNoPhysicsStep>(handlerLists_[0], [](Component& c) { c.OnPhysicsStep(); });
+    RunHandlers<0>([](Component& c) { c.OnPhysicsStep(); });
     add(profile_.componentSeconds);
     eachSystem([](WorldSystem& s) { s.OnPhysicsStep(Clock::kPhysicsStep); });
     clock_.EndPhysicsStep();
@@ -124,7 +126,7 @@ void World::RunFrameImpl() {
 
   begin();
   RunPendingStarts();
-  RunHandlers<Component::kNoFrame>(handlerLists_[1], [](Component& c) { c.OnFrame(); });
+  RunHandlers<1>([](Component& c) { c.OnFrame(); });
   add(profile_.componentSeconds);
 
   begin();
@@ -148,7 +150,7 @@ void World::RunFrameImpl() {
   eachSystem([](WorldSystem& s) { s.OnAnimate(); });
 
   begin();
-  RunHandlers<Component::kNoLateFrame>(handlerLists_[2], [](Component& c) { c.OnLateFrame(); });
+  RunHandlers<2>([](Component& c) { c.OnLateFrame(); });
   add(profile_.componentSeconds);
 
   eachSystem([](WorldSystem& s) { s.OnRender(); });
@@ -158,23 +160,37 @@ void World::RunFrameImpl() {
   add(profile_.endFrameSeconds);
 }
 
-template <uint8_t kBaseBit, class Call>
-void World::RunHandlers(std::vector<Component*>& list, Call call) {
-  // Components attached by a handler join the end of the list and wait for the next pass. Those
-  // that leave this handler to the base class are dropped from the list as it goes, keeping order.
-  const size_t count = list.size();
-  size_t kept = 0;
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = list[i];
-    if (c->handlerless_ & kBaseBit) continue;
-    list[kept++] = c;
-    if (c->started_ && c->wasActiveAndEnabled_ && !c->destroyed_) {
-      call(*c);
-      // The base handler has just marked it: it is not called again.
-      if (c->handlerless_ & kBaseBit) --kept;
+template <int kList, class Call>
+void World::RunHandlers(Call call) {
+  // A handler may switch components on or off, before or after its own place: the list changes
+  // under the pass, and the pass goes on after the component it called, found again by attachment
+  // order. So a component switched on further down is called in this pass, as one switched off is
+  // not. Components attached by a handler wait for the next pass (they start first anyway).
+  std::vector<Component*>& list = handlerLists_[kList];
+  const uint64_t& version = handlerListVersions_[kList];
+  const uint64_t newest = nextAttachOrder_;
+  size_t i = 0;
+  while (i < list.size()) {
+    Component& c = *list[i];
+    const uint64_t order = c.attachOrder_;
+    if (order >= newest) break;
+    const uint64_t before = version;
+    call(c);
+    // The base handler marks the component on its first call: neither it nor any other component
+    // of its class is called again.
+    if (c.handlerless_ & (1u << kList)) {
+      handlerlessClasses_[&typeid(c)] |= c.handlerless_;
+      Relist(c);
+    }
+    if (version == before) {
+      ++i;
+    } else {
+      i = static_cast<size_t>(
+          std::upper_bound(list.begin(), list.end(), order,
+                           [](uint64_t o, const Component* other) { return o < other->attachOrder_; }) -
+          list.begin());
     }
   }
-  list.erase(list.begin() + static_cast<ptrdiff_t>(kept), list.begin() + static_cast<ptrdiff_t>(count));
 }
 
 template void World::RunFrameImpl<true>();
@@ -196,6 +212,11 @@ void World::RunPendingStarts() {
       continue;
     }
     c->started_ = true;
+    if (!handlerlessClasses_.empty()) {
+      if (auto known = handlerlessClasses_.find(&typeid(*c)); known != handlerlessClasses_.end())
+        c->handlerless_ |= known->second;
+    }
+    Relist(*c);
     c->OnStart();
   }
   // Anything added while the batch ran goes after what was already waiting.
@@ -284,8 +305,9 @@ GameObject& World::Instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
 }
 
 void World::OnAttached(Component& component) {
+  component.slot_ = static_cast<uint32_t>(components_.size());
+  component.attachOrder_ = nextAttachOrder_++;
   components_.push_back(&component);
-  for (auto& list : handlerLists_) list.push_back(&component);
   GameObject& o = component.Object();
   if (o.created_ && !o.inBatch_ && o.ActiveInHierarchy()) Awaken(component);
 }
@@ -307,11 +329,45 @@ void World::RefreshState(Component& c) {
   const bool now = c.IsActiveAndEnabled();
   if (now == c.wasActiveAndEnabled_) return;
   c.wasActiveAndEnabled_ = now;
+  Relist(c);
   if (now) {
     c.OnEnable();
   } else {
     c.OnDisable();
   }
+}
+
+void World::Relist(Component& c) {
+  const bool live = c.started_ && c.wasActiveAndEnabled_ && !c.destroyed_;
+  for (int k = 0; k < 3; ++k) {
+    const uint8_t bit = static_cast<uint8_t>(1u << k);
+    const bool wanted = live && !(c.handlerless_ & bit);
+    if (wanted == ((c.listed_ & bit) != 0)) continue;
+    std::vector<Component*>& list = handlerLists_[k];
+    const auto at =
+        std::lower_bound(list.begin(), list.end(), c.attachOrder_,
+                         [](const Component* other, uint64_t o) { return other->attachOrder_ < o; });
+    if (wanted) {
+      list.insert(at, &c);
+      c.listed_ |= bit;
+    } else {
+      assert(at != list.end() && *at == &c);
+      list.erase(at);
+      c.listed_ &= static_cast<uint8_t>(~bit);
+    }
+    ++handlerListVersions_[k];
+  }
+}
+
+void World::Forget(Component& c) {
+  Relist(c);
+  components_[c.slot_] = nullptr;
+  ++componentGaps_;
+  // Closing up costs a pass over the list; waiting until half of it is gaps keeps that to a few
+  // steps for each component ever destroyed.
+  if (componentGaps_ < 64 || componentGaps_ * 2 < components_.size()) return;
+  CloseGaps(components_, [](Component& live, size_t slot) { live.slot_ = static_cast<uint32_t>(slot); });
+  componentGaps_ = 0;
 }
 
 void World::RefreshStates(GameObject& root) {
@@ -396,6 +452,7 @@ void World::DestroyPending() {
       if (!c || c->destroyed_) continue;
       if (c->wasActiveAndEnabled_) {
         c->wasActiveAndEnabled_ = false;
+        Relist(*c);
         c->OnDisable();
       }
       if (c->created_) c->OnRemove();
@@ -408,14 +465,9 @@ void World::DestroyPending() {
     for (Component* c : doomed) {
       c->destroyed_ = true;
       c->Kill();
-      componentsDirty_ = true;
+      Forget(*c);
     }
-    if (componentsDirty_) {
-      std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-      for (auto& list : handlerLists_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
-      std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
-      componentsDirty_ = false;
-    }
+    if (!doomed.empty()) std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
     for (Component* c : doomed) {
       auto& list = c->object_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -464,6 +516,7 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
     c->removing_ = true;
     if (c->wasActiveAndEnabled_) {
       c->wasActiveAndEnabled_ = false;
+      Relist(*c);
       c->OnDisable();
     }
   }
@@ -477,10 +530,9 @@ void World::DestroyTrees(const std::vector<GameObject*>& treesIn) {
   for (Component* c : comps) {
     c->destroyed_ = true;
     c->Kill();
+    Forget(*c);
   }
   for (GameObject* o : objects) o->Kill();
-  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-  for (auto& list : handlerLists_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(buildObjects_, [](GameObject* o) { return !o->IsAlive(); });
   objectCount_ -= objects.size();
@@ -513,6 +565,8 @@ void World::Park(std::unique_ptr<GameObject> object) {
 }
 
 void World::SnapshotSystems() {
+  if (snapshotVersion_ == systemsVersion_) return;
+  snapshotVersion_ = systemsVersion_;
   frameSystems_.clear();
   for (const auto& s : systems_) frameSystems_.push_back(s.get());
 }
@@ -521,6 +575,7 @@ void World::InsertSystem(std::unique_ptr<WorldSystem> system) {
   const int order = system->Order();
   auto at = std::find_if(systems_.begin(), systems_.end(), [order](const auto& s) { return s->Order() > order; });
   systems_.insert(at, std::move(system));
+  ++systemsVersion_;
 }
 
 // ---------------------------------------------------------------------------------------------

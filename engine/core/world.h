@@ -153,7 +153,7 @@ class World {
   // Counts the moves of live objects to another parent (SetParent): while it stays the same, every
   // object still has the ancestors it had (objects are only made as leaves and removed with their branch).
   uint64_t ReparentCount() const { return reparentCount_; }
-  size_t ComponentCount() const { return components_.size(); }
+  size_t ComponentCount() const { return components_.size() - componentGaps_; }
 
   // Creation handlers of objects made between BeginBuild and the matching EndBuild wait until
   // EndBuild, so that they see the whole tree. Instantiate and scene loads use this.
@@ -206,6 +206,10 @@ class World {
   // Reports OnEnable/OnDisable for every component of the tree whose state changed.
   void RefreshStates(GameObject& root);
   void RefreshState(Component& component);
+  // Puts the component on, or takes it off, each frame handler's list, as its flags now say.
+  void Relist(Component& component);
+  // Takes a destroyed component out of components_.
+  void Forget(Component& component);
   void RunPendingStarts();
   void EndFrame();
   void DestroyPending();
@@ -223,10 +227,21 @@ class World {
   Random effectsRandom_;
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Component*> components_;  // every attached component, in order of attachment
-  // The same components, one list per frame handler (physics step, frame, late frame); a pass
-  // drops from its list those found to leave that handler to the base class.
+  // Every attached component, in order of attachment; nullptr where one was destroyed, until the
+  // gaps make up half of the list and it is closed up.
+  std::vector<Component*> components_;
+  size_t componentGaps_ = 0;
+  uint64_t nextAttachOrder_ = 0;
+  // One list per frame handler (physics step, frame, late frame) of the components it calls: those
+  // started, active and enabled, and not found to leave that handler to the base class, in order
+  // of attachment. A scene holds many more switched-off components (pooled effects, footprints)
+  // than live ones, and a pass visits only the live. Each list's version grows with every change,
+  // so that a pass whose handler changed the list finds its place again.
   std::vector<Component*> handlerLists_[3];
+  uint64_t handlerListVersions_[3] = {0, 0, 0};
+  // The frame handlers each class is known to leave to the base class (Component::kNo... bits), so
+  // that its later components never join those lists.
+  std::unordered_map<const std::type_info*, uint8_t> handlerlessClasses_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_, stillPending_;  // RunPendingStarts' working lists
   std::vector<Ref<GameObject>> pendingRemovals_;
@@ -258,7 +273,6 @@ class World {
   int buildDepth_ = 0;
   size_t objectCount_ = 0;
   uint64_t reparentCount_ = 0;
-  bool componentsDirty_ = false;
 
   std::unordered_map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;
@@ -268,6 +282,8 @@ class World {
 
   std::vector<std::unique_ptr<WorldSystem>> systems_;  // sorted by Order(), stable
   std::vector<WorldSystem*> frameSystems_;             // the list a running hook walks (SnapshotSystems)
+  // Made again only when a system has been added since: a hook walks the list as it was.
+  uint64_t systemsVersion_ = 1, snapshotVersion_ = 0;
   void SnapshotSystems();
   std::vector<WorldSystem*> systemSlots_;  // by detail::SystemSlot<T>(); nullptr: none of that type
   bool quitRequested_ = false;
@@ -280,9 +296,9 @@ class World {
   // The frame as RunFrame runs it, with or without timing each phase.
   template <bool kTimed>
   void RunFrameImpl();
-  // Runs one frame handler of every started, active, live component on `list`, in attachment order.
-  template <uint8_t kBaseBit, class Call>
-  void RunHandlers(std::vector<Component*>& list, Call call);
+  // Runs one frame handler of every component on handler list `kList`, in attachment order.
+  template <int kList, class Call>
+  void RunHandlers(Call call);
   double& SystemSeconds(WorldSystem& system);
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/core/gap_list.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -67,6 +68,7 @@ void ParticleSystem::Play() {
   fadingOut_ = false;
   stoppedFor_ = 0.0f;
   hasPreviousEmitter_ = false;
+  if (!awake_ && listSlot_ != SIZE_MAX) GetWorld().System<ParticleSystems>().Wake(*this);
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -321,27 +323,62 @@ void ParticleSystems::GiveStorage(std::vector<Particle> storage) {
 }
 
 void ParticleSystems::Register(ParticleSystem& system) {
-  if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) systems_.push_back(&system);
+  if (system.listSlot_ != SIZE_MAX) return;
+  system.listSlot_ = systems_.size();
+  systems_.push_back(&system);
+  if (system.IsPlaying()) Wake(system);
 }
 
 void ParticleSystems::Unregister(ParticleSystem& system) {
-  auto it = std::find(systems_.begin(), systems_.end(), &system);
-  if (it != systems_.end()) systems_.erase(it);
+  if (system.listSlot_ == SIZE_MAX) return;
+  systems_[system.listSlot_] = nullptr;
+  system.listSlot_ = SIZE_MAX;
+  ++gaps_;
+  if (system.awake_) {
+    system.awake_ = false;
+    awake_.erase(std::find(awake_.begin(), awake_.end(), &system));
+  }
+  // A run that never asks for the list (nothing drawn) closes it up once half of it is gaps.
+  if (gaps_ >= 64 && gaps_ * 2 >= systems_.size()) CloseGaps();
+}
+
+void ParticleSystems::Wake(ParticleSystem& system) {
+  system.awake_ = true;
+  awake_.push_back(&system);
+}
+
+void ParticleSystems::CloseGaps() const {
+  engine::CloseGaps(systems_, [](ParticleSystem& s, size_t slot) { s.listSlot_ = slot; });
+  gaps_ = 0;
+}
+
+const std::vector<ParticleSystem*>& ParticleSystems::All() const {
+  if (gaps_ > 0) CloseGaps();
+  return systems_;
 }
 
 void ParticleSystems::OnAnimate() {
   const float dt = world_.FrameTime();
   if (dt <= 0.0f) return;
-  const size_t count = systems_.size();
-  for (size_t i = 0; i < count && i < systems_.size(); ++i) {
-    ParticleSystem* s = systems_[i];
-    if (!s->IsPlaying() || !s->IsActiveAndEnabled()) continue;
+  // Each system draws from its own stream and moves only its own particles: the order they are
+  // stepped in is free. One found no longer playing goes to sleep until its next Play.
+  const size_t count = awake_.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    ParticleSystem* s = awake_[i];
+    if (!s->IsPlaying()) {
+      s->awake_ = false;
+      continue;
+    }
+    awake_[kept++] = s;
+    if (!s->IsActiveAndEnabled()) continue;
     if (makesParticles_) {
       s->Simulate(dt);
     } else {
       s->AdvanceWithoutParticles(dt);
     }
   }
+  awake_.erase(awake_.begin() + static_cast<ptrdiff_t>(kept), awake_.begin() + static_cast<ptrdiff_t>(count));
 }
 
 }  // namespace engine

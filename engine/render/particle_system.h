@@ -166,18 +166,26 @@ class ParticleSystem : public Component {
   Vec3 emitterPosition_{0.0f};
   Vec3 emitterScale_{1.0f};
   Vec3 gravity_{0.0f};  // in the space particles live in
+  friend class ParticleSystems;
+  size_t listSlot_ = SIZE_MAX;  // place in ParticleSystems' list while registered
+  bool awake_ = false;          // on ParticleSystems' list of the systems it steps
 };
 
 // Steps every playing ParticleSystem in step 5 of the frame. In a run where nothing is drawn
 // (headless), SetMakesParticles(false) keeps every system's playback going without particles:
 // nothing the game decides on depends on them, and their random draws come from the effects'
 // own stream.
+//
+// A scene keeps many more systems than play at once (every pooled effect has its own): besides the
+// list of all, in the order they were made, it keeps the list of those played since they last
+// stopped, and steps only these.
 class ParticleSystems : public WorldSystem {
  public:
   using WorldSystem::WorldSystem;
   void Register(ParticleSystem& system);
   void Unregister(ParticleSystem& system);
-  const std::vector<ParticleSystem*>& All() const { return systems_; }
+  // Every registered system, in the order they were made.
+  const std::vector<ParticleSystem*>& All() const;
   void SetMakesParticles(bool makes) { makesParticles_ = makes; }
   // Particle storage of removed systems, for the next ones to fill: effects come and go all match.
   std::vector<Particle> TakeStorage(size_t capacity);
@@ -186,7 +194,15 @@ class ParticleSystems : public WorldSystem {
   void OnAnimate() override;
 
  private:
-  std::vector<ParticleSystem*> systems_;
+  friend class ParticleSystem;
+  void Wake(ParticleSystem& system);
+  void CloseGaps() const;
+
+  // nullptr where one was unregistered, until the list is closed up (by All(), or once half of it
+  // is gaps).
+  mutable std::vector<ParticleSystem*> systems_;
+  mutable size_t gaps_ = 0;
+  std::vector<ParticleSystem*> awake_;
   std::vector<std::vector<Particle>> spareStorage_;
   bool makesParticles_ = true;
 };

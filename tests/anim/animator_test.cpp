@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/anim/anim_fixture.h"
 
 namespace {
@@ -368,4 +370,51 @@ TEST_F(AnimatorTest, HeldPoseLeavesThePartAloneButWinsOverOtherWrites) {
   Run(1.0f / 60.0f);
   EXPECT_NEAR(arm.LocalEulerAngles().x, 61.0f, 0.01f);
   EXPECT_EQ(arm.LocalPosition(), Vec3(0.0f));  // back at the rest pose it bound to
+}
+
+namespace {
+
+// Wait holds no clip and leaves on any parameter it tests; A returns to it once Go is false.
+constexpr const char* kWaiting = R"({
+  "parameters": [{"name": "Go", "type": "bool"}, {"name": "Kick", "type": "trigger"},
+                 {"name": "Level", "type": "float"}],
+  "layers": [{"name": "Base", "states": [
+    {"name": "Wait", "transitions": [{"to": "A", "when": [{"bool": "Go", "equals": true}]},
+                                     {"to": "B", "when": [{"trigger": "Kick"}]},
+                                     {"to": "C", "when": [{"float": "Level", "greater": 0.5}]}]},
+    {"name": "A", "transitions": [{"to": "Wait", "when": [{"bool": "Go", "equals": false}]}]},
+    {"name": "B"}, {"name": "C"}]}]
+})";
+
+}  // namespace
+
+// A state that has waited frame after frame with nothing to take answers the first change of a
+// parameter, whichever way it is set, and a state played from outside answers the parameters as
+// they already are.
+TEST_F(AnimatorTest, AStateThatWaitedAnswersTheNextChange) {
+  const auto parsed = engine::AnimatorController::Parse(kWaiting, "waiting.json", {});
+  ASSERT_NE(parsed.controller, nullptr) << parsed.error;
+  const int go = parsed.controller->FindParameter("Go");
+  const int level = parsed.controller->FindParameter("Level");
+  const struct {
+    const char* name;
+    std::function<void(Animator&)> change;
+    const char* then;
+  } cases[] = {
+      {"bool by name", [](Animator& a) { a.SetBool("Go", true); }, "A"},
+      {"bool by index", [go](Animator& a) { a.SetBool(go, true); }, "A"},
+      {"trigger", [](Animator& a) { a.SetTrigger("Kick"); }, "B"},
+      {"float by name", [](Animator& a) { a.SetFloat("Level", 1.0f); }, "C"},
+      {"float by index", [level](Animator& a) { a.SetFloat(level, 1.0f); }, "C"},
+      {"played from outside", [](Animator& a) { a.Play("A"); }, "Wait"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Animator& a = world.CreateObject("waiter").AddComponent<Animator>(parsed.controller);
+    Run(0.1f);
+    ASSERT_EQ(a.CurrentStateName(), "Wait");
+    c.change(a);
+    Run(1.0f / 60.0f);
+    EXPECT_EQ(a.CurrentStateName(), c.then);
+  }
 }

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "tests/core/recorder.h"
@@ -403,4 +405,74 @@ TEST(FrameOrder, HandlersKeepAttachmentOrderAsComponentsComeAndGo) {
   world.RunFrame(0.02f);  // b goes at the end of this frame; d starts next frame
   world.RunFrame(0.02f);
   EXPECT_THAT(seen, ::testing::ElementsAre("a", "b", "c", "d", "a", "c", "d"));
+}
+
+namespace {
+// Records its name each frame; the first time it runs it calls `onFirstFrame`.
+struct Switcher : engine::Component {
+  Switcher(std::vector<std::string>& seen, std::string name) : seen(seen), name(std::move(name)) {}
+  void OnFrame() override {
+    seen.push_back(name);
+    if (onFirstFrame) std::exchange(onFirstFrame, nullptr)();
+  }
+  std::vector<std::string>& seen;
+  std::string name;
+  std::function<void()> onFirstFrame;
+};
+}  // namespace
+
+// A handler that switches components on and off around its own place in the list: one switched on
+// further down runs in the same pass, one switched on behind it waits for the next frame, one
+// switched off further down does not run, and the handler itself, switched off and on again, is
+// not run twice.
+TEST(FrameOrder, HandlersSwitchingOthersMidPassKeepThePassInOrder) {
+  World world;
+  std::vector<std::string> seen;
+  auto add = [&](const char* name) -> Switcher& {
+    return world.CreateObject(name).AddComponent<Switcher>(seen, name);
+  };
+  Switcher& behind = add("behind");
+  Switcher& self = add("self");
+  Switcher& next = add("next");
+  Switcher& ahead = add("ahead");
+  world.RunFrame(kFrame);  // every one started
+  behind.SetEnabled(false);
+  ahead.Object().SetActive(false);
+  self.onFirstFrame = [&] {
+    behind.SetEnabled(true);
+    next.SetEnabled(false);
+    ahead.Object().SetActive(true);
+    self.Object().SetActive(false);
+    self.Object().SetActive(true);
+  };
+  seen.clear();
+  world.RunFrame(kFrame);
+  world.RunFrame(kFrame);
+  EXPECT_THAT(seen, ElementsAre("self", "ahead", "behind", "self", "ahead"));
+}
+
+// Destroyed components leave the World's list of components, however many go: the count and
+// FindComponent see only the live ones, the first attached first.
+TEST(FrameOrder, ManyRemovalsLeaveTheLiveComponentsInAttachmentOrder) {
+  World world;
+  std::vector<std::string> seen;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 300; ++i) {
+    objects.push_back(&world.CreateObject("o"));
+    objects.back()->AddComponent<Named>(seen, std::to_string(i));
+  }
+  const size_t before = world.ComponentCount();
+  for (int i = 0; i < 290; ++i) world.Remove(*objects[static_cast<size_t>(i)]);
+  world.RunFrame(kFrame);
+  EXPECT_EQ(world.ComponentCount(), before - 290);
+  ASSERT_NE(world.FindComponent<Named>(), nullptr);
+  EXPECT_EQ(world.FindComponent<Named>()->name, "290");
+  world.CreateObject("new").AddComponent<Named>(seen, "new");
+  world.Remove(*objects[290]);
+  seen.clear();
+  world.RunFrame(kFrame);
+  world.RunFrame(kFrame);
+  EXPECT_EQ(world.FindComponent<Named>()->name, "291");
+  EXPECT_EQ(seen.size(), 11u + 10u);  // "290" runs the frame it is removed in
+  EXPECT_EQ(seen.back(), "new");
 }

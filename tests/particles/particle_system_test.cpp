@@ -427,3 +427,43 @@ TEST(ParticleSystemTest, WithoutParticlesPlaybackKeepsItsClock) {
     EXPECT_EQ(looping.AliveCount() == 0, !makes);
   }
 }
+
+// Systems that end go to sleep and wake on their next Play, wherever that Play comes from: while
+// switched off, before the system's object is created, or after a removal of others around it.
+// The list of all systems stays in the order they were made.
+TEST(ParticleSystemTest, EndedSystemsPlayAgainAndTheListKeepsItsOrder) {
+  Scene s;
+  ParticleSystemDefinition d = Still();
+  d.playOnStart = false;
+  d.looping = false;
+  d.duration = 0.1f;
+  d.bursts = {{0.0f, 1}};
+  d.startLifetimeMin = d.startLifetimeMax = 0.2f;
+  ParticleSystem& first = s.Add(d);
+  ParticleSystem& doomed = s.Add(d);
+  ParticleSystem& off = s.Add(d);
+  first.Play();
+  doomed.Play();
+  s.Run(0.5, 60.0f);
+  ASSERT_FALSE(first.IsPlaying());
+  first.Play();
+  off.Object().SetActive(false);
+  off.Play();
+  doomed.Play();
+  s.world.Remove(doomed.Object());  // while it plays
+  s.Run(1.0 / 60.0, 60.0f);
+  EXPECT_EQ(first.AliveCount(), 1u);
+  EXPECT_EQ(off.AliveCount(), 0u);
+  off.Object().SetActive(true);
+  off.Play();  // switching off stopped it
+  engine::GameObject& late = s.world.CreateObject("late");
+  s.world.BeginBuild();
+  ParticleSystem& built = s.world.CreateObject("built", &late).AddComponent<ParticleSystem>(d);
+  built.Play();  // before its creation handler
+  s.world.EndBuild();
+  s.Run(1.0 / 60.0, 60.0f);
+  EXPECT_EQ(off.AliveCount(), 1u);
+  EXPECT_EQ(built.AliveCount(), 1u);
+  const auto& all = s.world.System<engine::ParticleSystems>().All();
+  EXPECT_EQ(all, (std::vector<ParticleSystem*>{&first, &off, &built}));
+}
