@@ -245,7 +245,7 @@ void Enemy::UpdateMovementVector() {
 
 void Enemy::UpdateAnimation() {
   const engine::Vec3 p = Object().transform.Position();
-  if (animator) animator->SetBool("Run", glm::distance(p, lastPos) >= 0.01f);
+  SetRunning(glm::distance(p, lastPos) >= 0.01f);
   lastPos = p;
 }
 

@@ -47,10 +47,10 @@ void PlayerManager::OnPhysicsStep() {
 
 void PlayerManager::UpdateRotation() {
   if (!isMoving) {
-    if (animator) animator->SetBool("Run", false);
+    SetRunning(false);
     return;
   }
-  if (animator) animator->SetBool("Run", true);
+  SetRunning(true);
   const float yaw = Helper::GetRotation(Object().transform.Yaw(), targetRotation, kTurnSpeed);
   Object().transform.SetEulerAngles({0.0f, yaw, 0.0f});
 }
