@@ -93,7 +93,9 @@ float YawFromQuat(const Quat& q) {
 Quat QuatFromYaw(float yawDegrees) { return glm::angleAxis(yawDegrees * kDegToRad, Vec3(0, 1, 0)); }
 
 float WrapDegrees(float degrees) {
-  float d = std::fmod(degrees, 360.0f);
+  // An angle of magnitude below 360 is its own remainder, exactly: fmod, called for every heading
+  // read and every turn, is left for the rest.
+  float d = std::fabs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
   if (d < 0.0f) d += 360.0f;
   if (d >= 360.0f) d -= 360.0f;  // fmod of a tiny negative number can round up to 360
   return d;
