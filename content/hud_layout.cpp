@@ -14,6 +14,7 @@ void HudLayout::Apply() {
   if (!root) return;
   const engine::Vec2 screen = GetWorld().System<engine::Screen>().Size();
   if (screen.x <= 0.0f || screen.y <= 0.0f) return;
+  laidOutFor_ = screen;
   const bool narrow = screen.x / screen.y < kMinWidth / 1080.0f;
   root->SetReferenceResolution(engine::Vec2(narrow ? kMinWidth : 1920.0f, 1080.0f));
   root->SetMatchWidthOrHeight(narrow ? 0.0f : 1.0f);
@@ -31,6 +32,10 @@ void HudLayout::Apply() {
   if (engine::UiRect* panel = talentPanel.Get())
     panel->SetAnchoredPosition(
         engine::Vec2(0.0f, visibleWidth < kPanelBetweenControlsWidth ? 300.0f : 24.0f));
+}
+
+void HudLayout::OnFrame() {
+  if (GetWorld().System<engine::Screen>().Size() != laidOutFor_) Apply();
 }
 
 }  // namespace content

@@ -5,8 +5,11 @@
 // visible width is short, the ranking moves down under the experience bar and the talent panel
 // rises above the joystick and the cast button. The ranking ends above the joystick: rows that do
 // not fit there are not drawn (every row keeps its place in the list, which is its rank).
+// The layout depends on the screen size alone (the joystick keeps its authored place), so a frame
+// lays the HUD out again only when the screen changed size.
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -36,7 +39,10 @@ class HudLayout : public engine::Component {
   void Apply();
 
   void OnStart() override { Apply(); }
-  void OnFrame() override { Apply(); }
+  void OnFrame() override;
+
+ private:
+  engine::Vec2 laidOutFor_{0.0f};  // the screen size Apply last laid the HUD out for
 };
 
 }  // namespace content

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/contact.h"
 #include "engine/core/game_object.h"
@@ -86,6 +87,16 @@ void CharacterManager::PlayOn(engine::AudioSource* source, const engine::AudioCl
 }
 
 bool CharacterManager::IsThePlayer() const { return PlayerManager::instance.Get() == this; }
+
+void CharacterManager::SetRunning(bool running) {
+  engine::Animator* a = animator.Get();
+  if (!a) return;
+  if (runParameter_ >= 0) {
+    a->SetBool(runParameter_, running);
+  } else {
+    a->SetBool("Run", running);
+  }
+}
 
 // --- 4. Casting and hits ---
 
@@ -541,6 +552,12 @@ void CharacterManager::OnCreate() {
   engine::GameObject& self = Object();
   rigidbody = self.GetComponent<engine::RigidBody>();
   animator = self.GetComponent<engine::Animator>();
+  if (animator) {
+    const engine::AnimatorController& controller = animator->Controller();
+    const int run = controller.FindParameter("Run");
+    if (run >= 0 && controller.Parameters()[static_cast<size_t>(run)].type == engine::ParameterType::kBool)
+      runParameter_ = run;
+  }
   collider = self.GetComponent<engine::SphereCollider>();
   positionsAtLastOneSecond.push_back(self.transform.Position());
   talents.fill(0);

@@ -226,6 +226,9 @@ class CharacterManager : public engine::Component {
   static void PlayOn(engine::AudioSource* source, const engine::AudioClip& clip);
   // This character is the player's current character.
   bool IsThePlayer() const;
+  // The animator's "Run" boolean, set every physics step: by the parameter's index where the
+  // controller has it as a boolean, by name otherwise (which reports the fault once).
+  void SetRunning(bool running);
 
  private:
   // Records a hit of `amount` (as taken) in the event journal.
@@ -234,6 +237,7 @@ class CharacterManager : public engine::Component {
   HitSource nextHitSource_ = HitSource::kFireball;
   HitSource damageSource_ = HitSource::kFireball;  // of the TakeDamage running now
   float damageDot_ = 0.0f;
+  int runParameter_ = -1;  // "Run" in the animator's controller, found at creation
 
   // The removal routine: waits 2 s, then until every footprint has faded.
   engine::Routine DestroyCharacterCoroutine();

@@ -245,7 +245,7 @@ void Enemy::UpdateMovementVector() {
 
 void Enemy::UpdateAnimation() {
   const engine::Vec3 p = Object().transform.Position();
-  if (animator) animator->SetBool("Run", glm::distance(p, lastPos) >= 0.01f);
+  SetRunning(glm::distance(p, lastPos) >= 0.01f);
   lastPos = p;
 }
 
@@ -262,15 +262,26 @@ void Enemy::CheckDodge() {
   float bestTime = 0.0f;
   engine::Vec3 crossing(0.0f);
   const float speed = glm::length(movementVector);
+  // The four points beside the bot and beside each fireball that the paths are drawn from, made
+  // when the first fireball comes near enough (most checks find none).
+  engine::Vec3 offsets[4], sides[4];
+  bool sidesMade = false;
   // Fireballs in list order: among equally near crossings the first one found wins.
   const auto consider = [&](Projectile* f) {
     if (!f || f->owner.Get() == this || !(now - f->spawnTime > reactionTime)) return;
     const engine::Vec3 fPos = f->Object().transform.Position();
     if (!(glm::distance(pos, fPos) < maxDodgeRadius)) return;
-    for (int32_t k = 0; k < 4; ++k) {
+    if (!sidesMade) {
       for (int32_t j = 0; j < 4; ++j) {
-        const engine::Vec3 b0 = pos + Helper::GetOffset(j) * 0.5f;
-        const engine::Vec3 f0 = fPos + Helper::GetOffset(k) * 0.5f;
+        offsets[j] = Helper::GetOffset(j) * 0.5f;
+        sides[j] = pos + offsets[j];
+      }
+      sidesMade = true;
+    }
+    for (int32_t k = 0; k < 4; ++k) {
+      const engine::Vec3 f0 = fPos + offsets[k];
+      for (int32_t j = 0; j < 4; ++j) {
+        const engine::Vec3& b0 = sides[j];
         const engine::Vec3 x = Helper::FindIntersection(b0, movementVector, f0, f->movementVector);
         const float dist = glm::distance(x, b0);
         const float t = dist / speed;

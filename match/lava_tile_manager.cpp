@@ -26,22 +26,30 @@ void LavaTileManager::OnStart() {
       animationTime.push_back(random.Range(0.0f, 1.0f));
       speedOffset.push_back(random.Range(-0.15f, 0.15f));
     } else {
-      Show(*tile, random.Range(0.0f, 1.0f));
+      Show(*tile, random.Range(0.0f, 1.0f), endColor, startColor);
     }
   }
 }
 
 void LavaTileManager::OnFrame() {
+  // Everything the loop reads is copied to locals first: each tile's stores into its sprite and its
+  // transform would otherwise make every member (the lists' bounds among them) be read again.
   const float now = Now();
-  for (size_t i = 0; i < activeTiles.size(); ++i) {
-    engine::Sprite* tile = activeTiles[i].Get();
+  const float baseSpeed = speed;
+  const engine::Vec4 from = endColor, to = startColor;
+  const size_t count = activeTiles.size();
+  const engine::Ref<engine::Sprite>* refs = activeTiles.data();
+  const float* phase = animationTime.data();
+  const float* offset = speedOffset.data();
+  for (size_t i = 0; i < count; ++i) {
+    engine::Sprite* tile = refs[i].Get();
     if (!tile) continue;
-    Show(*tile, TriangleWave(animationTime[i] + now * (speed + speedOffset[i])));
+    Show(*tile, TriangleWave(phase[i] + now * (baseSpeed + offset[i])), from, to);
   }
 }
 
-void LavaTileManager::Show(engine::Sprite& tile, float p) const {
-  engine::Vec4 color = endColor * (1.0f - p) + startColor * p;
+void LavaTileManager::Show(engine::Sprite& tile, float p, const engine::Vec4& from, const engine::Vec4& to) {
+  engine::Vec4 color = from * (1.0f - p) + to * p;
   color.w = 1.0f;
   tile.color = color;
   engine::Transform& t = tile.Object().transform;

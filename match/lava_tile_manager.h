@@ -42,6 +42,6 @@ class LavaTileManager : public engine::Component {
   void OnFrame() override;
 
  private:
-  // Colour and height of a tile at pulse p.
-  void Show(engine::Sprite& tile, float p) const;
+  // Colour (`from` at p = 0 toward `to` at p = 1) and height of a tile at pulse p.
+  static void Show(engine::Sprite& tile, float p, const engine::Vec4& from, const engine::Vec4& to);
 };

@@ -188,11 +188,32 @@ void MatchManager::UnregisterCharacter(CharacterManager* character) {
   const auto at = std::find_if(rankingList.begin(), rankingList.end(),
                                [character](const engine::Ref<CharacterManager>& r) { return r.Get() == character; });
   if (at == rankingList.end()) return;
+  LeaveRankingRows(at);
   for (auto it = at + 1; it != rankingList.end(); ++it) {
     if (CharacterManager* c = it->Get(); c && c->rankingItem) c->rankingItem->UpdatePosition(c->rankingItem->index - 1);
   }
   if (character->rankingItem) GetWorld().Remove(character->rankingItem->Object());
   rankingList.erase(at);
+}
+
+void MatchManager::LeaveRankingRows(std::vector<engine::Ref<CharacterManager>>::const_iterator at) {
+  // Each row below the leaving one moves up a place, past the leaving row: one at a time, that
+  // walks the container for every row. The leaving row goes straight to where those moves would
+  // leave it, the last moving row's place, and each row then finds itself in place already. Only
+  // where both rows stand at their places, as the ranking keeps them.
+  RankingRow* leaving = (*at)->rankingItem.Get();
+  RankingRow* last = nullptr;
+  for (auto it = at + 1; it != rankingList.end(); ++it) {
+    if (CharacterManager* c = it->Get(); c && c->rankingItem) last = c->rankingItem.Get();
+  }
+  if (!leaving || !last) return;
+  const engine::GameObject* container = leaving->Object().Parent();
+  const auto inPlace = [container](RankingRow& row) {
+    return row.Object().Parent() == container && row.index >= 0 &&
+           static_cast<size_t>(row.index) < container->ChildCount() &&
+           &container->Child(static_cast<size_t>(row.index)) == &row.Object();
+  };
+  if (container && inPlace(*leaving) && inPlace(*last)) leaving->Object().SetSiblingIndex(last->index);
 }
 
 void MatchManager::RegisterProjectile(Projectile* projectile) {

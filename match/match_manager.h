@@ -173,6 +173,9 @@ class MatchManager : public engine::Component {
   void BuildGameOverModel();
   // The spawn event of a character as it registers.
   void RecordSpawn(CharacterManager& character);
+  // Moves the ranking row of the character at `at`, which leaves the ranking, below the rows that
+  // follow it, as UnregisterCharacter's moves of those rows would: cheaply, ahead of them.
+  void LeaveRankingRows(std::vector<engine::Ref<CharacterManager>>::const_iterator at);
   // The player's character, if its object still exists.
   static CharacterManager* LivingPlayer();
 

@@ -47,17 +47,17 @@ void PlayerManager::OnPhysicsStep() {
 
 void PlayerManager::UpdateRotation() {
   if (!isMoving) {
-    if (animator) animator->SetBool("Run", false);
+    SetRunning(false);
     return;
   }
-  if (animator) animator->SetBool("Run", true);
-  const float yaw = Helper::GetRotation(Object().transform.EulerAngles().y, targetRotation, kTurnSpeed);
+  SetRunning(true);
+  const float yaw = Helper::GetRotation(Object().transform.Yaw(), targetRotation, kTurnSpeed);
   Object().transform.SetEulerAngles({0.0f, yaw, 0.0f});
 }
 
 void PlayerManager::UpdatePosition() {
   if (!isMoving) return;
-  const float yaw = Object().transform.EulerAngles().y * 0.017453292f;
+  const float yaw = Object().transform.Yaw() * 0.017453292f;
   const engine::Vec3 d(std::sin(yaw), 0.0f, std::cos(yaw));
   const engine::Vec3 next = Object().transform.Position() + d * GetMovementSpeed() * FrameTime();
   if (rigidbody) {

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/label.h"
 #include "match/character_manager.h"
 #include "match/match_hud.h"
@@ -45,6 +46,9 @@ void Powerup::OnFrame() {
     Activate(true);
     remaining = 0.0f;
   }
+  // The countdown is only looked at: where nothing draws the canvas it is left as it is.
+  const auto* canvas = GetWorld().FindSystem<engine::CanvasSystem>();
+  if (canvas && !canvas->BuildsGeometry()) return;
   if (engine::Label* label = cooldownText.Get()) {
     // A bar made since the last frame took the first place; the label goes back under it.
     if (label->Object().SiblingIndex() != 0) label->Object().SetAsFirstSibling();

@@ -9,7 +9,8 @@
 //     events of the step that took it still arrive after the trigger is off, and are ignored, so
 //     two characters entering in one step never both take it.
 //   - The label reads the whole seconds left, rounded up past a whole second ("5" at 4.3 s, "1" at
-//     0.2 s), and follows the pick-up's screen position as the camera moves.
+//     0.2 s), and follows the pick-up's screen position as the camera moves; where nothing draws
+//     the canvas (CanvasSystem::BuildsGeometry off: a headless run) it is left as it is.
 //   - The first wait is drawn between now − cooldown and now − 1, whichever of the two is lower.
 //   - The label is part of the arena floor, not of the HUD: it is drawn first on the HUD canvas,
 //     beneath the overhead bars (which the HUD puts at the canvas's first child place as

@@ -36,7 +36,7 @@ bool SoundOn() {
 
 // --- heading ---
 
-float Projectile::Yaw() const { return Object().transform.EulerAngles().y; }
+float Projectile::Yaw() const { return Object().transform.Yaw(); }
 
 bool Projectile::PathOutranged() const {
   constexpr float kStraightSlack = 1.001f;

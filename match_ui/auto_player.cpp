@@ -47,15 +47,19 @@ void AutoPlayer::OnInput() {
   const engine::Vec3 at = player->Object().transform.Position();
   // The nearest spawn point: they lie on the safe floor, well away from the lava.
   float home = std::numeric_limits<float>::max();
-  float homeHeading = 0.0f;
+  engine::Vec3 homePoint(0.0f);
+  bool homeFound = false;
   for (const auto& point : match->startingTransforms) {
     if (!point) continue;
     const engine::Vec3 p = point->transform.Position();
     if (const float d = glm::distance(engine::Vec3(at.x, 0.0f, at.z), engine::Vec3(p.x, 0.0f, p.z)); d < home) {
       home = d;
-      homeHeading = HeadingToward(at, p);
+      homePoint = p;
+      homeFound = true;
     }
   }
+  // The heading toward the nearest point only: a nearer one found later would replace it.
+  const float homeHeading = homeFound ? HeadingToward(at, homePoint) : 0.0f;
 
   // The nearest living, unshielded character out of the lava, and a cast at it whenever it is near.
   CharacterManager* target = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
 #include "match/character_manager.h"
@@ -48,6 +49,8 @@ void CharacterHUD::OnLateFrame() {
   const CharacterManager* c = character.Get();
   if (!c || !c->hudPositionReference) return;
   engine::World& world = GetWorld();
+  if (const auto* canvas = world.FindSystem<engine::CanvasSystem>(); canvas && !canvas->BuildsGeometry())
+    return;
   auto* render = world.FindSystem<engine::RenderSystem>();
   const engine::Camera* camera = render ? render->MainCamera() : nullptr;
   if (!camera) return;

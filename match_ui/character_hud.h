@@ -7,7 +7,9 @@
 // at a fifth of a full bar per second; after all movement (late frame) the bar is placed over the
 // character's hudPositionReference through the main camera. The bar of the bot the player hit last
 // is kept inside the screen by its `left`, `top` and `down` margins; every other bar follows its
-// character off the screen. A bar whose character is gone stays where it was.
+// character off the screen. A bar whose character is gone stays where it was. Where nothing draws
+// the canvas (CanvasSystem::BuildsGeometry off: a headless run) the bar is not placed, since its
+// place is never seen and nothing else reads it.
 
 #include <cstdint>
 

@@ -7,6 +7,7 @@
 #include "engine/input/action_set.h"
 #include "engine/input/control_path.h"
 #include "engine/input/input_action_system.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
 #include "match_ui/hud_controls.h"
@@ -51,6 +52,9 @@ std::string ControlPrompts::Text(Control control, engine::InputSource source) co
 }
 
 void ControlPrompts::OnFrame() {
+  // The badges are only looked at: where nothing draws the canvas they keep what they showed.
+  if (const auto* canvas = GetWorld().FindSystem<engine::CanvasSystem>(); canvas && !canvas->BuildsGeometry())
+    return;
   const engine::InputActionSystem* actions = GetWorld().FindSystem<engine::InputActionSystem>();
   const engine::InputSource source = actions ? actions->LastSource() : engine::InputSource::kKeyboardMouse;
   for (Prompt& prompt : prompts) {

@@ -8,7 +8,8 @@
 //
 // Each prompt is a badge holding a label stretched over it. The badge grows with the name from
 // minWidth up to maxWidth (reference pixels); a name longer than that shrinks to fit. A badge with
-// nothing to name is switched off.
+// nothing to name is switched off. Where nothing draws the canvas (CanvasSystem::BuildsGeometry
+// off: a headless run) the prompts are left as they are.
 
 #include <cstdint>
 #include <string>

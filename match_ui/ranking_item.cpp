@@ -20,5 +20,12 @@ void RankingItem::UpdateScore(int32_t level) {
 
 void RankingItem::UpdatePosition(int32_t newIndex) {
   index = newIndex;
-  Object().SetSiblingIndex(newIndex);
+  // Most calls find the row in its place already (the rows below one that moved): looking there
+  // is one step, where moving would walk the container's children to find the row first.
+  engine::GameObject& self = Object();
+  const engine::GameObject* container = self.Parent();
+  if (container && newIndex >= 0 && static_cast<size_t>(newIndex) < container->ChildCount() &&
+      &container->Child(static_cast<size_t>(newIndex)) == &self)
+    return;
+  self.SetSiblingIndex(newIndex);
 }

@@ -79,10 +79,23 @@ Vec3 EulerFromQuat(const Quat& q) {
               WrapDegrees(static_cast<float>(z * kToDegrees)));
 }
 
+float YawFromQuat(const Quat& q) {
+  if (q.x != 0.0f || q.z != 0.0f) return EulerFromQuat(q).y;
+  // EulerFromQuat's own steps with x = z = 0: the entries it reads besides these two are exact
+  // zeros and ones, so its pitch is 0, its roll is 0 with cosine 1 and sine ±0, and its yaw is the
+  // atan2 below, unless one of the two entries is zero too, where a zero's sign could tell.
+  const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
+  if (m[0][2] == 0.0 || m[0][0] == 0.0) return EulerFromQuat(q).y;
+  constexpr double kToDegrees = 180.0 / 3.14159265358979323846;
+  return WrapDegrees(static_cast<float>(std::atan2(-m[0][2], m[0][0]) * kToDegrees));
+}
+
 Quat QuatFromYaw(float yawDegrees) { return glm::angleAxis(yawDegrees * kDegToRad, Vec3(0, 1, 0)); }
 
 float WrapDegrees(float degrees) {
-  float d = std::fmod(degrees, 360.0f);
+  // An angle of magnitude below 360 is its own remainder, exactly: fmod, called for every heading
+  // read and every turn, is left for the rest.
+  float d = std::fabs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
   if (d < 0.0f) d += 360.0f;
   if (d >= 360.0f) d -= 360.0f;  // fmod of a tiny negative number can round up to 360
   return d;

@@ -23,6 +23,9 @@ Quat QuatFromEuler(const Vec3& degrees);
 inline Quat QuatFromEuler(float x, float y, float z) { return QuatFromEuler(Vec3(x, y, z)); }
 // Euler angles in degrees, each in [0, 360).
 Vec3 EulerFromQuat(const Quat& q);
+// EulerFromQuat(q).y to the bit, for less where q turns about the vertical axis alone (x = z = 0),
+// as headings set with QuatFromYaw or QuatFromEuler(0, yaw, 0) do.
+float YawFromQuat(const Quat& q);
 // Rotation about the vertical axis only.
 Quat QuatFromYaw(float yawDegrees);
 

@@ -53,7 +53,7 @@ class Transform {
   Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
   void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
   // The heading about the vertical axis, in [0, 360).
-  float Yaw() const { return EulerAngles().y; }
+  float Yaw() const { return YawFromQuat(Rotation()); }
   // Product of the local scales up the chain (exact without rotated, non-uniform parents).
   Vec3 LossyScale() const;
 

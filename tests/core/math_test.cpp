@@ -137,3 +137,53 @@ TEST(Math, QuatFromEulerIsTheProductOfItsAxisRotationsBitForBit) {
     }
   }
 }
+
+namespace {
+// The same float to the bit (a zero's sign counts), or both not numbers.
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b); }
+}  // namespace
+
+TEST(Math, YawFromQuatIsTheEulerYawBitForBit) {
+  // Headings are read back every physics step and fed into turns whose results seeded runs repeat,
+  // so the short way for upright rotations must land on the full read-back's float exactly.
+  const auto check = [&](const Quat& q) {
+    const float full = EulerFromQuat(q).y, fast = YawFromQuat(q);
+    ASSERT_TRUE(SameBits(full, fast))
+        << "(" << q.w << ", " << q.x << ", " << q.y << ", " << q.z << "): " << full << " read as " << fast;
+  };
+  // Upright headings as the game sets them, densely over a turn and past it both ways.
+  for (int i = -40000; i <= 40000; ++i) {
+    const float yaw = static_cast<float>(i) * 0.0137f;
+    check(QuatFromYaw(yaw));
+    check(QuatFromEuler(0.0f, yaw, 0.0f));
+  }
+  // Where an entry the short way reads is zero, and upright rotations not of unit length.
+  const float specials[] = {0.0f, -0.0f, 90.0f, 180.0f, 270.0f, -90.0f, 360.0f, 1e-30f, -1e-30f, 1e6f};
+  for (float yaw : specials) check(QuatFromYaw(yaw));
+  const Quat odd[] = {{0, 0, 0, 0},         {0, 0, 1, 0},   {-1, 0, 0, 0},
+                      {1, -0.0f, 0, -0.0f}, {3, 0, -4, 0},  {1e-30f, 0, 1e-30f, 0},
+                      {INFINITY, 0, 1, 0},  {NAN, 0, 1, 0}, {0.6f, 0, 0.8f, 0}};
+  for (const Quat& q : odd) check(q);
+  // Rotations off the vertical axis take the full read-back.
+  for (float x : {0.001f, 30.0f, 90.0f}) check(QuatFromEuler(x, 123.0f, 5.0f));
+}
+
+TEST(Math, WrapDegreesFoldsAsTheRemainderDoesBitForBit) {
+  const auto reference = [](float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0.0f) d += 360.0f;
+    if (d >= 360.0f) d -= 360.0f;
+    return d;
+  };
+  const auto check = [&](float degrees) {
+    ASSERT_TRUE(SameBits(WrapDegrees(degrees), reference(degrees)))
+        << degrees << " folds to " << WrapDegrees(degrees);
+  };
+  for (int i = -80000; i <= 80000; ++i) check(static_cast<float>(i) * 0.0119f);
+  const float edges[] = {0.0f,    -0.0f,  1e-45f,  -1e-45f, -1e-8f, 359.99997f, -359.99997f, 360.0f,
+                         -360.0f, 720.0f, -720.0f, 1e9f,    -1e9f,  INFINITY,   -INFINITY,   NAN};
+  for (float d : edges) check(d);
+  check(std::nextafter(360.0f, 0.0f));
+  check(std::nextafter(-360.0f, 0.0f));
+  EXPECT_EQ(WrapDegrees(-1e-8f), 0.0f);  // rounds up to 360 on the way, which is folded again
+}

@@ -16,6 +16,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/label.h"
 #include "match/avatar_powerup.h"
 #include "match/lava_checker.h"
@@ -318,6 +319,29 @@ TEST_F(LavaAndPickups, TheCountdownLabelReadsTheSecondsLeft) {
   Frames(1);
   EXPECT_NEAR(label.Object().transform.Position().x,
               camera.WorldToScreen(pickup->Object().transform.Position()).x + pickup->offset.x, 0.01f);
+}
+
+// Where nothing draws the canvas the countdown keeps what it showed, while the pick-up still comes
+// back on time; once the canvas is drawn the label counts again.
+TEST_F(LavaAndPickups, TheCountdownWaitsWhileTheCanvasIsNotDrawn) {
+  Start(1, Vec3(2, 0, 3));
+  Frames(1);
+  ASSERT_TRUE(pickup->cooldownText);
+  engine::Label& label = *pickup->cooldownText;
+  world->System<engine::CanvasSystem>().SetBuildsGeometry(false);
+  pickup->pickedTime = world->Now() + 1.0f / 60.0f + 4.3f - pickup->cooldown;
+  Frames(1);
+  const std::string shown(label.Text());
+  pickup->pickedTime = world->Now() + 1.0f / 60.0f + 0.2f - pickup->cooldown;
+  Frames(1);
+  EXPECT_EQ(label.Text(), shown);
+  world->System<engine::CanvasSystem>().SetBuildsGeometry(true);
+  Frames(1);
+  EXPECT_EQ(label.Text(), "1");
+  pickup->pickedTime = world->Now() - pickup->cooldown;
+  world->System<engine::CanvasSystem>().SetBuildsGeometry(false);
+  Frames(1);
+  EXPECT_TRUE(pickup->isActive);
 }
 
 // A character spawned on an available pick-up takes it during its spawn, and the journal says so.

@@ -117,6 +117,43 @@ TEST_F(MatchSpine, RankingKeepsTheEarlierArrivalAheadAndMovesRows) {
   EXPECT_EQ(GUIManager::instance->rankingContainer->ChildCount(), 2u);
 }
 
+// The rows are the ranking's places at every moment, not only once removals took effect: two bots
+// die in one frame, the second above the first's place, among rows reordered by rises.
+TEST_F(MatchSpine, RankingRowsKeepTheirPlacesThroughDeathsInOneFrame) {
+  StartArena(0, 6);
+  Seconds(1.1f);
+  ASSERT_EQ(Ranking().size(), 6u);
+  engine::GameObject& container = *GUIManager::instance->rankingContainer;
+  const auto expectRowsInPlace = [&](const char* when) {
+    const std::vector<CharacterManager*> ranking = Ranking();
+    ASSERT_GE(container.ChildCount(), ranking.size()) << when;
+    for (size_t i = 0; i < ranking.size(); ++i) {
+      EXPECT_EQ(&container.Child(i), &ranking[i]->rankingItem->Object()) << when << ", place " << i;
+      EXPECT_EQ(ranking[i]->rankingItem->index, static_cast<int32_t>(i)) << when << ", place " << i;
+    }
+  };
+  Bot(3)->LevelUp();
+  Bot(1)->LevelUp();
+  Bot(1)->LevelUp();
+  expectRowsInPlace("after the rises");
+  const auto botAt = [&](size_t place) {
+    for (size_t i = place; i < Ranking().size(); ++i) {
+      if (!Ranking()[i]->isPlayer) return Ranking()[i];
+    }
+    return static_cast<CharacterManager*>(nullptr);
+  };
+  CharacterManager* lower = botAt(3);
+  CharacterManager* upper = botAt(1);
+  ASSERT_TRUE(lower && upper && lower != upper);
+  lower->Die();
+  upper->Die();
+  EXPECT_EQ(Ranking().size(), 4u);
+  expectRowsInPlace("in the frame of the deaths");
+  Frames(1);
+  EXPECT_EQ(container.ChildCount(), 4u);
+  expectRowsInPlace("once the rows were removed");
+}
+
 TEST_F(MatchSpine, StatisticsFollowTheTalentCounts) {
   StartArena(0, 2);
   Frames(2);

@@ -7,6 +7,7 @@
 
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_image.h"
 #include "match_ui/ranking_item.h"
@@ -87,6 +88,20 @@ TEST_F(OverheadBar, TheLastBotHitStaysOnTheScreen) {
   Frames(1);
   EXPECT_NEAR(bar->Object().transform.Position().x, 80.0f, 1e-3f);  // rests on the left edge
   PlayerManager::instance->lastEnemyHit = nullptr;
+  Frames(1);
+  EXPECT_LT(bar->Object().transform.Position().x, 0.0f);
+}
+
+// A run that draws no canvas leaves the bar where it is; once the canvas is drawn it follows again.
+TEST_F(OverheadBar, IsPlacedOnlyWhileTheCanvasIsDrawn) {
+  Frames(1);
+  const engine::Vec3 placed = bar->Object().transform.Position();
+  world->System<engine::CanvasSystem>().SetBuildsGeometry(false);
+  bot->Object().transform.SetPosition({-200.0f, 0.0f, 0.0f});
+  if (bot->rigidbody) bot->rigidbody->MovePosition({-200.0f, 0.0f, 0.0f});
+  Frames(2);
+  EXPECT_EQ(bar->Object().transform.Position(), placed);
+  world->System<engine::CanvasSystem>().SetBuildsGeometry(true);
   Frames(1);
   EXPECT_LT(bar->Object().transform.Position().x, 0.0f);
 }

@@ -14,6 +14,7 @@
 #include "engine/input/control_path.h"
 #include "engine/input/input_action_system.h"
 #include "engine/input/input_system.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
 #include "match_ui/hud_controls.h"
@@ -126,4 +127,16 @@ TEST_F(PromptArena, ThePromptsFollowARebindingOfTheActionSets) {
   EXPECT_GT(autoPick.badge->Size().x, narrow);
   EXPECT_LE(autoPick.badge->Size().x, autoPick.maxWidth);
   EXPECT_LE(autoPick.label->PreferredSize().x, autoPick.maxWidth - autoPick.padding + 0.5f);
+}
+
+// Where nothing draws the canvas the prompts keep what they showed; once it is drawn they catch up.
+TEST_F(PromptArena, ThePromptsWaitWhileTheCanvasIsNotDrawn) {
+  using Names = std::vector<std::string>;
+  ASSERT_EQ(Shown(), (Names{"1", "2", "3", "4"}));
+  world->System<engine::CanvasSystem>().SetBuildsGeometry(false);
+  UsePad();
+  EXPECT_EQ(Shown(), (Names{"1", "2", "3", "4"}));
+  world->System<engine::CanvasSystem>().SetBuildsGeometry(true);
+  Frames(1);
+  EXPECT_EQ(Shown(), (Names{"X", "A", "B", "Y"}));
 }
