@@ -243,6 +243,59 @@ void AddRim(Mesh& mesh, const ArenaLayout& layout, engine::Random& random) {
   }
 }
 
+// The molten sheet's squares, in world units: fine enough to follow the islands' outlines.
+constexpr float kSheetCell = 1.0f;
+// How far inside an island's outline the sheet may end. The island is closed down to below the lava
+// (its sides flare out under it), so any depth inside the outline is hidden; this keeps clear of
+// rounding at the edge.
+constexpr float kSheetInset = 0.25f;
+
+// The molten sheet, a square `size` wide, less the squares that lie whole under an island's floor
+// (away from its pools) or beyond the rim's ground: both are opaque and drawn before the sheet, so
+// every pixel the sheet would shade there fails the depth test. Each row's runs of kept squares
+// are one quad.
+std::shared_ptr<Mesh> MoltenSheet(const ArenaLayout& layout, float size) {
+  ArenaLayout islands;
+  islands.islands = layout.islands;
+  for (ArenaIsland& island : islands.islands) island.radius -= kSheetInset;
+  const float beyondRim = layout.rimRadius + 1.0f;
+  const auto hidden = [&](Vec2 low) {
+    const Vec2 centre = low + Vec2(0.5f * kSheetCell);
+    bool under = !OverPool(layout, centre, 0.5f * kSheetCell), outside = true;
+    for (const Vec2 corner : {low, low + Vec2(kSheetCell, 0), low + Vec2(0, kSheetCell), low + Vec2(kSheetCell)}) {
+      under = under && islands.OnSafeFloor(corner);
+      outside = outside && glm::length(corner) > beyondRim;
+    }
+    return under || outside;
+  };
+  auto mesh = std::make_shared<Mesh>("Molten Sheet");
+  const int cells = static_cast<int>(std::ceil(size / kSheetCell));
+  const float origin = -0.5f * static_cast<float>(cells) * kSheetCell;
+  const auto quad = [&](float x0, float x1, float z0, float z1) {
+    const auto base = static_cast<uint32_t>(mesh->Vertices().size());
+    // Clockwise seen from above, as a grid's squares.
+    for (const Vec3& q : {Vec3(x0, 0, z0), Vec3(x0, 0, z1), Vec3(x1, 0, z1), Vec3(x1, 0, z0)}) {
+      mesh->Vertices().push_back(engine::Vertex{q, Vec3(0, 1, 0), Vec4(1.0f), Vec2(0.0f)});
+    }
+    mesh->Indices().insert(mesh->Indices().end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  for (int r = 0; r < cells; ++r) {
+    const float z0 = origin + static_cast<float>(r) * kSheetCell;
+    for (int c = 0; c < cells;) {
+      const auto x = [&](int column) { return origin + static_cast<float>(column) * kSheetCell; };
+      if (hidden(Vec2(x(c), z0))) {
+        ++c;
+        continue;
+      }
+      const int first = c;
+      while (c < cells && !hidden(Vec2(x(c), z0))) ++c;
+      quad(x(first), x(c), z0, z0 + kSheetCell);
+    }
+  }
+  mesh->MarkChanged();
+  return mesh;
+}
+
 }  // namespace
 
 void AddGroundMeshes(Mesh& decoration, const ArenaLayout& layout, engine::Random& random) {
@@ -273,7 +326,7 @@ void AddLava(World& world, GameObject& root, const ArenaLayout& layout, const en
   auto sheet = Material::Unlit(layout.lava.glowColor);
   sheet->renderQueue = 1;  // after the islands: only what shows between them is shaded
   const float size = 2.0f * layout.rimRadius + 4.0f;
-  MeshObject(world, "Molten Sheet", lava, Primitives::Grid(size, size, 4), sheet, Vec3(0, -0.08f, 0));
+  MeshObject(world, "Molten Sheet", lava, MoltenSheet(layout, size), sheet, Vec3(0, -0.08f, 0));
 
   const float step = layout.lava.tileSize;
   const int n = static_cast<int>(std::ceil(layout.rimRadius / step));

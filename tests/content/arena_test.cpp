@@ -332,6 +332,24 @@ std::optional<float> SurfaceOver(const engine::Mesh& mesh, Vec2 at) {
   return top;
 }
 
+// The molten sheet leaves out only what the islands' floor hides: wherever lava may be seen, out to
+// the rim, the sheet lies under it, down to the edge of every island.
+TEST_P(Arena, TheMoltenSheetLiesUnderAllOfTheLava) {
+  GameObject* sheet = arena.lavaRoot->FindChild("Molten Sheet");
+  ASSERT_NE(sheet, nullptr);
+  const engine::Mesh& mesh = *sheet->GetComponent<engine::MeshRenderer>()->mesh;
+  int lava = 0;
+  for (float x = -layout.rimRadius; x <= layout.rimRadius; x += 0.25f) {
+    for (float z = -layout.rimRadius; z <= layout.rimRadius; z += 0.25f) {
+      const Vec2 at(x, z);
+      if (std::hypot(x, z) > layout.rimRadius || layout.OnSafeFloor(at)) continue;
+      ++lava;
+      ASSERT_TRUE(SurfaceOver(mesh, at).has_value()) << x << ", " << z;
+    }
+  }
+  EXPECT_GT(lava, 1000);
+}
+
 TEST_P(Arena, PoolsShowWaterOverASunkenBasinSeenThroughTheFloor) {
   ASSERT_FALSE(layout.pools.empty());
   EXPECT_EQ(arena.camera->depthTextureMode, engine::DepthTextureMode::kDepth);
