@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "tests/audio/audio_fixture.h"
 
 using engine::AudioConfig;
 using engine::AudioDeviceOpening;
@@ -60,19 +60,13 @@ TEST(AudioDeviceOpening, ADeviceNobodyTookIsClosedAndTheNextSystemOpensItsOwn) {
 
 TEST(AudioDeviceOpening, ADeviceThatDoesNotOpenAheadLeavesTheSystemSilentWithOneLogLine) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  int warnings = 0;
-  engine::log::SetListener(
-      [](engine::LogLevel level, std::string_view, void* count) {
-        if (level != engine::LogLevel::kInfo) ++*static_cast<int*>(count);
-      },
-      &warnings);
+  test::WarningCount warnings;
   {
     AudioDeviceOpening opening(48000);
     engine::World world;
     EXPECT_TRUE(DeviceAudio(world).IsSilent());
   }
-  engine::log::SetListener(nullptr, nullptr);
-  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(warnings.Count(), 1);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
