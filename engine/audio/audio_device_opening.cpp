@@ -17,6 +17,7 @@ AudioDeviceOpening::AudioDeviceOpening(int frequency) {
     error_ = std::string("no sound device (") + SDL_GetError() + ")";
     return;
   }
+  audioStarted_ = true;
   thread_ = std::thread([this, frequency] {
     // SDL keeps its error text per thread: it is read here, where the open failed.
     if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
@@ -25,21 +26,21 @@ AudioDeviceOpening::AudioDeviceOpening(int frequency) {
 }
 
 AudioDeviceOpening::~AudioDeviceOpening() {
-  if (!taken_ && Take().empty()) {
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (thread_.joinable()) thread_.join();
   if (gPending == this) gPending = nullptr;
+  if (!audioStarted_) return;
+  // A device that opened and was taken is closed by its taker, SDL's audio with it.
+  if (taken_ && error_.empty()) return;
+  if (error_.empty()) Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 AudioDeviceOpening* AudioDeviceOpening::Pending() { return gPending; }
 
 std::string AudioDeviceOpening::Take() {
-  const bool audioStarted = thread_.joinable();
-  if (audioStarted) thread_.join();
+  if (thread_.joinable()) thread_.join();
   taken_ = true;
   if (gPending == this) gPending = nullptr;
-  if (!error_.empty() && audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return error_;
 }
 
