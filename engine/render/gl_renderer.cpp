@@ -13,6 +13,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/halve_image.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/occlusion_silhouette.h"
@@ -428,15 +429,23 @@ bool GlRenderer::Initialize() {
   glGenTextures(1, &atlas_);
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, TextureAtlas::kWidth, TextureAtlas::kHeight, 0, GL_RED,
-               GL_UNSIGNED_BYTE, alpha.data());
+  // The levels are made here rather than by glGenerateMipmap, whose blit shader would be compiled
+  // before the first frame (see halve_image.h).
+  constexpr int kAtlasLevels = 5;  // cells stay apart down to 4 × 4
+  static_assert(TextureAtlas::kWidth % (1 << kAtlasLevels) == 0 &&
+                TextureAtlas::kHeight % (1 << kAtlasLevels) == 0);
+  std::vector<uint8_t> level = alpha;
+  int w = TextureAtlas::kWidth, h = TextureAtlas::kHeight;
+  for (int i = 0; i <= kAtlasLevels; ++i, w /= 2, h /= 2) {
+    if (i > 0) level = HalveImage(level, w * 2, h * 2);
+    glTexImage2D(GL_TEXTURE_2D, i, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 5);  // cells stay apart down to 4 × 4
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasLevels);
 
   // Quads: two streaming vertex buffers taken in turn, and one fixed index pattern for the largest
   // batch.

@@ -7,17 +7,38 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "tests/audio/sound_files.h"
 #include "tests/platform/temp_dir.h"
 
 namespace test {
+
+// Counts the warnings and errors written to the log while it lives.
+class WarningCount {
+ public:
+  WarningCount() {
+    engine::log::SetListener(
+        [](engine::LogLevel level, std::string_view, void* count) {
+          if (level != engine::LogLevel::kInfo) ++*static_cast<int*>(count);
+        },
+        &count_);
+  }
+  ~WarningCount() { engine::log::SetListener(nullptr, nullptr); }
+  WarningCount(const WarningCount&) = delete;
+  WarningCount& operator=(const WarningCount&) = delete;
+  int Count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
 
 class AudioRun : public ::testing::Test {
  protected:

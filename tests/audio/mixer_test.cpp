@@ -16,7 +16,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/audio/sound_files.h"
@@ -155,12 +154,7 @@ namespace {
 
 TEST(AudioDevice, ADriverThatDoesNotOpenFallsBackToSilentWithOneLogLine) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  int warnings = 0;
-  engine::log::SetListener(
-      [](engine::LogLevel level, std::string_view, void* count) {
-        if (level != engine::LogLevel::kInfo) ++*static_cast<int*>(count);
-      },
-      &warnings);
+  test::WarningCount warnings;
   {
     engine::World world;
     AudioConfig config;
@@ -172,8 +166,7 @@ TEST(AudioDevice, ADriverThatDoesNotOpenFallsBackToSilentWithOneLogLine) {
     source.Play(audio.ClipFromBytes("tone", bytes.data(), bytes.size()));
     EXPECT_TRUE(source.IsPlaying()) << "the silent backend takes over";
   }
-  engine::log::SetListener(nullptr, nullptr);
-  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(warnings.Count(), 1);
 }
 
 }  // namespace

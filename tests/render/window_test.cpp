@@ -3,6 +3,7 @@
 #include "engine/render/window.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -17,12 +19,14 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/halve_image.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/occlusion_silhouette.h"
 #include "engine/render/point_light.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture_atlas.h"
 #include "tests/render/gl_window_fixture.h"
 
 using engine::Material;
@@ -427,4 +431,35 @@ TEST_F(WindowTest, EachMeshShowsItsOwnSurfaceWhateverWasDrawnBeforeIt) {
     EXPECT_NEAR(other, ambient, 2) << "frame " << frame;
     point.color = Vec3(0, 1, 0);  // the next frame's lamp is green
   }
+}
+
+// The atlas's mipmap levels are made on the CPU (HalveImage) to spare the driver's blit shader at
+// start-up; on the software rasteriser they are the very bytes its own glGenerateMipmap makes, so
+// every minified sprite looks as it did.
+TEST_F(WindowTest, AtlasLevelsAreTheSoftwareRasterisersOwnMipmaps) {
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer.find("llvmpipe") == std::string::npos)
+    GTEST_SKIP() << "not the software rasteriser: " << renderer;
+  const std::vector<uint8_t> image = engine::TextureAtlas::BuildImage();
+  std::vector<uint8_t> level(image.size() / 4);
+  for (size_t i = 0; i < level.size(); ++i) level[i] = image[i * 4 + 3];
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  int w = engine::TextureAtlas::kWidth, h = engine::TextureAtlas::kHeight;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  for (int i = 1; i <= 5; ++i) {
+    level = engine::HalveImage(level, w, h);
+    w /= 2;
+    h /= 2;
+    std::vector<uint8_t> driver(level.size());
+    glGetTexImage(GL_TEXTURE_2D, i, GL_RED, GL_UNSIGNED_BYTE, driver.data());
+    EXPECT_EQ(driver, level) << "level " << i;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glDeleteTextures(1, &texture);
 }
