@@ -356,8 +356,20 @@ std::optional<Vec3> NavMesh::NearestPointAnywhere(const Vec3& point, unsigned in
         return onHint;
       }
       // Off the hint polygon: only a polygon reaching into a box as wide as the hint is far can be
-      // nearer, and the search of that box answers.
+      // nearer, and the search of that box answers. The hint is often far behind a goal that
+      // jumped, so the small box is searched first: a point found no farther away than its
+      // half-width is the nearest anywhere, as below (the box is tall enough for a polygon under the
+      // point, whose distance Detour counts less the climbing height).
       const float reach = glm::length(onHint - point) + 0.01f;
+      if (reach > kDefaultSearchExtents.x &&
+          settings_.agentMaxClimb + kDefaultSearchExtents.x <= kDefaultSearchExtents.y) {
+        unsigned int found = 0;
+        if (auto near = NearestPoint(point, kDefaultSearchExtents, &found);
+            near && glm::length(*near - point) <= kDefaultSearchExtents.x) {
+          if (polygon) *polygon = found;
+          return near;
+        }
+      }
       if (auto near = NearestPoint(point, Vec3(reach, std::max(reach, kDefaultSearchExtents.y), reach), polygon))
         return near;
     }

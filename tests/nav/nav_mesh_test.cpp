@@ -124,6 +124,25 @@ TEST(NavMeshBuild, AHintGivesTheSameNearestPointAsASearch) {
   }
 }
 
+// Points just off the mesh, with a hint far behind them (as a chased goal that jumped leaves): the
+// answer is the nearest point of the whole mesh, not merely the nearest a small search box meets.
+TEST(NavMeshBuild, AFarHintStillGivesTheNearestPointOfTheWholeMesh) {
+  auto mesh = NavMesh::Build(ArenaWithIsland());
+  ASSERT_TRUE(mesh);
+  unsigned int farPolygon = 0;
+  ASSERT_TRUE(mesh->NearestPointAnywhere(Vec3(-8, 0, -8), &farPolygon));
+  const Vec3 wholeMesh(100.0f);
+  const Vec3 points[] = {Vec3(-12.3f, 0, -12.3f), Vec3(-11.5f, 0, -10.0f), Vec3(-12.3f, 0, -9.5f),
+                         Vec3(11.5f, 0, 4.0f),    Vec3(9.0f, 0, 12.0f),    Vec3(3, 0, 3)};
+  for (const Vec3& p : points) {
+    auto expected = mesh->NearestPoint(p, wholeMesh);
+    auto hinted = mesh->NearestPointAnywhere(p, nullptr, farPolygon);
+    ASSERT_TRUE(expected && hinted);
+    EXPECT_NEAR(glm::length(*hinted - p), glm::length(*expected - p), 1e-3f)
+        << "point (" << p.x << ", " << p.y << ", " << p.z << ")";
+  }
+}
+
 TEST(NavMeshBuild, ReadsItsShapesFromData) {
   const auto source = NavMeshSource::FromJsonText(R"({
       "walkable": [{"box": {"center": [0, -0.5, 0], "size": [20, 1, 20]}},
