@@ -120,8 +120,8 @@ FontMetrics GlyphCache::Metrics(int pixelSize, bool bold) {
   return m;
 }
 
-float GlyphCache::Kerning(int face, int pixelSize, bool bold, char32_t left, char32_t right) {
-  TTF_Font* font = fonts_.Font(face, pixelSize, bold, 0);
+float GlyphCache::Kerning(int face, int pixelSize, char32_t left, char32_t right) {
+  TTF_Font* font = fonts_.SizedFont(face, pixelSize);
   if (!font) return 0.0f;
   return static_cast<float>(
       TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right)));

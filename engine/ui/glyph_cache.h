@@ -48,8 +48,9 @@ class GlyphCache {
   const GlyphImage& Outline(char32_t cp, int pixelSize, bool bold, int outlinePx);
   // Line metrics of the first face, which every line uses whatever characters it holds.
   FontMetrics Metrics(int pixelSize, bool bold);
-  // Kerning between two characters drawn with the same face, in pixels (usually <= 0).
-  float Kerning(int face, int pixelSize, bool bold, char32_t left, char32_t right);
+  // Kerning between two characters drawn with the same face, in pixels (usually <= 0); the same
+  // bold or not.
+  float Kerning(int face, int pixelSize, char32_t left, char32_t right);
 
   size_t GlyphCount() const { return glyphs_.size(); }
   FontLibrary& Fonts() { return fonts_; }
