@@ -142,11 +142,13 @@ void CanvasRenderer::SyncTextures(UiAtlas& atlas) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UiAtlas::kPageSize, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UiAtlas::kPageSize, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   nullptr);
       if (texture.name != 0) {
         // The old texture is the only picture of what was drawn before: carry it over. This
         // happens a few times a run at most (the height doubles).
-        std::vector<uint8_t> kept(static_cast<size_t>(UiAtlas::kPageSize) * static_cast<size_t>(texture.rows) * 4);
+        std::vector<uint8_t> kept(static_cast<size_t>(UiAtlas::kPageSize) *
+                                  static_cast<size_t>(texture.rows) * 4);
         glBindTexture(GL_TEXTURE_2D, texture.name);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, kept.data());
         glBindTexture(GL_TEXTURE_2D, grown);
@@ -215,7 +217,8 @@ void CanvasRenderer::Draw(const UiDrawList& list, UiAtlas& atlas, int width, int
     if (batch.indexCount == 0 || batch.page < 0 || batch.page >= static_cast<int>(textures_.size())) continue;
     const PageTexture& texture = textures_[static_cast<size_t>(batch.page)];
     glBindTexture(GL_TEXTURE_2D, texture.name);
-    glUniform2f(uvScaleLocation_, 1.0f, static_cast<float>(UiAtlas::kPageSize) / static_cast<float>(texture.rows));
+    glUniform2f(uvScaleLocation_, 1.0f,
+                static_cast<float>(UiAtlas::kPageSize) / static_cast<float>(texture.rows));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
     ++lastDrawCalls_;

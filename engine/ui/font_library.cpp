@@ -184,8 +184,8 @@ TTF_Font* FontLibrary::SizedFont(int face, int pixelSize) {
   pixelSize = ClampPixelSize(pixelSize);
   if (pixelSize != f.pixelSize) {
     if (TTF_SetFontSize(f.font, pixelSize) != 0) {
-      log::Warn("fonts: " + f.path + " cannot be set to " + std::to_string(pixelSize) + " pixels: " +
-                TTF_GetError());
+      log::Warn("fonts: " + f.path + " cannot be set to " + std::to_string(pixelSize) +
+                " pixels: " + TTF_GetError());
       return nullptr;
     }
     f.pixelSize = pixelSize;

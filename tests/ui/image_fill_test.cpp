@@ -257,7 +257,8 @@ TEST_F(UiFixture, SpritesLoadFromPngFilesAndBadFilesAreRefused) {
   ASSERT_TRUE(sprite.has_value());
   EXPECT_EQ(sprite->PixelSize(), Vec2(3, 2));
   const auto texel = [&](int x, int y) {
-    const uint8_t* p = ui.Atlas().StagedPixel(sprite->region.page, sprite->region.x + x, sprite->region.y + y);
+    const uint8_t* p =
+        ui.Atlas().StagedPixel(sprite->region.page, sprite->region.x + x, sprite->region.y + y);
     static const uint8_t kMissing[4] = {};
     return p ? p : kMissing;
   };

@@ -295,7 +295,8 @@ DrawnGlyph Drawn(TTF_Font* font, char32_t cp) {
     out.width = s->w;
     out.height = s->h;
     for (int y = 0; y < s->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
       for (int x = 0; x < s->w; ++x) out.alpha.push_back(static_cast<uint8_t>(row[x] >> 24));
     }
     SDL_FreeSurface(s);
@@ -317,7 +318,7 @@ TEST(SharedFontFace, EachSizeStyleAndOutlineDrawsAsAFontOfItsOwn) {
     int outline;
   };
   const Asked asked[] = {
-      {U'W', 24, false, 0}, {U'W', 48, true, 0}, {U'g', 24, false, 2}, {U'Q', 24, false, 0},
+      {U'W', 24, false, 0},  {U'W', 48, true, 0}, {U'g', 24, false, 2}, {U'Q', 24, false, 0},
       {U'火', 30, false, 2}, {U'A', 13, true, 3}, {U'화', 30, true, 0}, {U'k', 48, false, 1},
   };
   for (const Asked& g : asked) {
@@ -329,9 +330,9 @@ TEST(SharedFontFace, EachSizeStyleAndOutlineDrawsAsAFontOfItsOwn) {
     TTF_SetFontOutline(own, g.outline);
     TTF_SetFontHinting(own, TTF_HINTING_LIGHT);
     EXPECT_FALSE(shared.alpha.empty());
-    EXPECT_TRUE(shared == Drawn(own, g.cp)) << "U+" << std::hex << static_cast<uint32_t>(g.cp) << std::dec
-                                            << " at " << g.size << (g.bold ? " bold" : "") << " outline "
-                                            << g.outline;
+    EXPECT_TRUE(shared == Drawn(own, g.cp))
+        << "U+" << std::hex << static_cast<uint32_t>(g.cp) << std::dec << " at " << g.size
+        << (g.bold ? " bold" : "") << " outline " << g.outline;
     TTF_CloseFont(own);
   }
 }
