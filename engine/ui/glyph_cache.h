@@ -63,6 +63,7 @@ class GlyphCache {
   std::unordered_map<uint64_t, GlyphInfo> glyphs_;
   std::unordered_map<uint64_t, GlyphImage> outlines_;
   std::unordered_map<uint32_t, FontMetrics> metrics_;
+  std::unordered_map<uint64_t, float> kerning_;  // by face, size and both characters
   std::vector<uint8_t> scratch_;
 };
 

@@ -311,6 +311,8 @@ DrawnGlyph Drawn(TTF_Font* font, char32_t cp) {
 TEST(SharedFontFace, EachSizeStyleAndOutlineDrawsAsAFontOfItsOwn) {
   engine::FontLibrary fonts;
   ASSERT_TRUE(fonts.Ready());
+  engine::UiAtlas atlas;
+  engine::GlyphCache cache(fonts, atlas);
   struct Asked {
     char32_t cp;
     int size;
@@ -330,6 +332,7 @@ TEST(SharedFontFace, EachSizeStyleAndOutlineDrawsAsAFontOfItsOwn) {
     TTF_SetFontOutline(own, g.outline);
     TTF_SetFontHinting(own, TTF_HINTING_LIGHT);
     EXPECT_FALSE(shared.alpha.empty());
+    EXPECT_EQ(cache.Kerning(face, g.size, U'A', U'V'), static_cast<float>(shared.kerning)) << g.size;
     EXPECT_TRUE(shared == Drawn(own, g.cp))
         << "U+" << std::hex << static_cast<uint32_t>(g.cp) << std::dec << " at " << g.size
         << (g.bold ? " bold" : "") << " outline " << g.outline;
