@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/ui/ui_atlas.h"
@@ -17,10 +18,11 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
+uniform vec2 uUvScale;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-  vUv = aUv;
+  vUv = aUv * uUvScale;
   vColor = aColor;
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -58,7 +60,7 @@ CanvasRenderer::~CanvasRenderer() {
   glDeleteVertexArrays(1, &vao_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ebo_);
-  if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+  for (const PageTexture& texture : textures_) glDeleteTextures(1, &texture.name);
 }
 
 void CanvasRenderer::Abandon() {
@@ -91,6 +93,7 @@ bool CanvasRenderer::Init() {
     return false;
   }
   screenLocation_ = glGetUniformLocation(program_, "uScreen");
+  uvScaleLocation_ = glGetUniformLocation(program_, "uUvScale");
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "uAtlas"), 0);
 
@@ -116,31 +119,53 @@ bool CanvasRenderer::Init() {
   return true;
 }
 
+int CanvasRenderer::TextureRows(int usedRows) {
+  // Powers of two only: the scale from page to texture coordinates is then exact, and a glyph
+  // samples the very texels it would in a full page.
+  int rows = kFirstTextureRows;
+  while (rows < usedRows && rows < UiAtlas::kPageSize) rows *= 2;
+  return rows;
+}
+
 void CanvasRenderer::SyncTextures(UiAtlas& atlas) {
-  while (static_cast<int>(textures_.size()) < atlas.PageCount()) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const int page = static_cast<int>(textures_.size());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UiAtlas::kPageSize, UiAtlas::kPageSize, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, atlas.PagePixels(page));
-    atlas.ClearDirty(page);
-    textures_.push_back(texture);
-  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
   for (int page = 0; page < atlas.PageCount(); ++page) {
-    int first = 0, last = 0;
-    atlas.DirtyRows(page, first, last);
-    if (first >= last) continue;
-    glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(page)]);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, UiAtlas::kPageSize, last - first, GL_RGBA, GL_UNSIGNED_BYTE,
-                    atlas.PagePixels(page) + static_cast<size_t>(first) * UiAtlas::kPageSize * 4);
-    atlas.ClearDirty(page);
+    const int rows = TextureRows(atlas.UsedRows(page));
+    if (page == static_cast<int>(textures_.size())) textures_.push_back({0, 0});
+    PageTexture& texture = textures_[static_cast<size_t>(page)];
+    if (rows > texture.rows) {
+      GLuint grown = 0;
+      glGenTextures(1, &grown);
+      glBindTexture(GL_TEXTURE_2D, grown);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UiAtlas::kPageSize, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   nullptr);
+      if (texture.name != 0) {
+        // The old texture is the only picture of what was drawn before: carry it over. This
+        // happens a few times a run at most (the height doubles).
+        std::vector<uint8_t> kept(static_cast<size_t>(UiAtlas::kPageSize) *
+                                  static_cast<size_t>(texture.rows) * 4);
+        glBindTexture(GL_TEXTURE_2D, texture.name);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, kept.data());
+        glBindTexture(GL_TEXTURE_2D, grown);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiAtlas::kPageSize, texture.rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        kept.data());
+        glDeleteTextures(1, &texture.name);
+      }
+      texture = {grown, rows};
+    }
+    const std::vector<AtlasUpload>& uploads = atlas.Uploads(page);
+    if (uploads.empty()) continue;
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    for (const AtlasUpload& u : uploads) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.width, u.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                      atlas.StagedPixels(page) + u.offset);
+    }
+    atlas.ClearUploads(page);
   }
 }
 
@@ -190,7 +215,10 @@ void CanvasRenderer::Draw(const UiDrawList& list, UiAtlas& atlas, int width, int
 
   for (const UiDrawBatch& batch : list.Batches()) {
     if (batch.indexCount == 0 || batch.page < 0 || batch.page >= static_cast<int>(textures_.size())) continue;
-    glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(batch.page)]);
+    const PageTexture& texture = textures_[static_cast<size_t>(batch.page)];
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    glUniform2f(uvScaleLocation_, 1.0f,
+                static_cast<float>(UiAtlas::kPageSize) / static_cast<float>(texture.rows));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
     ++lastDrawCalls_;

@@ -1,6 +1,7 @@
 #pragma once
 // CanvasRenderer: draws a UiDrawList with OpenGL 3.3 core (through libepoxy): one streamed vertex
-// and index buffer, one texture per atlas page, one draw call per batch. Blending is straight
+// and index buffer, one texture per atlas page, one draw call per batch. A page's texture is only
+// as tall as the rows its images use (rounded up to a power of two) and grows with them. Blending is straight
 // alpha; depth testing and face culling are off while it draws and restored afterwards, as is
 // sRGB conversion (UI colours are meant as written).
 //
@@ -28,17 +29,26 @@ class CanvasRenderer {
   void Abandon();
 
   int LastDrawCalls() const { return lastDrawCalls_; }
+  // The height of the texture for a page whose first `usedRows` rows are drawn on.
+  static int TextureRows(int usedRows);
+  static constexpr int kFirstTextureRows = 256;
 
  private:
   bool Init();
   void SyncTextures(UiAtlas& atlas);
+
+  struct PageTexture {
+    unsigned name = 0;
+    int rows = 0;
+  };
 
   unsigned program_ = 0;
   unsigned vao_ = 0;
   unsigned vbo_ = 0;
   unsigned ebo_ = 0;
   int screenLocation_ = -1;
-  std::vector<unsigned> textures_;
+  int uvScaleLocation_ = -1;
+  std::vector<PageTexture> textures_;
   size_t vertexCapacity_ = 0;  // bytes
   size_t indexCapacity_ = 0;
   int lastDrawCalls_ = 0;

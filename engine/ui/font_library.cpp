@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -84,10 +85,8 @@ FontFile FindFace(const FontFaceSource& source) {
   return it->second;
 }
 
-uint64_t FontKey(int face, int size, bool bold, int outline) {
-  return (static_cast<uint64_t>(face) << 32) | (static_cast<uint64_t>(size) << 16) |
-         (static_cast<uint64_t>(outline) << 1) | (bold ? 1u : 0u);
-}
+// The size the faces are opened at; any other is set before use.
+constexpr int kOpenPixelSize = 16;
 
 }  // namespace
 
@@ -120,19 +119,19 @@ FontLibrary::FontLibrary(const FontSources& sources) {
 }
 
 FontLibrary::~FontLibrary() {
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-  for (Face& face : faces_) TTF_CloseFont(face.probe);
+  for (Face& face : faces_) TTF_CloseFont(face.font);
   if (ttfStarted_) TTF_Quit();
 }
 
 bool FontLibrary::AddFace(const std::string& path, int index) {
   if (static_cast<int>(faces_.size()) >= kMaxFaces) return false;
-  TTF_Font* probe = TTF_OpenFontIndex(path.c_str(), 16, index);
-  if (!probe) {
+  TTF_Font* font = TTF_OpenFontIndex(path.c_str(), kOpenPixelSize, index);
+  if (!font) {
     log::Warn("fonts: cannot open " + path + ": " + TTF_GetError());
     return false;
   }
-  faces_.push_back({path, index, probe});
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  faces_.push_back({path, index, font, kOpenPixelSize, false, 0});
   return true;
 }
 
@@ -140,7 +139,7 @@ int FontLibrary::ClampPixelSize(int pixelSize) { return std::clamp(pixelSize, kM
 
 int FontLibrary::FaceFor(char32_t cp) {
   for (size_t f = 0; f < faces_.size(); ++f) {
-    if (TTF_GlyphIsProvided32(faces_[f].probe, static_cast<Uint32>(cp))) return static_cast<int>(f);
+    if (TTF_GlyphIsProvided32(faces_[f].font, static_cast<Uint32>(cp))) return static_cast<int>(f);
   }
   return LookUpFallback(cp);
 }
@@ -179,22 +178,34 @@ int FontLibrary::LookUpFallback(char32_t cp) {
   return face;
 }
 
-TTF_Font* FontLibrary::Font(int face, int pixelSize, bool bold, int outlinePx) {
+TTF_Font* FontLibrary::SizedFont(int face, int pixelSize) {
   if (face < 0 || face >= FaceCount()) return nullptr;
+  Face& f = faces_[static_cast<size_t>(face)];
   pixelSize = ClampPixelSize(pixelSize);
-  outlinePx = std::clamp(outlinePx, 0, kMaxOutline);
-  const uint64_t key = FontKey(face, pixelSize, bold, outlinePx);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  const Face& f = faces_[static_cast<size_t>(face)];
-  TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
-  if (!font) {
-    log::Warn("fonts: cannot open " + f.path + ": " + TTF_GetError());
-  } else {
-    TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    TTF_SetFontOutline(font, outlinePx);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  if (pixelSize != f.pixelSize) {
+    if (TTF_SetFontSize(f.font, pixelSize) != 0) {
+      log::Warn("fonts: " + f.path + " cannot be set to " + std::to_string(pixelSize) +
+                " pixels: " + TTF_GetError());
+      return nullptr;
+    }
+    f.pixelSize = pixelSize;
   }
-  fonts_.emplace(key, font);  // a failed open is remembered too, so it is reported once
+  return f.font;
+}
+
+TTF_Font* FontLibrary::Font(int face, int pixelSize, bool bold, int outlinePx) {
+  TTF_Font* font = SizedFont(face, pixelSize);
+  if (!font) return nullptr;
+  Face& f = faces_[static_cast<size_t>(face)];
+  if (bold != f.bold) {
+    TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    f.bold = bold;
+  }
+  outlinePx = std::clamp(outlinePx, 0, kMaxOutline);
+  if (outlinePx != f.outlinePx) {
+    TTF_SetFontOutline(font, outlinePx);
+    f.outlinePx = outlinePx;
+  }
   return font;
 }
 

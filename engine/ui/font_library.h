@@ -1,5 +1,5 @@
 #pragma once
-// FontLibrary: the font faces text is drawn with, and the SDL_ttf fonts opened from them.
+// FontLibrary: the font faces text is drawn with, each opened once with SDL_ttf.
 //
 // The faces come from FontSources: for the game (FontSources::Standard()) face 0 is DejaVu Sans
 // (Latin with every accent the seven languages use, Greek, Cyrillic), face 1 WenQuanYi Micro Hei
@@ -11,8 +11,12 @@
 //
 // Sizes are pixel sizes of the em square (SDL_ttf point sizes at 72 dpi), clamped to
 // [kMinPixelSize, kMaxPixelSize]; outlines are whole pixels in [0, kMaxOutline].
+//
+// Every size, style and outline of a face draws through that face's one SDL_ttf font, switched
+// to what is asked for: an open font holds its own copy of the face's tables and caches, about a
+// megabyte for the Chinese face, and a match asks for dozens of sizes. Switching flushes SDL_ttf's
+// own small glyph cache, which GlyphCache makes up for by keeping every image it draws.
 
-#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,23 +62,29 @@ class FontLibrary {
 
   // The face that draws `cp`.
   int FaceFor(char32_t cp);
-  // The font of `face` at a pixel size, bold (synthesised) or not, with an outline of
-  // `outlinePx` pixels; opened on first use and kept. nullptr if the face cannot be opened.
+  // The font of `face` set to a pixel size, bold (synthesised) or not, with an outline of
+  // `outlinePx` pixels. The same font comes back for every size of a face: it is set as asked
+  // until the next call for that face. nullptr if the face cannot be set to that size.
   TTF_Font* Font(int face, int pixelSize, bool bold, int outlinePx);
+  // The font of `face` set to a pixel size, its style and outline left as they are (kerning
+  // depends on the size alone). nullptr as Font.
+  TTF_Font* SizedFont(int face, int pixelSize);
 
   static int ClampPixelSize(int pixelSize);
 
  private:
   struct Face {
     std::string path;
-    int index = 0;              // face index inside a collection (.ttc)
-    TTF_Font* probe = nullptr;  // a small instance for asking which characters the face has
+    int index = 0;             // face index inside a collection (.ttc)
+    TTF_Font* font = nullptr;  // the one open font, set to the size, style and outline below
+    int pixelSize = 0;
+    bool bold = false;
+    int outlinePx = 0;
   };
   bool AddFace(const std::string& path, int index);
   int LookUpFallback(char32_t cp);
 
   std::vector<Face> faces_;
-  std::unordered_map<uint64_t, TTF_Font*> fonts_;
   std::unordered_map<char32_t, int> fallback_;  // characters looked up through fontconfig
   bool ttfStarted_ = false;
 };

@@ -120,11 +120,19 @@ FontMetrics GlyphCache::Metrics(int pixelSize, bool bold) {
   return m;
 }
 
-float GlyphCache::Kerning(int face, int pixelSize, bool bold, char32_t left, char32_t right) {
-  TTF_Font* font = fonts_.Font(face, pixelSize, bold, 0);
-  if (!font) return 0.0f;
-  return static_cast<float>(
-      TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right)));
+float GlyphCache::Kerning(int face, int pixelSize, char32_t left, char32_t right) {
+  // Kept, as glyphs are: text laid out again each frame would otherwise set a face's one font to
+  // another size for every label, and SDL_ttf allocates on each change.
+  pixelSize = FontLibrary::ClampPixelSize(pixelSize);
+  const uint64_t key = (static_cast<uint64_t>(face) << 51) | (static_cast<uint64_t>(pixelSize) << 42) |
+                       (static_cast<uint64_t>(left) << 21) | static_cast<uint64_t>(right);
+  if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
+  TTF_Font* font = fonts_.SizedFont(face, pixelSize);
+  const float kerning = font ? static_cast<float>(TTF_GetFontKerningSizeGlyphs32(
+                                   font, static_cast<Uint32>(left), static_cast<Uint32>(right)))
+                             : 0.0f;
+  kerning_.emplace(key, kerning);
+  return kerning;
 }
 
 }  // namespace engine

@@ -48,8 +48,9 @@ class GlyphCache {
   const GlyphImage& Outline(char32_t cp, int pixelSize, bool bold, int outlinePx);
   // Line metrics of the first face, which every line uses whatever characters it holds.
   FontMetrics Metrics(int pixelSize, bool bold);
-  // Kerning between two characters drawn with the same face, in pixels (usually <= 0).
-  float Kerning(int face, int pixelSize, bool bold, char32_t left, char32_t right);
+  // Kerning between two characters drawn with the same face, in pixels (usually <= 0); the same
+  // bold or not.
+  float Kerning(int face, int pixelSize, char32_t left, char32_t right);
 
   size_t GlyphCount() const { return glyphs_.size(); }
   FontLibrary& Fonts() { return fonts_; }
@@ -62,6 +63,7 @@ class GlyphCache {
   std::unordered_map<uint64_t, GlyphInfo> glyphs_;
   std::unordered_map<uint64_t, GlyphImage> outlines_;
   std::unordered_map<uint32_t, FontMetrics> metrics_;
+  std::unordered_map<uint64_t, float> kerning_;  // by face, size and both characters
   std::vector<uint8_t> scratch_;
 };
 

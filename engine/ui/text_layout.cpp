@@ -69,7 +69,7 @@ void Shape(GlyphCache& cache, std::string_view text, const std::vector<ColorRun>
     const GlyphInfo* glyph = cp == '\n' ? nullptr : &cache.Glyph(cp, raster.size, raster.bold);
     float advance = glyph ? glyph->advance : 0.0f;
     if (glyph && !items.empty() && items.back().glyph && items.back().glyph->face == glyph->face) {
-      advance += cache.Kerning(glyph->face, raster.size, raster.bold, items.back().cp, cp);
+      advance += cache.Kerning(glyph->face, raster.size, items.back().cp, cp);
     }
     items.push_back({cp, byte, glyph, advance, runIndex});
   }

@@ -1,10 +1,10 @@
 #include "engine/ui/ui_atlas.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -18,18 +18,12 @@
 
 namespace engine {
 
-// Pixels come from calloc: the system hands out zeroed memory that costs nothing until a row is
-// written, so a page holding a few glyphs (a headless run's) takes only the rows they use.
-struct CallocFree {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-
 struct UiAtlas::Page {
-  std::unique_ptr<uint8_t[], CallocFree> pixels;
   stbrp_context packer;
   std::vector<stbrp_node> nodes;
-  int dirtyFirst = 0;
-  int dirtyLast = 0;
+  int usedRows = 0;
+  std::vector<AtlasUpload> uploads;
+  std::vector<uint8_t> staged;
 };
 
 UiAtlas::UiAtlas() {
@@ -49,8 +43,6 @@ UiAtlas::~UiAtlas() = default;
 UiAtlas::Page* UiAtlas::NewPage() {
   if (static_cast<int>(pages_.size()) >= kMaxPages) return nullptr;
   auto page = std::make_unique<Page>();
-  page->pixels.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kPageSize) * kPageSize * 4, 1)));
-  if (!page->pixels) throw std::bad_alloc();
   page->nodes.resize(kPageSize);
   stbrp_init_target(&page->packer, kPageSize, kPageSize, page->nodes.data(), kPageSize);
   pages_.push_back(std::move(page));
@@ -93,32 +85,32 @@ AtlasRegion UiAtlas::Add(int width, int height, const uint8_t* rgba, int stride,
     pageIndex = static_cast<int>(pages_.size()) - 1;
   }
 
+  // The padded rectangle is staged whole: its transparent (or extruded) border is what the
+  // texture holds around the image, whatever the texture held there before.
   Page& page = *pages_[static_cast<size_t>(pageIndex)];
-  const int ox = x + kPadding, oy = y + kPadding;
+  const int w = width + padded, h = height + padded;
+  const size_t offset = page.staged.size();
+  page.staged.resize(offset + static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+  uint8_t* const staged = page.staged.data() + offset;
+  auto px = [&](int xx, int yy) {
+    return staged + (static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx)) * 4;
+  };
   for (int row = 0; row < height; ++row) {
-    std::memcpy(&page.pixels[(static_cast<size_t>(oy + row) * kPageSize + static_cast<size_t>(ox)) * 4],
-                rgba + static_cast<size_t>(row) * static_cast<size_t>(stride),
+    std::memcpy(px(kPadding, kPadding + row), rgba + static_cast<size_t>(row) * static_cast<size_t>(stride),
                 static_cast<size_t>(width) * 4);
   }
   if (extrudeEdges) {
-    auto px = [&](int xx, int yy) {
-      return &page.pixels[(static_cast<size_t>(yy) * kPageSize + static_cast<size_t>(xx)) * 4];
-    };
-    for (int row = 0; row < height; ++row) {
-      std::memcpy(px(ox - 1, oy + row), px(ox, oy + row), 4);
-      std::memcpy(px(ox + width, oy + row), px(ox + width - 1, oy + row), 4);
+    for (int row = kPadding; row < kPadding + height; ++row) {
+      std::memcpy(px(0, row), px(1, row), 4);
+      std::memcpy(px(w - 1, row), px(w - 2, row), 4);
     }
-    std::memcpy(px(ox - 1, oy - 1), px(ox - 1, oy), static_cast<size_t>(width + 2) * 4);
-    std::memcpy(px(ox - 1, oy + height), px(ox - 1, oy + height - 1), static_cast<size_t>(width + 2) * 4);
+    std::memcpy(px(0, 0), px(0, 1), static_cast<size_t>(w) * 4);
+    std::memcpy(px(0, h - 1), px(0, h - 2), static_cast<size_t>(w) * 4);
   }
-  if (page.dirtyFirst == page.dirtyLast) {
-    page.dirtyFirst = y;
-    page.dirtyLast = y + height + padded;
-  } else {
-    page.dirtyFirst = std::min(page.dirtyFirst, y);
-    page.dirtyLast = std::max(page.dirtyLast, y + height + padded);
-  }
+  page.uploads.push_back({x, y, w, h, offset});
+  page.usedRows = std::max(page.usedRows, y + h);
 
+  const int ox = x + kPadding, oy = y + kPadding;
   region.page = pageIndex;
   region.x = ox;
   region.y = oy;
@@ -130,20 +122,40 @@ AtlasRegion UiAtlas::Add(int width, int height, const uint8_t* rgba, int stride,
   return region;
 }
 
-const uint8_t* UiAtlas::PagePixels(int page) const {
-  return page >= 0 && page < PageCount() ? pages_[static_cast<size_t>(page)]->pixels.get() : nullptr;
+int UiAtlas::UsedRows(int page) const {
+  return page >= 0 && page < PageCount() ? pages_[static_cast<size_t>(page)]->usedRows : 0;
 }
 
-void UiAtlas::DirtyRows(int page, int& first, int& last) const {
-  first = last = 0;
-  if (page < 0 || page >= PageCount()) return;
-  first = pages_[static_cast<size_t>(page)]->dirtyFirst;
-  last = pages_[static_cast<size_t>(page)]->dirtyLast;
+const std::vector<AtlasUpload>& UiAtlas::Uploads(int page) const {
+  static const std::vector<AtlasUpload> kNone;
+  return page >= 0 && page < PageCount() ? pages_[static_cast<size_t>(page)]->uploads : kNone;
 }
 
-void UiAtlas::ClearDirty(int page) {
+const uint8_t* UiAtlas::StagedPixels(int page) const {
+  return page >= 0 && page < PageCount() ? pages_[static_cast<size_t>(page)]->staged.data() : nullptr;
+}
+
+void UiAtlas::ClearUploads(int page) {
   if (page < 0 || page >= PageCount()) return;
-  pages_[static_cast<size_t>(page)]->dirtyFirst = pages_[static_cast<size_t>(page)]->dirtyLast = 0;
+  Page& p = *pages_[static_cast<size_t>(page)];
+  p.uploads.clear();
+  // The first frames stage hundreds of glyphs at once; later ones a few. Keep a small buffer only.
+  constexpr size_t kKeptStagingBytes = 64 * 1024;
+  if (p.staged.capacity() > kKeptStagingBytes) {
+    std::vector<uint8_t>().swap(p.staged);
+  } else {
+    p.staged.clear();
+  }
+}
+
+const uint8_t* UiAtlas::StagedPixel(int page, int x, int y) const {
+  for (const AtlasUpload& u : Uploads(page)) {
+    if (x >= u.x && x < u.x + u.width && y >= u.y && y < u.y + u.height) {
+      return StagedPixels(page) + u.offset +
+             (static_cast<size_t>(y - u.y) * static_cast<size_t>(u.width) + static_cast<size_t>(x - u.x)) * 4;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace engine

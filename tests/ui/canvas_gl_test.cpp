@@ -137,3 +137,34 @@ TEST_F(CanvasGlTest, DrawsImagesFillsAndTextInOneBatch) {
   EXPECT_GT(outline, 200);
   EXPECT_GT(columnsWithInk, 150);
 }
+
+// The page texture starts a few hundred rows tall and grows when the atlas packs past it: what was
+// drawn before the growth still draws, and what lands below the old height draws too.
+TEST_F(CanvasGlTest, ImagesDrawRightAcrossAPageTextureGrowing) {
+  engine::World& world = *world_;
+  engine::CanvasSystem& ui = world.System<engine::CanvasSystem>();
+  engine::Canvas& canvas = engine::ui::CreateCanvas(world, "hud");
+  const auto solid = [&](int size, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 255);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+      rgba[i] = r;
+      rgba[i + 1] = g;
+      rgba[i + 2] = b;
+    }
+    return ui.Sprites().FromPixels(size, size, rgba.data());
+  };
+  engine::ui::CreateImage(world, canvas.Object(), "before", {{0, 0}, {0, 0}, {60, 60}, {300, 300}}, Vec4(1))
+      .SetSprite(solid(8, 255, 0, 0));
+  Draw();
+  // Taller than the first texture and its first doubling: its rows end far below both.
+  const engine::UiSprite big = solid(700, 0, 255, 0);
+  ASSERT_GT(big.region.y + big.region.height, 512);
+  engine::UiImage& after = engine::ui::CreateImage(world, canvas.Object(), "after",
+                                                   {{1, 0}, {1, 0}, {-60, 60}, {300, 300}}, Vec4(1));
+  after.Object().GetComponent<engine::UiRect>()->SetPivot(Vec2(1, 0));
+  after.SetSprite(big);
+  const std::vector<uint8_t> pixels = Draw();
+  EXPECT_TRUE(Near(At(pixels, 70, 70), Vec4(1, 0, 0, 1)));
+  EXPECT_TRUE(Near(At(pixels, 570, 70), Vec4(0, 1, 0, 1)));
+  EXPECT_TRUE(Near(At(pixels, 320, 70), Vec4(0.1f, 0.1f, 0.1f, 1)));
+}

@@ -256,11 +256,11 @@ TEST_F(UiFixture, SpritesLoadFromPngFilesAndBadFilesAreRefused) {
   const std::optional<engine::UiSprite> sprite = ui.Sprites().Load(good);
   ASSERT_TRUE(sprite.has_value());
   EXPECT_EQ(sprite->PixelSize(), Vec2(3, 2));
-  const uint8_t* page = ui.Atlas().PagePixels(sprite->region.page);
   const auto texel = [&](int x, int y) {
-    return page + (static_cast<size_t>(sprite->region.y + y) * engine::UiAtlas::kPageSize +
-                   static_cast<size_t>(sprite->region.x + x)) *
-                      4;
+    const uint8_t* p =
+        ui.Atlas().StagedPixel(sprite->region.page, sprite->region.x + x, sprite->region.y + y);
+    static const uint8_t kMissing[4] = {};
+    return p ? p : kMissing;
   };
   EXPECT_EQ(texel(2, 0)[2], 255);                                  // blue, top row
   EXPECT_EQ(texel(2, 1)[3], 128);                                  // the last pixel's alpha

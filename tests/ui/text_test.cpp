@@ -273,3 +273,69 @@ TEST(FontSources, AFaceFoundNowhereIsLeftOutAndNamed) {
   EXPECT_TRUE(engine::MissingFontFaces(engine::FontSources::Standard()).empty())
       << "this machine lacks the game's fonts: scripts/install-deps installs them";
 }
+
+namespace {
+
+// What a font draws of one glyph: its metrics, the font's line metrics and the pixels.
+struct DrawnGlyph {
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  int ascent = 0, lineSkip = 0, kerning = 0;
+  int width = 0, height = 0;
+  std::vector<uint8_t> alpha;
+  bool operator==(const DrawnGlyph&) const = default;
+};
+
+DrawnGlyph Drawn(TTF_Font* font, char32_t cp) {
+  DrawnGlyph out;
+  TTF_GlyphMetrics32(font, cp, &out.minx, &out.maxx, &out.miny, &out.maxy, &out.advance);
+  out.ascent = TTF_FontAscent(font);
+  out.lineSkip = TTF_FontLineSkip(font);
+  out.kerning = TTF_GetFontKerningSizeGlyphs32(font, U'A', U'V');
+  if (SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255})) {
+    out.width = s->w;
+    out.height = s->h;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x) out.alpha.push_back(static_cast<uint8_t>(row[x] >> 24));
+    }
+    SDL_FreeSurface(s);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A face opened once serves every size, style and outline: each glyph, drawn after others that
+// left the font at another size, boldness or outline, comes out as from a font opened for it alone.
+TEST(SharedFontFace, EachSizeStyleAndOutlineDrawsAsAFontOfItsOwn) {
+  engine::FontLibrary fonts;
+  ASSERT_TRUE(fonts.Ready());
+  engine::UiAtlas atlas;
+  engine::GlyphCache cache(fonts, atlas);
+  struct Asked {
+    char32_t cp;
+    int size;
+    bool bold;
+    int outline;
+  };
+  const Asked asked[] = {
+      {U'W', 24, false, 0},  {U'W', 48, true, 0}, {U'g', 24, false, 2}, {U'Q', 24, false, 0},
+      {U'火', 30, false, 2}, {U'A', 13, true, 3}, {U'화', 30, true, 0}, {U'k', 48, false, 1},
+  };
+  for (const Asked& g : asked) {
+    const int face = fonts.FaceFor(g.cp);
+    const DrawnGlyph shared = Drawn(fonts.Font(face, g.size, g.bold, g.outline), g.cp);
+    TTF_Font* own = TTF_OpenFontIndex(fonts.FacePath(face).c_str(), g.size, 0);
+    ASSERT_NE(own, nullptr);
+    TTF_SetFontStyle(own, g.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    TTF_SetFontOutline(own, g.outline);
+    TTF_SetFontHinting(own, TTF_HINTING_LIGHT);
+    EXPECT_FALSE(shared.alpha.empty());
+    EXPECT_EQ(cache.Kerning(face, g.size, U'A', U'V'), static_cast<float>(shared.kerning)) << g.size;
+    EXPECT_TRUE(shared == Drawn(own, g.cp))
+        << "U+" << std::hex << static_cast<uint32_t>(g.cp) << std::dec << " at " << g.size
+        << (g.bold ? " bold" : "") << " outline " << g.outline;
+    TTF_CloseFont(own);
+  }
+}
