@@ -282,7 +282,7 @@ int RunWorld(engine::World& world, const Options& options) {
     if (auto* local = dynamic_cast<LocalAdvertising*>(&world.System<AdvertisingSystem>().Ads())) local->SetLoadsFail(true);
   }
   if (options.headless) SetUpHeadless(world);
-  // The sound device opens while the window's GL context is made, which takes about 0.1 s. The
+  // The sound device opens while the window's GL context is made: each takes about 0.1 s. The
   // start-up object's sound manager takes the device, or this closes it if none did.
   std::optional<engine::AudioDeviceOpening> sound;
   if (!options.headless && !options.gallery && options.iconPath.empty())

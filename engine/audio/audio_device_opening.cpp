@@ -17,7 +17,6 @@ AudioDeviceOpening::AudioDeviceOpening(int frequency) {
     error_ = std::string("no sound device (") + SDL_GetError() + ")";
     return;
   }
-  audioStarted_ = true;
   thread_ = std::thread([this, frequency] {
     // SDL keeps its error text per thread: it is read here, where the open failed.
     if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
@@ -26,21 +25,21 @@ AudioDeviceOpening::AudioDeviceOpening(int frequency) {
 }
 
 AudioDeviceOpening::~AudioDeviceOpening() {
-  if (thread_.joinable()) thread_.join();
+  if (!taken_ && Take().empty()) {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   if (gPending == this) gPending = nullptr;
-  if (!audioStarted_) return;
-  // A device that opened and was taken is closed by its taker, SDL's audio with it.
-  if (taken_ && error_.empty()) return;
-  if (error_.empty()) Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 AudioDeviceOpening* AudioDeviceOpening::Pending() { return gPending; }
 
 std::string AudioDeviceOpening::Take() {
-  if (thread_.joinable()) thread_.join();
+  const bool audioStarted = thread_.joinable();
+  if (audioStarted) thread_.join();
   taken_ = true;
   if (gPending == this) gPending = nullptr;
+  if (!error_.empty() && audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return error_;
 }
 

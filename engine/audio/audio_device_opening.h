@@ -1,10 +1,10 @@
 #pragma once
 // AudioDeviceOpening: SDL2_mixer's sound device, opened on a thread of its own.
 //
-// Opening the device waits on the sound server and tries each sound driver in turn, while making a
-// window's GL context takes about 0.1 s more on the main thread. A windowed run therefore starts
-// the opening before it makes its window, and the first AudioSystem to open the device takes the
-// result, waiting for the thread if it is still busy:
+// Opening the device waits on the sound server, or on each sound driver in turn where none
+// answers: about 0.1 s, as long as a window's GL context takes to make. A windowed run therefore
+// starts the opening before it makes its window, and the first AudioSystem to open the device takes
+// the result, waiting for the thread if it is still busy:
 //
 //   engine::AudioDeviceOpening sound(engine::AudioConfig{}.frequency);  // main thread
 //   ... make the window ...
@@ -34,15 +34,12 @@ class AudioDeviceOpening {
 
   // Waits for the thread and hands the device to the caller, who closes it (Mix_CloseAudio, then
   // SDL_QuitSubSystem(SDL_INIT_AUDIO)). Empty when the device opened, else why not, as a log line's
-  // words. A device that did not open leaves SDL's audio up until this opening ends: shutting it
-  // waits for SDL's device-watching thread, which wakes every 0.1 s, and a start need not wait for
-  // that. Called once.
+  // words; SDL's audio subsystem is then shut again. Called once.
   std::string Take();
 
  private:
   std::thread thread_;
-  std::string error_;          // written by the thread, read after the join
-  bool audioStarted_ = false;  // SDL's audio subsystem was initialised here
+  std::string error_;  // written by the thread, read after the join
   bool taken_ = false;
 };
 
