@@ -175,23 +175,6 @@ struct FrameTimes {
   }
 };
 
-// A profiled windowed start: when the window was ready, the first frame shown, the menu scene's first
-// frame and the menu's first interactive frame, in seconds since the run began.
-struct StartUpTimes {
-  std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
-  double window = 0.0, firstFrame = 0.0, menuScene = 0.0, menuReady = 0.0;
-
-  void Note(double& moment) {
-    if (moment == 0.0)
-      moment = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  }
-  void Print() const {
-    if (firstFrame == 0.0) return;
-    std::printf("start-up: window %.3f s, first frame %.3f s, menu scene %.3f s, menu ready %.3f s\n", window,
-                firstFrame, menuScene, menuReady);
-  }
-};
-
 // Writes the frame just drawn; false when it could not.
 bool TakeScreenshot(const engine::Window& window, const std::string& path) {
   std::vector<uint8_t> pixels;
@@ -271,7 +254,6 @@ void SetUpHeadless(engine::World& world) {
 namespace {
 
 int RunWorld(engine::World& world, const Options& options) {
-  StartUpTimes startUp;
   // Input first: the window listens to its events, and closing the window quits through it.
   world.System<engine::InputSystem>();
   if (options.navDebug) {
@@ -302,7 +284,6 @@ int RunWorld(engine::World& world, const Options& options) {
       engine::log::Error("no window could be opened; --headless runs without one");
       return 1;
     }
-    startUp.Note(startUp.window);
   }
 
   RegisterScenes(world, options);
@@ -376,9 +357,6 @@ int RunWorld(engine::World& world, const Options& options) {
         world.RequestQuit();
       }
       window->Present();
-      startUp.Note(startUp.firstFrame);
-      if (UIManager::instance) startUp.Note(startUp.menuScene);
-      if (UIManager::instance && UIManager::instance->isLoaded) startUp.Note(startUp.menuReady);
       // The first frame drawn with the catalogue built: from here on the menu takes input. The
       // wall clock lets a script measure from before it started the process (bench/menu_start).
       if (options.menuReadyTime && UIManager::instance && UIManager::instance->isLoaded) {
@@ -403,7 +381,6 @@ int RunWorld(engine::World& world, const Options& options) {
   if (options.profile) {
     PrintProfile(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(), living);
     frameTimes.Print();
-    startUp.Print();
   }
   return status;
 }
