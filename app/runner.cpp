@@ -20,8 +20,6 @@
 #include "content/master_scene.h"
 #include "content/match_scene.h"
 #include "engine/anim/animator.h"
-#include "engine/audio/audio_device_opening.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/authoring_error.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -264,11 +262,6 @@ int RunWorld(engine::World& world, const Options& options) {
     if (auto* local = dynamic_cast<LocalAdvertising*>(&world.System<AdvertisingSystem>().Ads())) local->SetLoadsFail(true);
   }
   if (options.headless) SetUpHeadless(world);
-  // The sound device opens while the window's GL context is made: each takes about 0.1 s. The
-  // start-up object's sound manager takes the device, or this closes it if none did.
-  std::optional<engine::AudioDeviceOpening> sound;
-  if (!options.headless && !options.gallery && options.iconPath.empty())
-    sound.emplace(engine::AudioConfig{}.frequency);
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
     const DesktopSettings stored = PeekDesktopSettings(world.System<engine::Platform>().Preferences());

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
-#include "engine/audio/audio_device_opening.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_decoder.h"
 #include "engine/core/log.h"
@@ -66,12 +64,15 @@ bool AudioSystem::OpenDevice(const AudioConfig& config) {
     log::Warn("audio: another world holds the sound device; sounds in this one run silent");
     return false;
   }
-  // A device opened ahead (a windowed run's, while its window was made) is taken as it opened.
-  std::optional<AudioDeviceOpening> own;
-  AudioDeviceOpening* opening = AudioDeviceOpening::Pending();
-  if (!opening) opening = &own.emplace(std::clamp(config.frequency, 8000, 192000));
-  if (const std::string error = opening->Take(); !error.empty()) {
-    log::Warn("audio: " + error + "; sounds run silent");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log::Warn(std::string("audio: no sound device (") + SDL_GetError() + "); sounds run silent");
+    return false;
+  }
+  const int frequency = std::clamp(config.frequency, 8000, 192000);
+  if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    log::Warn(std::string("audio: the sound device does not open (") + Mix_GetError() +
+              "); sounds run silent");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   Mix_Init(MIX_INIT_OGG);
