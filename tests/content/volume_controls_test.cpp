@@ -39,8 +39,8 @@ using Channel = VolumeControl::Channel;
 class VolumeControls : public ::testing::Test {
  protected:
   void SetUp() override { Start(); }
-  // A world on `data` with the start-up object (which reads the stored desktop settings).
-  void Start() {
+  // A fresh headless world on `data`, its screen full HD.
+  void NewWorld() {
     world.reset();
     world = std::make_unique<engine::World>(6);
     engine::PlatformConfig config;
@@ -48,6 +48,10 @@ class VolumeControls : public ::testing::Test {
     config.dataDir = data.Path();
     world->AddSystem(std::make_unique<engine::Platform>(*world, config));
     world->System<engine::Screen>().SetSize(Vec2(1920.0f, 1080.0f));
+  }
+  // A world on `data` with the start-up object (which reads the stored desktop settings).
+  void Start() {
+    NewWorld();
     content::CreateStartUpObject(*world, 0);
   }
   VolumeControl& Control(Channel channel, float y = 0.0f) {
@@ -135,13 +139,7 @@ TEST_F(VolumeControls, ThePressedVolumesSurviveARestart) {
 // In the menu's settings panel the arrows move the keyboard's focus from the switches onto the
 // volume buttons and Enter presses them.
 TEST_F(VolumeControls, TheSettingsPanelsControlsTakeTheKeyboard) {
-  world.reset();
-  world = std::make_unique<engine::World>(6);
-  engine::PlatformConfig config;
-  config.headless = true;
-  config.dataDir = data.Path();
-  world->AddSystem(std::make_unique<engine::Platform>(*world, config));
-  world->System<engine::Screen>().SetSize(Vec2(1920.0f, 1080.0f));
+  NewWorld();
   world->AddSystem(std::make_unique<content::CharacterContent>(*world));
   content::RegisterMasterScene(*world);
   content::RegisterMainMenuScene(*world);
